@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/AudioLibrary.h"
+
+#include <memory>
+
+struct Mix_Chunk;
+
+// TAudioLibrary over SDL2_mixer. A stream is the whole file decoded into memory
+// at the output format (word sounds last a second or two), played on one mixer
+// channel; its length in bytes is that decoded audio, as the original library
+// reports the decoded length of a stream.
+//
+// The output device and the mixer are process-wide: while one instance has
+// started them, Init of another instance fails.
+class TSdlAudioLibrary final : public TAudioLibrary
+{
+public:
+    TSdlAudioLibrary();
+    ~TSdlAudioLibrary() override;
+    TSdlAudioLibrary(const TSdlAudioLibrary &) = delete;
+    TSdlAudioLibrary &operator=(const TSdlAudioLibrary &) = delete;
+
+    quint32 GetVersion() const override;
+    bool Init(int frequency) override;
+    TAudioStream StreamCreateFile(const QString &path) override;
+    qint64 ChannelGetLength(TAudioStream stream) override;
+    double ChannelBytes2Seconds(TAudioStream stream, qint64 bytes) override;
+    bool ChannelPlay(TAudioStream stream) override;
+    bool ChannelStop(TAudioStream stream) override;
+    TChannelActivity ChannelIsActive(TAudioStream stream) override;
+    bool StreamFree(TAudioStream stream) override;
+
+    // Why the last failing call failed (SDL's message), for logs.
+    QString LastError() const { return FLastError; }
+
+private:
+    class TOutput;
+    struct TChunkFree
+    {
+        void operator()(Mix_Chunk *chunk) const;
+    };
+
+    bool IsCurrent(TAudioStream stream);
+
+    // Declared first so that it is closed last, after the chunk is freed.
+    std::unique_ptr<TOutput> FOutput;
+    std::unique_ptr<Mix_Chunk, TChunkFree> FChunk;
+    TAudioStream FStream = 0;     // handle of FChunk, 0 while there is none
+    TAudioStream FLastHandle = 0; // handles are never reused
+    int FBytesPerSecond = 0;      // of the output format
+    QString FLastError;
+};
