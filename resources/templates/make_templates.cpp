@@ -90,8 +90,10 @@ std::vector<Word> readWords(const QString &path)
     std::vector<Word> words;
     const QStringList lines = QString::fromUtf8(readFile(path)).split(u'\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty())
+        QString line = lines[i];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
             continue;
         const QStringList f = line.split(u'\t');
         if (f.size() != 5 || f[0].isEmpty() || f[3].isEmpty())
@@ -199,7 +201,7 @@ void SaveDatabase(sqlite3 *built, const QString &target)
         Db out = openDatabase(QFile::encodeName(part));
         sqlite3_backup *copy = sqlite3_backup_init(out.get(), "main", built, "main");
         if (!copy)
-            check(out.get(), sqlite3_errcode(out.get()), "backup");
+            fail(QStringLiteral("backup: %1").arg(QString::fromUtf8(sqlite3_errmsg(out.get()))));
         const int rc = sqlite3_backup_step(copy, -1);
         sqlite3_backup_finish(copy);
         if (rc != SQLITE_DONE)
