@@ -1,25 +1,13 @@
 #include "storage/Clock.h"
 
-#include <atomic>
-
-namespace {
-TSystemClock SystemClock;
-std::atomic<TClock *> CurrentClock{&SystemClock};
-}
-
 QDateTime TSystemClock::Now() const
 {
     return QDateTime::currentDateTime();
 }
 
-TClock &Clock()
+TSeam<TClock> &ClockSeam()
 {
-    return *CurrentClock.load();
-}
-
-TScopedClock::TScopedClock(TClock &clock) : FPrevious(CurrentClock.exchange(&clock)) {}
-
-TScopedClock::~TScopedClock()
-{
-    CurrentClock.store(FPrevious);
+    static TSystemClock system;
+    static TSeam<TClock> seam(system);
+    return seam;
 }

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "platform/Seam.h"
+
 // The program's single source of the current date and time. Everything that
 // asks "what day / what moment is it" goes through Clock(), so a test can move
 // the whole program to another day or hour by installing a TFakeClock.
@@ -38,17 +40,12 @@ private:
 };
 
 // The clock in use: the system clock unless a TScopedClock overrides it.
-TClock &Clock();
+TSeam<TClock> &ClockSeam();
+inline TClock &Clock() { return ClockSeam().Get(); }
 
 // Installs a clock for its lifetime and puts the previous one back afterwards.
-class TScopedClock
+class TScopedClock : public TScopedSeam<TClock>
 {
 public:
-    explicit TScopedClock(TClock &clock);
-    ~TScopedClock();
-    TScopedClock(const TScopedClock &) = delete;
-    TScopedClock &operator=(const TScopedClock &) = delete;
-
-private:
-    TClock *FPrevious;
+    explicit TScopedClock(TClock &clock) : TScopedSeam<TClock>(ClockSeam(), clock) {}
 };
