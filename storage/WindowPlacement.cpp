@@ -31,24 +31,33 @@ QPoint WordFormPlace(const TWordFormPlaceInput &in, TRandomSource &random)
     const int width = in.Form.width();
     const int height = in.Form.height();
     QPoint place;
-    if ((in.LearningStep && in.Locked && !in.Practising) || (!in.LearningStep && !in.Practising && in.Locked)) {
+    if (in.Locked && !in.Practising) { // the stored place of the step
         place = in.StoredPlace ? in.StoredPlace() : QPoint();
-    } else if (!in.LearningStep && !in.Practising) {
-        const int left = random.Random(W - width);
-        place = QPoint(left, random.Random(H - height));
-        place = KeepAwayFromEdges(place, in.Form, W, H, in.Practising, random);
-    } else {
-        const int left = random.Random(W);
-        place = QPoint(left, random.Random(H));
-        place = KeepAwayFromEdges(place, in.Form, W, H, in.Practising, random);
+    } else if (!in.LearningStep && !in.Practising) { // anywhere in the work area, off the edges
+        const int first = random.Random(W - width);
+        place = KeepAwayFromEdges(QPoint(first, random.Random(H - height)), in.Form, W, H, in.Practising, random);
+    } else { // anywhere, then kept clear of the right and bottom edges
+        const int first = random.Random(W);
+        place = KeepAwayFromEdges(QPoint(first, random.Random(H)), in.Form, W, H, in.Practising, random);
         if (!in.PractiseWordForm) {
-            int left = place.x();
-            int top = place.y();
-            for (int draws = 1; W < left + width + 300; ++draws)
-                left = draws == 10 ? 300 : random.Random(W);
-            for (int draws = 1; H < top + height + 300; ++draws)
-                top = draws == 10 ? 200 : random.Random(H);
-            place = QPoint(qMax(left, 300), qMax(top, 200));
+            int x = place.x();
+            int y = place.y();
+            // At most ten draws per edge; the tenth is a fixed place.
+            for (int draws = 1; W < x + width + 300; ++draws) {
+                if (draws == 10) {
+                    x = 300;
+                    break;
+                }
+                x = random.Random(W);
+            }
+            for (int draws = 1; H < y + height + 300; ++draws) {
+                if (draws == 10) {
+                    y = 200;
+                    break;
+                }
+                y = random.Random(H);
+            }
+            place = QPoint(qMax(x, 300), qMax(y, 200));
         }
     }
     int left = place.x();

@@ -133,6 +133,8 @@ private slots:
             << area << card << "L" << QPoint() << QList<int>{1800, 900, 40, 50, 500, 300} << QPoint(500, 300);
         QTest::newRow("tenth draw gives 300 and 200")
             << area << card << "L" << QPoint() << QList<int>{1919} << QPoint(300, 200);
+        QTest::newRow("work area too small for the margins: ten draws at most")
+            << QSize(500, 400) << card << "L" << QPoint() << QList<int>{0} << QPoint(180, 200);
         QTest::newRow("locked but practising: random")
             << area << card << "L+P" << QPoint(20, 20) << QList<int>{600, 400, 0} << QPoint(600, 400);
         QTest::newRow("match card keeps the practising margin")
