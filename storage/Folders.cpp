@@ -128,8 +128,12 @@ bool SeedProgramFolder(const QString &installed, const QString &program)
         ok = QDir().mkpath(target) && ok;
         for (const QString &name : source.entryList(QDir::Files | QDir::Hidden)) {
             const QString to = target + name;
-            if (!QFileInfo::exists(to) && !QFileInfo(to).isSymLink())
-                ok = ShellCopyFile(source.filePath(name), to) && ok;
+            if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+                continue;
+            // Installed files are read-only; the user's copies must be writable
+            // (the sample lesson and the sound stores change as the user learns).
+            ok = ShellCopyFile(source.filePath(name), to)
+                 && QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner | QFile::WriteUser) && ok;
         }
     }
     return ok;

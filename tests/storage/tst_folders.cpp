@@ -192,10 +192,12 @@ private slots:
         Put(installed + "dat/vip.dat", "template");
         Put(installed + "dat/trial.dat", "fresh sample");
         Put(installed + "dic/Parn.dic", "dictionary");
+        QFile::setPermissions(installed + "dat/vip.dat", QFile::ReadOwner | QFile::ReadUser | QFile::ReadOther);
         const QString program = FRoot + "/program/";
         Put(program + "dat/trial.dat", "the user's progress");
         QVERIFY(SeedProgramFolder(installed, program));
         QCOMPARE(Bytes(program + "dat/vip.dat"), QByteArray("template"));
+        QVERIFY(QFile::permissions(program + "dat/vip.dat") & QFile::WriteOwner);
         QCOMPARE(Bytes(program + "dat/trial.dat"), QByteArray("the user's progress"));
         QCOMPARE(Bytes(program + "dic/Parn.dic"), QByteArray("dictionary"));
         QVERIFY(!QFileInfo::exists(program + "import"));
