@@ -1,0 +1,13 @@
+#include "storage/Clock.h"
+
+QDateTime TSystemClock::Now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+TSeam<TClock> &ClockSeam()
+{
+    static TSystemClock system;
+    static TSeam<TClock> seam(system);
+    return seam;
+}

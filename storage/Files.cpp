@@ -1,0 +1,221 @@
+#include "storage/Files.h"
+
+#include "storage/Folders.h"
+#include "storage/MessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <atomic>
+
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+std::atomic<qint64> WriteInterrupt{-1};
+
+QString Folder(const QString &path)
+{
+    return QFileInfo(path).absolutePath() + u'/';
+}
+
+// Windows-style collision name: "name - Copy.ext", "name - Copy (2).ext" ...
+QString CollisionName(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString base = info.path() + u'/'
+                         + (suffix.isEmpty() ? info.fileName() : info.completeBaseName());
+    for (int n = 1;; ++n) {
+        const QString name = base + (n == 1 ? QStringLiteral(" - Copy") : QStringLiteral(" - Copy (%1)").arg(n)) + suffix;
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Lines as the toolkit's string lists split them: CR LF, LF or CR end a line,
+// and a final line break adds no empty line.
+QStringList SplitLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (t.endsWith(u'\n'))
+        t.chop(1);
+    return t.split(u'\n');
+}
+
+QStringList ReadUtf8Lines(const QString &path)
+{
+    const auto bytes = ReadRegularFile(path);
+    if (!bytes)
+        return {};
+    QByteArrayView view(*bytes);
+    if (view.startsWith(Utf8Bom))
+        view = view.sliced(Utf8Bom.size());
+    return SplitLines(QString::fromUtf8(view));
+}
+
+QByteArray Utf8Text(const QStringList &lines)
+{
+    QByteArray bytes = Utf8Bom;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QString Flattened(QString path)
+{
+    return path.remove(u'/').remove(u'\\').toLower();
+}
+
+} // namespace
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 stop = WriteInterrupt.load();
+    if (stop >= 0) {
+        file.write(bytes.left(stop));
+        file.cancelWriting(); // the process "dies" here: nothing is committed
+        return false;
+    }
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+void SetAtomicWriteInterruptForTests(qint64 bytesBeforeInterrupt)
+{
+    WriteInterrupt = bytesBeforeInterrupt;
+}
+
+bool IsPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/')
+           && !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+bool ShellCopyFile(const QString &source, const QString &target, bool /*silent*/)
+{
+    const auto bytes = ReadRegularFile(source);
+    if (!bytes || target.isEmpty())
+        return false;
+    const bool taken = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    const QString name = taken ? CollisionName(target) : target;
+    // Write a temporary file beside the target, then rename it onto the free
+    // name; the rename refuses to replace a file that appeared in between.
+    QTemporaryFile file(Folder(name) + QStringLiteral(".copy-XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return false;
+    const QString temporary = file.fileName();
+    bool done = file.write(*bytes) == bytes->size() && file.flush();
+    file.close();
+    done = done && QFile::setPermissions(temporary, QFileInfo(source).permissions())
+           && QFile::rename(temporary, name);
+    if (!done)
+        QFile::remove(temporary);
+    return done;
+}
+
+bool CopyFileReplacing(const QString &source, const QString &target)
+{
+    const auto bytes = ReadRegularFile(source);
+    return bytes && !target.isEmpty() && WriteFileAtomically(target, *bytes);
+}
+
+bool CopyFileIfNeeded(const QString &source, const QString &target)
+{
+    if (Flattened(Folder(source)) == Flattened(GetExeFolder()) || !QFileInfo::exists(target))
+        return CopyFileReplacing(source, target);
+    return true;
+}
+
+qint64 GetFileSize64(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!name.contains(u'*') && !name.contains(u'?'))
+        return info.exists() ? (info.isFile() ? info.size() : 0) : -1;
+    const QFileInfoList matches = QDir(info.path()).entryInfoList(
+        {name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (matches.isEmpty())
+        return -1;
+    return matches.first().isFile() ? matches.first().size() : 0;
+}
+
+void ListFilesSorted(QStringList &list, const QString &folder, const QString &mask)
+{
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    const QStringList names = QDir(base).entryList({mask}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        list.append(base + name);
+    list.sort(Qt::CaseInsensitive);
+}
+
+QStringList ListDatFiles(const QString &folder)
+{
+    QStringList list;
+    ListFilesSorted(list, folder, QStringLiteral("*.dat"));
+    return list;
+}
+
+QString LoadUtf8File(const QString &path)
+{
+    QString text;
+    for (const QString &line : ReadUtf8Lines(path))
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+bool SaveUtf8File(const QString &path, const QString &text)
+{
+    if (!QFileInfo(path).isFile()) {
+        ShowErrorBox(QStringLiteral("Must create file: ") + path);
+        return false;
+    }
+    return WriteFileAtomically(path, Utf8Text(SplitLines(text)));
+}
+
+bool AppendUtf8Line(const QString &path, const QString &text)
+{
+    QFile file(path);
+    const bool isNew = !QFileInfo::exists(path);
+    if (!file.open(isNew ? QIODevice::NewOnly : QIODevice::Append))
+        return false;
+    const QByteArray bytes = (isNew ? Utf8Bom : QByteArray()) + text.toUtf8() + "\r\n";
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+QString ReadNameLine(const QString &path)
+{
+    for (QString line : ReadUtf8Lines(path))
+        if (line.contains(QStringLiteral("Name=")))
+            return line.remove(QStringLiteral("Name="));
+    return {};
+}
+
+bool WriteLessonIni(const QString &name)
+{
+    QString clean = name;
+    clean.remove(u'\r').remove(u'\n').remove(QChar(0));
+    const QString line = QStringLiteral("Name=") + clean;
+    const QString path = GetLessonIniPath();
+    if (QFileInfo::exists(path))
+        return SaveUtf8File(path, line);
+    return AppendUtf8Line(path, line);
+}

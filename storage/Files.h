@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// File operations shared by the whole program. Every routine that can fail
+// reports it.
+
+// Writes bytes to a temporary file beside path and renames it over path, so a
+// crash leaves the old file or the new one. False on any failure (old file kept).
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+
+// For tests: the next atomic writes stop after this many bytes as if the
+// process had died mid-write (-1: off).
+void SetAtomicWriteInterruptForTests(qint64 bytesBeforeInterrupt);
+
+// True when name is a plain file name that stays inside the folder it is put in:
+// not empty, not "." or "..", no '/', '\\' or NUL.
+bool IsPlainFileName(const QString &name);
+
+// Copies the file source to target and never overwrites: when target exists,
+// the copy is made under a new name beside it ("name - Copy.ext", then
+// "name - Copy (2).ext" ...). The copy goes through a temporary file and a
+// rename. False when source is not a readable regular file or the copy failed.
+// (silent is kept for the callers; there is no progress window to hide.)
+bool ShellCopyFile(const QString &source, const QString &target, bool silent = true);
+
+// Copies source over target, replacing it in one rename (the old target stays
+// when the copy fails). False on failure.
+bool CopyFileReplacing(const QString &source, const QString &target);
+
+// CopyFileReplacing when source lies in the program folder; otherwise copies
+// only when target does not exist (an existing target is left alone).
+// False when a copy was needed and failed.
+bool CopyFileIfNeeded(const QString &source, const QString &target);
+
+// Size of the file (the name may hold the wildcards * and ?; the first match in
+// name order), or -1 when nothing matches.
+qint64 GetFileSize64(const QString &path);
+
+// Adds folder + name of every file in folder matching mask (hidden files
+// included, folders not), then sorts the whole list without regard to letter case.
+void ListFilesSorted(QStringList &list, const QString &folder, const QString &mask);
+
+// The sorted "*.dat" files of folder (the shared DatFileList).
+QStringList ListDatFiles(const QString &folder);
+
+// The file as UTF-8 text (a leading byte-order mark skipped), each line followed
+// by CR LF; empty when the file is missing or unreadable.
+QString LoadUtf8File(const QString &path);
+
+// Rewrites an existing file as the byte-order mark EF BB BF and every line of
+// text followed by CR LF. A missing file is not created: the error box
+// "Must create file: " + path is shown. False when nothing was written.
+bool SaveUtf8File(const QString &path, const QString &text);
+
+// Appends text + CR LF (UTF-8); a missing file is created with the byte-order
+// mark first. False on failure.
+bool AppendUtf8Line(const QString &path, const QString &text);
+
+// The first line containing "Name=" with every "Name=" removed; empty when the
+// file is missing or no line holds it.
+QString ReadNameLine(const QString &path);
+
+// Writes the program folder's "lesson.ini": byte-order mark, "Name=" + name,
+// CR LF (line breaks in name are dropped). False on failure.
+bool WriteLessonIni(const QString &name);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Seam.h"
+
+#include <QList>
+#include <random>
+
+// Uniform random integers for shuffles and random window places.
+class TRandomSource
+{
+public:
+    virtual ~TRandomSource() = default;
+    // A uniform integer from 0 to n - 1; 0 when n is not above 0.
+    virtual int Random(int n) = 0;
+};
+
+// The process's generator (seeded by the system).
+class TSystemRandom final : public TRandomSource
+{
+public:
+    int Random(int n) override;
+};
+
+// A repeatable generator for tests.
+class TSeededRandom final : public TRandomSource
+{
+public:
+    explicit TSeededRandom(unsigned seed = 1) : FEngine(seed) {}
+    int Random(int n) override;
+
+private:
+    std::mt19937 FEngine;
+};
+
+// Hands out the given values in turn (each reduced to 0..n-1), starting over
+// at the end; records the ranges asked for. 0 when no values were given.
+class TScriptedRandom final : public TRandomSource
+{
+public:
+    explicit TScriptedRandom(QList<int> values = {}) : FValues(std::move(values)) {}
+    int Random(int n) override;
+    QList<int> Ranges; // every n asked for, in order
+
+private:
+    QList<int> FValues;
+    qsizetype FNext = 0;
+};
+
+TSeam<TRandomSource> &RandomSeam();
+inline TRandomSource &RandomSource() { return RandomSeam().Get(); }
+
+class TScopedRandom : public TScopedSeam<TRandomSource>
+{
+public:
+    explicit TScopedRandom(TRandomSource &source) : TScopedSeam<TRandomSource>(RandomSeam(), source) {}
+};

@@ -1,0 +1,34 @@
+#include "storage/Wait.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+void TEventLoopWaiter::Wait(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TRecordingWaiter::Wait(int milliseconds)
+{
+    Waits.append(milliseconds);
+    QCoreApplication::processEvents();
+    if (OnWait)
+        OnWait(milliseconds);
+}
+
+TSeam<TWaiter> &WaiterSeam()
+{
+    static TEventLoopWaiter loop;
+    static TSeam<TWaiter> seam(loop);
+    return seam;
+}
+
+void WaitWithMessages(int milliseconds)
+{
+    WaiterSeam().Get().Wait(milliseconds);
+}

@@ -1,0 +1,107 @@
+#include "storage/WindowLooks.h"
+
+#include <QMetaProperty>
+#include <QPropertyAnimation>
+
+namespace {
+const char FaderName[] = "vorla_window_fade";
+}
+
+void AnimateFormBlend(QWidget *form, quint32 flags)
+{
+    if (!form)
+        return;
+    if (auto *running = form->findChild<QPropertyAnimation *>(QString::fromLatin1(FaderName), Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        delete running;
+    }
+    const bool hiding = flags & AW_HIDE;
+    if (hiding && !form->isVisible())
+        return;
+    auto *fade = new QPropertyAnimation(form, "windowOpacity", form);
+    fade->setObjectName(QString::fromLatin1(FaderName));
+    fade->setDuration(FadeMilliseconds);
+    if (hiding) {
+        fade->setStartValue(form->windowOpacity());
+        fade->setEndValue(0.0);
+        QObject::connect(fade, &QPropertyAnimation::finished, form, [form] {
+            form->hide();
+            form->setWindowOpacity(1.0);
+        });
+    } else {
+        const bool activate = flags & AW_ACTIVATE;
+        form->setWindowOpacity(0.0);
+        form->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        form->show();
+        if (activate)
+            form->activateWindow();
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+    }
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MakeTransparent(QWidget *form)
+{
+    if (!form)
+        return;
+    form->setAttribute(Qt::WA_TranslucentBackground);
+    form->setAutoFillBackground(false);
+}
+
+void SetTopmostNoActivate(QWidget *form)
+{
+    if (!form)
+        return;
+    if (!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool visible = form->isVisible();
+        form->setAttribute(Qt::WA_ShowWithoutActivating);
+        form->setWindowFlag(Qt::WindowStaysOnTopHint); // hides a visible window
+        if (visible)
+            form->show();
+    }
+    form->raise();
+}
+
+void SmoothFont(QFont &font)
+{
+    font.setStyleStrategy(QFont::PreferAntialias);
+}
+
+void HideOwnerWindow(QWidget *form)
+{
+    if (form && form->parentWidget())
+        form->parentWidget()->window()->hide();
+}
+
+void HideTaskbarButton(QWidget *window)
+{
+    if (!window || !window->isWindow() || window->windowFlags().testFlag(Qt::Tool))
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::Tool);
+    if (visible)
+        window->show();
+}
+
+void CopyStoredProperties(const QObject *from, QObject *to)
+{
+    const QMetaObject *meta = from->metaObject();
+    const QMetaObject *target = to->metaObject();
+    // Some writes reset other properties (a label's empty pixmap clears its
+    // text), so a second pass writes again every comparable value that differs.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const int index = target->indexOfProperty(property.name());
+            if (!property.isStored() || !property.isWritable() || index < 0 ||
+                qstrcmp(property.name(), "objectName") == 0)
+                continue;
+            const QVariant value = property.read(from);
+            const QMetaProperty destination = target->property(index);
+            if (pass == 1 && (!value.metaType().isEqualityComparable() || destination.read(to) == value))
+                continue;
+            destination.write(to, value);
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// Looks and stacking of the program's floating windows.
+
+// Fade flags, valued as the Windows AnimateWindow flags the callers pass.
+inline constexpr quint32 AW_HIDE = 0x10000;
+inline constexpr quint32 AW_ACTIVATE = 0x20000;
+inline constexpr quint32 AW_BLEND = 0x80000;
+inline constexpr int FadeMilliseconds = 200;
+
+// Fades a window in (shown at once, opacity rising over 200 ms; activated only
+// with AW_ACTIVATE) or, with AW_HIDE, out (hidden when the fade ends). A new fade
+// of the same window replaces one still running.
+void AnimateFormBlend(QWidget *form, quint32 flags);
+
+// Makes a window paint nothing behind its contents (a see-through background
+// in place of the colour key).
+void MakeTransparent(QWidget *form);
+
+// Keeps a window above the others and raises it, without taking the focus.
+void SetTopmostNoActivate(QWidget *form);
+
+// Asks for anti-aliased drawing of the font.
+void SmoothFont(QFont &font);
+
+// Hides the window a dialog or tool window belongs to (its parent's window).
+void HideOwnerWindow(QWidget *form);
+
+// Keeps a top-level window out of the taskbar (a tool window); its visibility stays.
+void HideTaskbarButton(QWidget *window);
+
+// Writes every stored, writable property of one object into another (the
+// object name excepted).
+void CopyStoredProperties(const QObject *from, QObject *to);
+
+// A copy of a control: same class, same parent (which owns it), every stored
+// property, named "clone_" + n + the original's name. nullptr for no control.
+// A control without a parent gives a copy without one, owned by the caller.
+template <class TControl>
+TControl *CloneControl(TControl *control, int n)
+{
+    if (!control)
+        return nullptr;
+    auto *copy = new TControl(control->parentWidget());
+    CopyStoredProperties(control, copy);
+    copy->setObjectName(QStringLiteral("clone_") + QString::number(n) + control->objectName());
+    return copy;
+}

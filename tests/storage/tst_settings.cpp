@@ -1,0 +1,360 @@
+#include "storage/Clock.h"
+#include "storage/ConvertError.h"
+#include "storage/Files.h"
+#include "storage/Folders.h"
+#include "storage/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FRoot;
+
+    // Settings file holding the given lines under [Preferences].
+    void Store(const QByteArray &lines)
+    {
+        Put(GetSettingsFilePath(), "[Preferences]\r\n" + lines);
+    }
+
+private slots:
+    void init()
+    {
+        FRoot = std::make_unique<QTemporaryDir>();
+        qputenv(RootEnvironmentVariable, FRoot->path().toUtf8());
+        QString root;
+        QVERIFY(InitAppDataFolder(root));
+        LoadDataFolder();
+        QCOMPARE(DataFolder(), FRoot->path() + "/data/Vorla/");
+        SetAtomicWriteInterruptForTests(-1);
+    }
+    void cleanup()
+    {
+        qunsetenv(RootEnvironmentVariable);
+        LoadDataFolder();
+    }
+
+    void freshDataFolder()
+    {
+        QCOMPARE(GetLesson(), QStringLiteral("trial"));
+        QVERIFY(IsSampleLesson());
+        QCOMPARE(GetAccent(), QStringLiteral("us"));
+        QCOMPARE(GetDisplay(), QStringLiteral("A"));
+        QCOMPARE(GetWordPerDay(), QStringLiteral("10"));
+        QVERIFY(IsLearningStep());
+        QVERIFY(GetAutoEV());
+        QVERIFY(!GetAutoE());
+        QVERIFY(!QFileInfo::exists(GetSettingsFilePath()));
+        QVERIFY(SetAccent("uk"));
+        QCOMPARE(Bytes(GetSettingsFilePath()), QByteArray("[Preferences]\r\nAccent=uk\r\n"));
+        QCOMPARE(GetAccent(), QStringLiteral("uk"));
+    }
+
+    // The default of each kind when the key is missing.
+    void defaults()
+    {
+        TFakeClock clock(QDateTime(QDate(2024, 2, 29), QTime(9, 0)));
+        TScopedClock scope(clock);
+        QCOMPARE(GetTheme(), QStringLiteral("S"));                                  // text
+        QCOMPARE(GetColumnWidth(), QStringLiteral("42, 34, 140, 40, 90, 320, 50")); // text
+        QCOMPARE(GetWordColorBg(), QStringLiteral("f7c623"));                       // colour
+        QCOMPARE(GetLastSyncedDate(), QString());                                   // date
+        QCOMPARE(GetLastRunDate(), QStringLiteral("2024-02-29"));                   // date, today
+        QCOMPARE(GetCurrentWid(), QStringLiteral("-1"));
+        QVERIFY(GetRunReview());                                                    // boolean true
+        QVERIFY(!GetRepeat());                                                      // boolean false
+        QCOMPARE(GetSpeedFastReview(), 5);                                          // number
+        QCOMPARE(GetCurrentSpeedWin(), 60);
+        QCOMPARE(GetShowWordAfter(), QStringLiteral("2"));
+        QCOMPARE(GetUid(0), 0);
+        QCOMPARE(GetUid(41), 41);
+        QVERIFY(!IsLessonRemote(false));
+        QVERIFY(IsLessonRemote(true));
+        QVERIFY(IsColorUnset());
+        QVERIFY(!IsSpeedLearnFast());
+        QVERIFY(IsPlaying());
+        QVERIFY(!IsLocked());
+        QCOMPARE(GetFontSize(), QStringLiteral("40"));
+        QCOMPARE(GetFontSizeMeaning(), QStringLiteral("20"));
+        QVERIFY(GetMinSystemTray(false));
+        QVERIFY(!GetMinSystemTray(true));
+        QCOMPARE(GetStartAutoRunNum(false), QStringLiteral("0"));
+        QCOMPARE(GetStartAutoRunNum(true), QStringLiteral("3"));
+        QCOMPARE(GetMode(), QStringLiteral("EV"));
+        QVERIFY(SetStep("2"));
+        QVERIFY(IsLocked());
+        QCOMPARE(GetFontSize(), QStringLiteral("15"));
+        QCOMPARE(GetFontSizeMeaning(), QStringLiteral("12"));
+    }
+
+    // Every generated pair reaches its own line: what one setter writes, its
+    // getter reads, under the key's own name.
+    void generatedAccessorsUseTheirKey()
+    {
+        int checked = 0;
+#define VORLA_SETTING(Key, Default, Get, Set, Clear) VORLA_CHECK_##Set##_##Get(Key)
+#define VORLA_CHECK_TEXT_TEXT(Key) ++checked;                                                   \
+    QVERIFY(Set##Key(QStringLiteral(#Key "-value")));                                \
+    QCOMPARE(Get##Key(), QStringLiteral(#Key "-value"));                             \
+    QCOMPARE(ReadSetting(SettingKey::Key, ""), QStringLiteral(#Key "-value"));
+#define VORLA_CHECK_BOOL_BOOL(Key) ++checked;                                                   \
+    QVERIFY(Set##Key()); QVERIFY(Get##Key());                                        \
+    QCOMPARE(ReadSetting(SettingKey::Key, ""), QStringLiteral("-1"));                \
+    QVERIFY(Clear##Key()); QVERIFY(!Get##Key());                                     \
+    QCOMPARE(ReadSetting(SettingKey::Key, ""), QStringLiteral("0"));
+#define VORLA_CHECK_INT_INT(Key) ++checked;                                                     \
+    QVERIFY(Set##Key(-1234)); QCOMPARE(Get##Key(), -1234);                           \
+    QCOMPARE(ReadSetting(SettingKey::Key, ""), QStringLiteral("-1234"));
+#define VORLA_CHECK_BYTE_TEXT(Key) ++checked;                                                   \
+    QVERIFY(Set##Key(quint8(255))); QCOMPARE(Get##Key(), QStringLiteral("255"));
+#define VORLA_CHECK_INT_TEXT(Key) ++checked;                                                    \
+    QVERIFY(Set##Key(-3)); QCOMPARE(Get##Key(), QStringLiteral("-3"));
+#define VORLA_CHECK_NO_TEXT(Key)
+#define VORLA_CHECK_NO_BOOL(Key)
+#define VORLA_CHECK_NO_INT(Key)
+#define VORLA_CHECK_NO_NO(Key)
+#define VORLA_CHECK_TEXT_NO(Key)
+#define VORLA_CHECK_INT_NO(Key)
+#define VORLA_CHECK_BOOL_NO(Key)
+#include "storage/SettingKeys.def"
+#undef VORLA_SETTING
+        QVERIFY(checked > 40);
+        QCOMPARE(Bytes(GetSettingsFilePath()).count('\n'), checked + 1);
+    }
+
+    void booleans_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("repeat");   // default false
+        QTest::addColumn<bool>("runReview"); // default true
+        QTest::newRow("missing") << QByteArray() << false << true;
+        QTest::newRow("present but empty") << QByteArray("=") << false << false;
+        QTest::newRow("-1") << QByteArray("=-1") << true << true;
+        QTest::newRow("0") << QByteArray("=0") << false << false;
+        QTest::newRow("1") << QByteArray("=1") << true << true;
+        QTest::newRow("2") << QByteArray("=2") << true << true;
+        QTest::newRow("TRUE") << QByteArray("=TRUE") << true << true;
+        QTest::newRow("False") << QByteArray("=False") << false << false;
+        QTest::newRow("yes") << QByteArray("=yes") << false << false;
+        QTest::newRow("0.0") << QByteArray("=0.0") << false << false;
+        QTest::newRow("1.5") << QByteArray("=1.5") << true << true;
+        QTest::newRow("blanks") << QByteArray("=  2  ") << true << true;
+    }
+    void booleans()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, repeat);
+        QFETCH(bool, runReview);
+        if (!line.isEmpty())
+            Store("Repeat" + line + "\r\nRunReview" + line + "\r\n");
+        QCOMPARE(GetRepeat(), repeat);
+        QCOMPARE(GetRunReview(), runReview);
+    }
+
+    void wordPerDay_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("abc") << QByteArray("abc") << "10";
+        QTest::newRow("401") << QByteArray("401") << "400";
+        QTest::newRow("400") << QByteArray("400") << "400";
+        QTest::newRow("25") << QByteArray("25") << "25";
+        QTest::newRow("1") << QByteArray("1") << "1";
+        QTest::newRow("0 clamped") << QByteArray("0") << "1";
+        QTest::newRow("negative clamped") << QByteArray("-7") << "1";
+        QTest::newRow("empty") << QByteArray("") << "10";
+        QTest::newRow("too large for 32 bits") << QByteArray("99999999999") << "10";
+        QTest::newRow("decimal") << QByteArray("12.5") << "10";
+    }
+    void wordPerDay()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, read);
+        Store("WordPerDay=" + stored + "\r\n");
+        QCOMPARE(GetWordPerDay(), read);
+    }
+
+    void numbersRaiseTheConversionError()
+    {
+        Store("SpeedFastLearn=abc\r\nCurrentSpeedWord=\r\nUid=1x\r\nLessonRemote=abc\r\nCurrentSpeedWin= -45\r\n");
+        QVERIFY_THROWS_EXCEPTION(EConvertError, GetSpeedFastLearn());
+        QVERIFY_THROWS_EXCEPTION(EConvertError, GetCurrentSpeedWord()); // empty is not its default
+        QVERIFY_THROWS_EXCEPTION(EConvertError, GetUid(0));
+        QCOMPARE(GetUid(5), 5); // the lesson's uid wins before the key is read
+        QVERIFY_THROWS_EXCEPTION(EConvertError, IsLessonRemote(false));
+        QVERIFY(IsLessonRemote(true));
+        QCOMPARE(GetCurrentSpeedWin(), -45);
+        QCOMPARE(GetSpeedFastReview(), 5);
+    }
+
+    void mode_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("Display not A") << QByteArray("Display=E\r\nMode=VE\r\n") << "E";
+        QTest::newRow("EV off, E on") << QByteArray("Display=A\r\nMode=EV\r\nAutoEV=0\r\nAutoVE=0\r\nAutoE=-1\r\n") << "E";
+        QTest::newRow("V off is still V") << QByteArray("Mode=V\r\nAutoV=0\r\n") << "V";
+        QTest::newRow("EV on") << QByteArray("Mode=EV\r\n") << "EV";
+        QTest::newRow("EV off, VE on") << QByteArray("AutoEV=0\r\n") << "VE";
+        QTest::newRow("all off") << QByteArray("AutoEV=0\r\nAutoVE=0\r\n") << "VE";
+    }
+    void mode()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, mode);
+        Store(lines);
+        QCOMPARE(GetMode(), mode);
+    }
+
+    void nextEnabledMode_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("S, only EV on") << QByteArray("AutoEV=-1\r\nAutoVE=0\r\n") << "S" << "EV";
+        QTest::newRow("itself when on") << QByteArray("AutoV=-1\r\n") << "V" << "V";
+        QTest::newRow("walks on") << QByteArray("AutoV=0\r\nAutoS=-1\r\n") << "V" << "S";
+        QTest::newRow("not a code") << QByteArray() << "ev" << "unchanged";
+        QTest::newRow("none on") << QByteArray("AutoEV=0\r\nAutoVE=0\r\n") << "E" << "E";
+    }
+    void nextEnabledMode()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, from);
+        QFETCH(QString, result);
+        Store(lines);
+        QString out = QStringLiteral("unchanged");
+        NextEnabledMode(from, out);
+        QCOMPARE(out, result);
+    }
+
+    void stepChosenKeys()
+    {
+        Store("Step=3\r\n");
+        QVERIFY(!IsLearningStep());
+        QVERIFY(!IsReviewingStep());
+        QVERIFY(ClearPlay());
+        QCOMPARE(ReadSetting("ReviewPlay", ""), QStringLiteral("0"));
+        QCOMPARE(ReadSetting("LearnPlay", "missing"), QStringLiteral("missing"));
+        QVERIFY(SetLocked());
+        QCOMPARE(ReadSetting("LockedLearning", ""), QStringLiteral("-1"));
+        QVERIFY(SetFontSize(33));
+        QCOMPARE(ReadSetting("FontSize_Reviewing", ""), QStringLiteral("33"));
+        QVERIFY(SetStep("1"));
+        QVERIFY(SetPaused());
+        QVERIFY(!IsPlaying());
+        QVERIFY(ClearPaused());
+        QVERIFY(IsPlaying());
+        QVERIFY(SetFontSizeMeaning(18));
+        QCOMPARE(GetFontSizeMeaning(), QStringLiteral("18"));
+    }
+
+    void keysIgnoreLetterCase()
+    {
+        QVERIFY(WriteSetting("uid", "12"));
+        QCOMPARE(GetUid(0), 12);
+        QVERIFY(SetUid(13));
+        QCOMPARE(Bytes(GetSettingsFilePath()), QByteArray("[Preferences]\r\nuid=13\r\n"));
+    }
+
+    void valueWithLineBreaks()
+    {
+        QVERIFY(SetSync("C:\\a.xls\r\nLesson=5"));
+        QCOMPARE(GetSync(), QStringLiteral("C:\\a.xlsLesson=5"));
+        QCOMPARE(GetLesson(), QStringLiteral("trial"));
+    }
+
+    void longValueIsCut()
+    {
+        QVERIFY(SetSync(QString(3000, u'p')));
+        QCOMPARE(GetSync(), QString(2047, u'p'));
+    }
+
+    void damagedFileReadsDefaultsAndStays()
+    {
+        const QByteArray damaged("[Preferences]\r\nAccent=uk\r\n\0\0\0", 28);
+        Put(GetSettingsFilePath(), damaged);
+        QCOMPARE(GetAccent(), QStringLiteral("us"));
+        QVERIFY(!SetAccent("uk"));
+        QCOMPARE(Bytes(GetSettingsFilePath()), damaged);
+    }
+
+    void backupAndRecovery()
+    {
+        Store("CurrentSpeedWord=1500\r\n");
+        QVERIFY(BackupSettings());
+        QCOMPARE(Bytes(GetSettingsBackupPath()), Bytes(GetSettingsFilePath()));
+        Store("CurrentSpeedWord=15oo\r\n"); // a hand-edited file
+        QVERIFY_THROWS_EXCEPTION(EConvertError, GetCurrentSpeedWord());
+        QVERIFY(RestoreSettingsFromBackup());
+        QCOMPARE(GetCurrentSpeedWord(), 1500);
+        QVERIFY(QFileInfo::exists(GetSettingsBackupPath()));
+    }
+
+    void recoveryWithoutBackupSetsTheFileAside()
+    {
+        Store("CurrentSpeedWord=x\r\n");
+        const QByteArray damaged = Bytes(GetSettingsFilePath());
+        QVERIFY(RestoreSettingsFromBackup());
+        QVERIFY(!QFileInfo::exists(GetSettingsFilePath()));
+        QCOMPARE(Bytes(GetSettingsFilePath() + ".bad"), damaged);
+        QCOMPARE(GetCurrentSpeedWord(), 10);
+    }
+
+    void backupKeepsTheOldOneWhenItCannotCopy()
+    {
+        Store("Lesson=4\r\n");
+        QVERIFY(BackupSettings());
+        const QByteArray good = Bytes(GetSettingsBackupPath());
+        Store("Lesson=5\r\n");
+        SetAtomicWriteInterruptForTests(7); // dies while writing the new backup
+        QVERIFY(!BackupSettings());
+        SetAtomicWriteInterruptForTests(-1);
+        QCOMPARE(Bytes(GetSettingsBackupPath()), good);
+        QVERIFY(QFile::remove(GetSettingsFilePath()));
+        QVERIFY(!BackupSettings()); // no settings file: the backup stays
+        QCOMPARE(Bytes(GetSettingsBackupPath()), good);
+    }
+
+    void interruptedSettingWriteKeepsTheOldFile()
+    {
+        QVERIFY(SetAccent("uk"));
+        const QByteArray before = Bytes(GetSettingsFilePath());
+        SetAtomicWriteInterruptForTests(5);
+        QVERIFY(!SetAccent("us"));
+        SetAtomicWriteInterruptForTests(-1);
+        QCOMPARE(Bytes(GetSettingsFilePath()), before);
+        QCOMPARE(GetAccent(), QStringLiteral("uk"));
+    }
+
+    void builtInPasswords()
+    {
+        QCOMPARE(GetDatabasePassword().size(), 20);
+        QCOMPARE(GetDictionaryPassword().size(), 20);
+        QVERIFY(GetDatabasePassword() != GetDictionaryPassword());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
