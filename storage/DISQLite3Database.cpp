@@ -3,15 +3,7 @@
 #include "storage/DISQLite3Api.h"
 #include "storage/DISQLite3Errors.h"
 #include "storage/DISQLite3Statement.h"
-#if __has_include("storage/PageCodec.h")
 #include "storage/PageCodec.h"
-#else
-// Until the page codec is in the tree: only unkeyed connections.
-static int KeyDatabase(sqlite3 *, const void *, int length)
-{
-    return length == 0 ? SQLITE_OK : SQLITE_ERROR;
-}
-#endif
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -89,6 +81,9 @@ void TDISQLite3Database::Connect()
     if (!FDatabaseName.isEmpty() && IsBlankName(FDatabaseName))
         throw ESQLite3(SInvalidDatabaseName);
 
+    // The default file-system layer is the codec layer, so that any connection can be keyed.
+    if (const int code = RegisterPageCodecVfs(); code != SQLITE_OK)
+        throw ESQLite3(code);
     sqlite3 *raw = nullptr;
     // Read-write only: a missing file fails instead of being created.
     const int code = sqlite3_open_v2(UnicodeToUtf8Str(FDatabaseName).constData(), &raw,

@@ -5,6 +5,7 @@
 #include "storage/DISQLite3Errors.h"
 #include "storage/DISQLite3IncrBlobStream.h"
 #include "storage/DISQLite3Statement.h"
+#include "storage/PageCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,15 +30,24 @@ std::optional<E> Raised(F &&f)
     return std::nullopt;
 }
 
-// Creates a plain database file (the layer itself never creates files).
-void CreateDatabase(const QString &path, const QByteArray &sql)
+// Creates a database file through the layer (which opens only existing files): an empty
+// file is a new database, encrypted when a password is given.
+void CreateDatabase(const QString &path, const QByteArray &sql, const QByteArray &password)
 {
-    sqlite3 *raw = nullptr;
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    SQLiteConnectionPtr db(raw);
-    QCOMPARE(code, SQLITE_OK);
-    ExecuteScript(db.get(), sql);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    TDISQLite3Database db;
+    db.SetDatabaseName(path);
+    db.SetPassword(password);
+    db.Open();
+    db.ExecuteUtf8(sql);
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString QueryText(TDISQLite3Database &db, const QString &sql)
@@ -86,11 +96,11 @@ private:
     QTemporaryDir FDir;
     int FFileNo = 0;
 
-    // A fresh database file holding table t(id INTEGER PRIMARY KEY, a, b).
-    QString NewDatabase(const QByteArray &extraSql = {})
+    // A fresh database file holding table t(id INTEGER PRIMARY KEY, a, b), pages of 1024 bytes.
+    QString NewDatabase(const QByteArray &extraSql = {}, const QByteArray &password = {})
     {
         const QString path = FDir.filePath(QStringLiteral("db%1.sqlite").arg(++FFileNo));
-        CreateDatabase(path, "CREATE TABLE t(id INTEGER PRIMARY KEY, a, b);" + extraSql);
+        CreateDatabase(path, "PRAGMA page_size=1024; CREATE TABLE t(id INTEGER PRIMARY KEY, a, b);" + extraSql, password);
         return path;
     }
 
@@ -479,10 +489,18 @@ private slots:
         QCOMPARE(waits, QList<int>(sleeps, 10));
     }
 
+    void blobStreamRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("plain") << QByteArray();
+        QTest::newRow("encrypted") << QByteArray("secret");
+    }
     void blobStreamRoundTrip()
     {
+        QFETCH(QByteArray, password);
         TDISQLite3Database db;
-        db.SetDatabaseName(NewDatabase());
+        db.SetDatabaseName(NewDatabase({}, password));
+        db.SetPassword(password);
         const int size = 1024 * 1024 + 37;
         QByteArray data(size, Qt::Uninitialized);
         QRandomGenerator random(1234);
@@ -547,28 +565,171 @@ private slots:
         QVERIFY(read == 0 || read == 5);
     }
 
+    void keyedRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("one byte") << QByteArray("k");
+        QTest::newRow("twenty bytes") << QByteArray("Tr0ub4dor&3-horse!xy");
+        QTest::newRow("longer than a hash block") << QByteArray(100, 'p') + "end";
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff key", 8);
+    }
+    void keyedRoundTrip()
+    {
+        QFETCH(QByteArray, password);
+        const QString marker = QStringLiteral("MARKER-Đã nhớ-😀");
+        const QString path = NewDatabase({}, password);
+        {
+            TDISQLite3Database db;
+            db.SetDatabaseName(path);
+            db.SetPassword(password);
+            auto insert = db.Prepare(QStringLiteral("INSERT INTO t(id, a) VALUES (1, ?)"));
+            insert->BindString(1, marker);
+            QCOMPARE(insert->Step(), SQLITE_DONE);
+        }
+        const QByteArray bytes = FileBytes(path);
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(!bytes.contains("SQLite format 3"));
+        QVERIFY(!bytes.contains("MARKER"));
+
+        TDISQLite3Database db;
+        db.SetDatabaseName(path);
+        db.SetPassword(password);
+        QCOMPARE(QueryText(db, QStringLiteral("SELECT a FROM t WHERE id = 1")), marker);
+        QCOMPARE(QueryText(db, QStringLiteral("PRAGMA temp_store")), QStringLiteral("2"));
+        db.Close();
+
+        // Keyed after the open: the new key applies at once.
+        TDISQLite3Database late;
+        late.SetDatabaseName(path);
+        late.Open();
+        late.SetPassword(password);
+        QCOMPARE(late.Password(), password);
+        QCOMPARE(QueryText(late, QStringLiteral("SELECT a FROM t WHERE id = 1")), marker);
+    }
+
+    void wrongKeyRaises_data()
+    {
+        QTest::addColumn<QByteArray>("fileKey");
+        QTest::addColumn<QByteArray>("openKey");
+        QTest::addColumn<bool>("keyAfterOpen");
+        QTest::newRow("wrong key") << QByteArray("secret") << QByteArray("Secret") << false;
+        QTest::newRow("wrong key after the open") << QByteArray("secret") << QByteArray("Secret") << true;
+        QTest::newRow("no key on an encrypted file") << QByteArray("secret") << QByteArray() << false;
+        QTest::newRow("key on a plain file") << QByteArray() << QByteArray("secret") << false;
+    }
+    void wrongKeyRaises()
+    {
+        QFETCH(QByteArray, fileKey);
+        QFETCH(QByteArray, openKey);
+        QFETCH(bool, keyAfterOpen);
+        const QString path = NewDatabase("INSERT INTO t(id) VALUES (1);", fileKey);
+        const QByteArray before = FileBytes(path);
+        TDISQLite3Database db;
+        db.SetDatabaseName(path);
+        if (!keyAfterOpen)
+            db.SetPassword(openKey);
+        db.Open();
+        if (keyAfterOpen)
+            db.SetPassword(openKey);
+        for (const QString &sql : {QStringLiteral("SELECT * FROM t"), QStringLiteral("INSERT INTO t(id) VALUES (2)")}) {
+            const auto error = ScanAll(db, sql);
+            QVERIFY(error);
+            QCOMPARE(error->ErrorCode(), SQLITE_NOTADB);
+            // The engine's own text for a file it cannot read as a database.
+            QCOMPARE(error->Message(), QStringLiteral("SQLite Error 26 - %1").arg(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))));
+        }
+        db.Close();
+        QCOMPARE(FileBytes(path), before); // nothing written
+    }
+
+    void rawKeyOpensWhatItsPasswordOpens()
+    {
+        const QString path = NewDatabase("INSERT INTO t(id, a) VALUES (1, 'Học');", "secret");
+        QByteArray material;
+        {
+            TDISQLite3Database db;
+            db.SetDatabaseName(path);
+            db.SetPassword("secret");
+            db.Open();
+            int length = 0;
+            const unsigned char *key = GetPageCodecKey(db.Handle(), 0, &length);
+            QVERIFY(key);
+            QCOMPARE(length, PageCodecRawKeyLength);
+            material = QByteArray(reinterpret_cast<const char *>(key), PageCodecKeyMaterialSize);
+        }
+        // On a connection of the layer.
+        TDISQLite3Database db;
+        db.SetDatabaseName(path);
+        db.Open();
+        QCOMPARE(KeyDatabase(db.Handle(), material.constData(), PageCodecRawKeyLength), SQLITE_OK);
+        QCOMPARE(QueryText(db, QStringLiteral("SELECT a FROM t")), QStringLiteral("Học"));
+        db.Close();
+
+        // On a raw engine connection, read through the raw-handle routines.
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        SQLiteConnectionPtr connection(raw);
+        QCOMPARE(KeyDatabase(connection.get(), material.constData(), PageCodecRawKeyLength), SQLITE_OK);
+        sqlite3_stmt *rawStatement = nullptr;
+        CheckSqliteCode(sqlite3_prepare_v2(connection.get(), "SELECT a FROM t", -1, &rawStatement, nullptr), connection.get());
+        SQLiteStatementPtr statement(rawStatement);
+        QCOMPARE(CheckSqliteCode(sqlite3_step(statement.get()), connection.get()), SQLITE_ROW);
+        QCOMPARE(ColumnText16(statement.get(), 0), QStringLiteral("Học"));
+
+        // Sixty bytes given as a password are a password, not key material.
+        TDISQLite3Database asPassword;
+        asPassword.SetDatabaseName(path);
+        asPassword.SetPassword(material);
+        QCOMPARE(ScanAll(asPassword, QStringLiteral("SELECT a FROM t"))->ErrorCode(), SQLITE_NOTADB);
+    }
+
+    void setPasswordFailureKeepsTheOldKey()
+    {
+        const QString path = NewDatabase({}, "secret");
+        TDISQLite3Database db;
+        db.SetDatabaseName(path);
+        db.SetPassword("secret");
+        db.Open();
+        db.Execute(QStringLiteral("BEGIN; INSERT INTO t(id) VALUES (1);"));
+        const auto error = Raised<ESQLite3>([&] { db.SetPassword("other"); });
+        QVERIFY(error);
+        QCOMPARE(error->ErrorCode(), SQLITE_MISUSE);
+        QCOMPARE(db.Password(), QByteArray("secret"));
+        db.Execute(QStringLiteral("COMMIT"));
+        db.Close();
+        db.Open();
+        QCOMPARE(QueryText(db, QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("1"));
+    }
+
     void damagedFilesRaise_data()
     {
         QTest::addColumn<QString>("damage");
+        QTest::addColumn<QByteArray>("password");
         QTest::addColumn<int>("errorCode");
         QTest::addColumn<QString>("message");
         const QString malformed = QStringLiteral("SQLite Error 11 - database disk image is malformed");
-        // A file of length 0 is an empty database.
-        QTest::newRow("zero length") << QStringLiteral("empty") << SQLITE_ERROR << QStringLiteral("SQLite Error 1 - no such table: t");
-        QTest::newRow("random bytes") << QStringLiteral("random") << SQLITE_NOTADB << QStringLiteral("SQLite Error 26 - file is not a database");
-        QTest::newRow("truncated") << QStringLiteral("truncated") << SQLITE_CORRUPT << malformed;
-        QTest::newRow("header cut") << QStringLiteral("header") << SQLITE_CORRUPT << malformed;
-        QTest::newRow("page flipped") << QStringLiteral("flipped") << SQLITE_CORRUPT << malformed;
+        const QString notADatabase = QStringLiteral("SQLite Error 26 - %1").arg(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)));
+        for (const QByteArray &password : {QByteArray(), QByteArray("secret")}) {
+            const char *kind = password.isEmpty() ? "plain" : "encrypted";
+            // A file of length 0 is an empty database.
+            QTest::addRow("%s, zero length", kind) << QStringLiteral("empty") << password << SQLITE_ERROR
+                                                   << QStringLiteral("SQLite Error 1 - no such table: t");
+            QTest::addRow("%s, random bytes", kind) << QStringLiteral("random") << password << SQLITE_NOTADB << notADatabase;
+            QTest::addRow("%s, truncated", kind) << QStringLiteral("truncated") << password << SQLITE_CORRUPT << malformed;
+            QTest::addRow("%s, header cut", kind) << QStringLiteral("header") << password << SQLITE_CORRUPT << malformed;
+            QTest::addRow("%s, page flipped", kind) << QStringLiteral("flipped") << password << SQLITE_CORRUPT << malformed;
+        }
     }
     void damagedFilesRaise()
     {
         QFETCH(QString, damage);
+        QFETCH(QByteArray, password);
         QFETCH(int, errorCode);
         QFETCH(QString, message);
         // 2000 rows over many pages of 1024 bytes.
-        const QString path = NewDatabase("PRAGMA page_size=1024; VACUUM;"
-                                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-                                         " INSERT INTO t(id, a, b) SELECT i, printf('word %d', i), 'meaning' FROM n;");
+        const QString path = NewDatabase("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                                         " INSERT INTO t(id, a, b) SELECT i, printf('word %d', i), 'meaning' FROM n;",
+                                         password);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
@@ -595,6 +756,7 @@ private slots:
 
         TDISQLite3Database db;
         db.SetDatabaseName(path);
+        db.SetPassword(password);
         const auto error = ScanAll(db, QStringLiteral("SELECT id, a, b FROM t ORDER BY b, a"));
         QVERIFY2(error, qPrintable(damage));
         QCOMPARE(error->ErrorCode(), errorCode);
