@@ -1,0 +1,216 @@
+#include "storage/DISQLite3Database.h"
+
+#include "storage/DISQLite3Api.h"
+#include "storage/DISQLite3Errors.h"
+#include "storage/DISQLite3Statement.h"
+#include "storage/PageCodec.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <climits>
+
+using namespace DISQLite3Texts;
+
+namespace {
+
+// A name made only of blanks and control characters names nothing.
+bool IsBlankName(const QString &name)
+{
+    for (QChar c : name)
+        if (c.unicode() > 32)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TDISQLite3Database::TDISQLite3Database() = default;
+
+TDISQLite3Database::~TDISQLite3Database()
+{
+    {
+        // Statements outlive their database: close them and cut their link, so that
+        // freeing them later touches nothing of this object.
+        QMutexLocker lock(&FStatementLock);
+        while (!FStatementList.isEmpty()) {
+            TDISQLite3Statement *statement = FStatementList.last();
+            statement->Close();
+            statement->SetDatabase(nullptr);
+        }
+    }
+    try {
+        SetConnected(false);
+    } catch (...) {
+        // A destructor cannot report; the handle is released either way.
+    }
+}
+
+void TDISQLite3Database::SetConnected(bool value)
+{
+    if (value == GetConnected())
+        return;
+    if (value)
+        Connect();
+    else
+        Disconnect();
+}
+
+void TDISQLite3Database::SetDatabaseName(const QString &name)
+{
+    if (GetConnected())
+        throw ESQLite3(SDatabaseOpen);
+    FDatabaseName = name;
+}
+
+void TDISQLite3Database::SetPassword(const QByteArray &password)
+{
+    if (GetConnected())
+        ApplyKey(password);
+    FPassword = password;
+}
+
+QString TDISQLite3Database::SQLiteVersion()
+{
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+void TDISQLite3Database::Connect()
+{
+    DoBeforeConnect();
+    if (!FDatabaseName.isEmpty() && IsBlankName(FDatabaseName))
+        throw ESQLite3(SInvalidDatabaseName);
+
+    // The default file-system layer is the codec layer, so that any connection can be keyed.
+    if (const int code = RegisterPageCodecVfs(); code != SQLITE_OK)
+        throw ESQLite3(code);
+    sqlite3 *raw = nullptr;
+    // Read-write only: a missing file fails instead of being created.
+    const int code = sqlite3_open_v2(UnicodeToUtf8Str(FDatabaseName).constData(), &raw,
+                                     SQLITE_OPEN_READWRITE, nullptr);
+    SQLiteConnectionPtr handle(raw);
+    if (code != SQLITE_OK) {
+        if ((code & 0xFF) == SQLITE_CANTOPEN)
+            throw EFOpenError(QString::fromUtf8(SFOpenError)
+                                  .arg(QFileInfo(FDatabaseName).absoluteFilePath()));
+        if (!handle)
+            throw ESQLite3(code);
+        throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(handle.get())));
+    }
+    // Temporary tables, indices and sorts stay in memory: no plain page reaches the disk.
+    ExecuteScript(handle.get(), "PRAGMA temp_store=MEMORY;");
+    FHandle = std::move(handle);
+    if (!FPassword.isEmpty()) {
+        try {
+            ApplyKey(FPassword);
+        } catch (...) {
+            // A connection whose key failed must not go on and write plain pages.
+            FHandle.reset();
+            throw;
+        }
+    }
+    DoInitDatabase();
+    DoAfterConnect();
+}
+
+void TDISQLite3Database::Disconnect()
+{
+    DoBeforeDisconnect();
+    {
+        QMutexLocker lock(&FStatementLock);
+        for (qsizetype i = FStatementList.size() - 1; i >= 0; --i)
+            FStatementList.at(i)->Close();
+    }
+    sqlite3 *raw = FHandle.release();
+    const int code = sqlite3_close_v2(raw);
+    if (code != SQLITE_OK)
+        throw ESQLite3(code);
+    DoAfterDisconnect();
+}
+
+void TDISQLite3Database::ApplyKey(const QByteArray &key)
+{
+    if (key.size() > INT_MAX)
+        throw ESQLite3(SQLITE_TOOBIG, QString::fromUtf8(sqlite3_errstr(SQLITE_TOOBIG)));
+    const int code = KeyDatabase(FHandle.get(), key.isEmpty() ? nullptr : key.constData(),
+                                 int(key.size()));
+    if (code != SQLITE_OK)
+        throw ESQLite3(code, QString::fromUtf8(sqlite3_errstr(code)));
+}
+
+void TDISQLite3Database::CheckConnected() const
+{
+    if (!GetConnected())
+        throw ESQLite3(SDatabaseClosed);
+}
+
+void TDISQLite3Database::Execute(const QString &sql)
+{
+    ExecuteUtf8(UnicodeToUtf8Str(sql));
+}
+
+void TDISQLite3Database::ExecuteUtf8(const QByteArray &sqlUtf8)
+{
+    CheckConnected();
+    sqlite3 *db = FHandle.get();
+    const char *next = sqlUtf8.constData();
+    const char *const end = next + sqlUtf8.size();
+    int code = SQLITE_OK;
+    while (code == SQLITE_OK && next < end) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        code = sqlite3_prepare_v2(db, next, int(end - next), &stmt, &tail);
+        next = tail ? tail : end;
+        if (code != SQLITE_OK || !stmt)
+            continue; // an error ends the loop; a blank part or a comment is skipped
+        // One step: a statement that yields rows is not read further. The finalize code
+        // carries the step's error.
+        sqlite3_step(stmt);
+        code = sqlite3_finalize(stmt);
+    }
+    if (code != SQLITE_OK)
+        throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+std::unique_ptr<TDISQLite3Statement> TDISQLite3Database::StatementClass() const
+{
+    return std::make_unique<TDISQLite3Statement>();
+}
+
+std::unique_ptr<TDISQLite3Statement> TDISQLite3Database::Prepare(const QString &sql)
+{
+    return PrepareUtf8(UnicodeToUtf8Str(sql));
+}
+
+std::unique_ptr<TDISQLite3Statement> TDISQLite3Database::PrepareUtf8(const QByteArray &sqlUtf8)
+{
+    std::unique_ptr<TDISQLite3Statement> statement = StatementClass();
+    statement->SetDatabase(this);
+    statement->SetSQL(sqlUtf8);
+    statement->Open(); // on failure the statement is freed and the error passes on
+    return statement;
+}
+
+qint64 TDISQLite3Database::LastInsertRowID() const
+{
+    CheckConnected();
+    return sqlite3_last_insert_rowid(FHandle.get());
+}
+
+int TDISQLite3Database::TotalChanges() const
+{
+    CheckConnected();
+    return sqlite3_total_changes(FHandle.get());
+}
+
+void TDISQLite3Database::AttachStatement(TDISQLite3Statement *statement)
+{
+    QMutexLocker lock(&FStatementLock);
+    FStatementList.append(statement);
+}
+
+void TDISQLite3Database::DetachStatement(TDISQLite3Statement *statement)
+{
+    QMutexLocker lock(&FStatementLock);
+    FStatementList.removeOne(statement);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// A connection to one SQLite database file, optionally encrypted by the page codec.
+
+#include "storage/SQLiteHandles.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <memory>
+
+class TDISQLite3Statement;
+
+class TDISQLite3Database
+{
+public:
+    TDISQLite3Database();
+    virtual ~TDISQLite3Database();
+    TDISQLite3Database(const TDISQLite3Database &) = delete;
+    TDISQLite3Database &operator=(const TDISQLite3Database &) = delete;
+
+    bool GetConnected() const { return FHandle != nullptr; }
+    // Opens or closes the connection; nothing happens when the state already matches.
+    void SetConnected(bool value);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    QString DatabaseName() const { return FDatabaseName; }
+    // Raises ESQLite3 while connected.
+    void SetDatabaseName(const QString &name);
+
+    // The key handed to the page codec after every open; empty means no encryption.
+    QByteArray Password() const { return FPassword; }
+    // On an open connection the new key is applied at once (an empty one removes the codec).
+    void SetPassword(const QByteArray &password);
+
+    static QString SQLiteVersion();
+
+    // Runs every statement of a constant SQL text; statements before a failing one stay
+    // applied. Never splice outside values into the text: bind them on a prepared statement.
+    void Execute(const QString &sql);
+    void ExecuteUtf8(const QByteArray &sqlUtf8);
+
+    // A new open statement of the first statement in the text; the database is opened first
+    // when it is closed. The caller owns the statement.
+    std::unique_ptr<TDISQLite3Statement> Prepare(const QString &sql);
+    std::unique_ptr<TDISQLite3Statement> PrepareUtf8(const QByteArray &sqlUtf8);
+
+    qint64 LastInsertRowID() const;
+    int TotalChanges() const;
+
+    // The engine connection, null while closed; valid until the connection closes.
+    sqlite3 *Handle() const { return FHandle.get(); }
+
+protected:
+    // Makes the (unbound, closed) statement object that Prepare uses.
+    virtual std::unique_ptr<TDISQLite3Statement> StatementClass() const;
+
+    // Notifications around opening and closing, empty here.
+    virtual void DoBeforeConnect() {}
+    virtual void DoInitDatabase() {}
+    virtual void DoAfterConnect() {}
+    virtual void DoBeforeDisconnect() {}
+    virtual void DoAfterDisconnect() {}
+    virtual void DoBeforeCreateDatabase() {}
+    virtual void DoAfterCreateDatabase() {}
+
+private:
+    friend class TDISQLite3Statement;
+
+    void Connect();
+    void Disconnect();
+    void ApplyKey(const QByteArray &key);
+    void CheckConnected() const;
+    void AttachStatement(TDISQLite3Statement *statement);
+    void DetachStatement(TDISQLite3Statement *statement);
+
+    SQLiteConnectionPtr FHandle;
+    QString FDatabaseName;
+    QByteArray FPassword;
+    // Guards StatementList; recursive because detaching happens while closing all.
+    mutable QRecursiveMutex FStatementLock;
+    QList<TDISQLite3Statement *> FStatementList;
+};
