@@ -417,6 +417,58 @@ private slots:
         QCOMPARE(Fingerprint(db), expected);
     }
 
+    void partialReadsServedByBlocks_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<int>("length");
+        QTest::newRow("header at open") << qint64(0) << 100;
+        QTest::newRow("change counter") << qint64(24) << 16;
+        QTest::newRow("odd bytes inside page 1") << qint64(50) << 37;
+        QTest::newRow("across pages 1 and 2") << qint64(4000) << 300;
+        QTest::newRow("inside page 3") << qint64(8200) << 20;
+        QTest::newRow("past the end") << qint64(-10) << 30;
+    }
+    void partialReadsServedByBlocks()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(int, length);
+        const QString path = MakeEncrypted(40, 300);
+        QVERIFY(!path.isEmpty());
+        const QByteArray plain = DecryptFileOutside(ReadAll(path), Password);
+        QVERIFY(plain.startsWith(PlainHeader));
+        if (offset < 0)
+            offset += plain.size();
+
+        Connection db;
+        QCOMPARE(db.Open(path), SQLITE_OK);
+        QCOMPARE(db.Key(Password), SQLITE_OK);
+        sqlite3_file* file = nullptr;
+        QCOMPARE(sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file),
+                 SQLITE_OK);
+        QByteArray read(length, '\x55');
+        const int rc = file->pMethods->xRead(file, read.data(), length, offset);
+        QByteArray expected = plain.mid(offset, length);
+        QCOMPARE(rc, expected.size() == length ? SQLITE_OK : SQLITE_IOERR_SHORT_READ);
+        expected.append(QByteArray(length - expected.size(), '\0'));
+        QCOMPARE(read.toHex(), expected.toHex());
+    }
+
+    void shortReadOfNewFileLeftZero()
+    {
+        const QString path = NewPath(QStringLiteral("new"));
+        Connection db;
+        QCOMPARE(db.Open(path), SQLITE_OK);
+        QCOMPARE(db.Key(Password), SQLITE_OK);
+        sqlite3_file* file = nullptr;
+        QCOMPARE(sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file),
+                 SQLITE_OK);
+        for (const int length : {100, 4096}) {
+            QByteArray read(length, '\x55');
+            QCOMPARE(file->pMethods->xRead(file, read.data(), length, 0), SQLITE_IOERR_SHORT_READ);
+            QCOMPARE(read, QByteArray(length, '\0'));
+        }
+    }
+
     void wrongKeyIsNotADatabase_data()
     {
         QTest::addColumn<QByteArray>("writtenWith");
