@@ -8,6 +8,7 @@
 // is read from the file (and decrypted) again.
 
 #include "storage/PageCodec.h"
+#include "storage/PageCodecContext.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -170,6 +171,15 @@ double OpenAndKey(const QString& path, bool encrypted)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+double KeyDerivation()
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!PageCodecContext::FromPassword(Password.constData(), int(Password.size())))
+        std::exit(1);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 void Report(const char* part, const std::vector<double>& plain, const std::vector<double>& encrypted,
             double target)
 {
@@ -218,6 +228,11 @@ int main(int argc, char** argv)
     Report("point reads", plain[1], encrypted[1], 1.15);
     Report("LIKE scan", plain[2], encrypted[2], 1.15);
     Report("open + key", plain[3], encrypted[3], 0);
-    std::printf("open + key of the encrypted file: %.3f ms (target < 2 ms)\n", Median(encrypted[3]));
+    std::vector<double> derivations;
+    for (int run = 0; run < OpenRuns; ++run)
+        derivations.push_back(KeyDerivation());
+    std::printf("open + key of the encrypted file: %.3f ms (target < 2 ms), of which key "
+                "derivation and cipher set-up %.3f ms\n",
+                Median(encrypted[3]), Median(derivations));
     return 0;
 }

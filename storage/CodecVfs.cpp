@@ -667,11 +667,12 @@ std::mutex& RegistrationLock()
     return lock;
 }
 
-// Registered layers live as long as the process: the engine keeps pointers to them.
+// Registered layers live as long as the process, never destroyed: the engine keeps pointers to
+// them and may still use them while other static objects close their connections at exit.
 std::vector<std::unique_ptr<Registration>>& Registrations()
 {
-    static std::vector<std::unique_ptr<Registration>> registrations;
-    return registrations;
+    static auto* const registrations = new std::vector<std::unique_ptr<Registration>>;
+    return *registrations;
 }
 
 } // namespace
