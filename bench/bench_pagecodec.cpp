@@ -180,8 +180,8 @@ double KeyDerivation()
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void Report(const char* part, const std::vector<double>& plain, const std::vector<double>& encrypted,
-            double target)
+void Report(const char* part, const std::vector<double>& plain,
+            const std::vector<double>& encrypted, double target)
 {
     const double p = Median(plain);
     const double e = Median(encrypted);

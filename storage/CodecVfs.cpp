@@ -25,9 +25,9 @@
 //   engine sums every 200th byte of the plain image into the checksum; the file holds the checksum
 //   over the encrypted image, so the layer moves the stored value by the difference of the two
 //   sums on the way out and back.
-// Memory-mapped I/O is never offered (the methods stop at version 2), WAL and page size changes
-// are refused for keyed files, and the device is never reported atomic, so the pager never keeps a journal in memory
-// that it would later spill to disk in pieces the layer could not recognise.
+// Memory-mapped I/O is never offered (the methods stop at version 2); WAL and page size changes
+// are refused for keyed files; and the device is never reported atomic, so the pager never keeps
+// a journal in memory that it would later spill to disk in pieces the layer could not recognise.
 
 namespace {
 

@@ -541,8 +541,9 @@ private slots:
         const QString meaning = db.Query("SELECT meaning FROM words WHERE id = 3");
         QCOMPARE(db.Exec("UPDATE words SET meaning = 'changed' WHERE id = 3"), SQLITE_OK);
         QVERIFY(ReadAll(first).mid(4096, 4096) != before);
-        QCOMPARE(db.Exec(QStringLiteral("UPDATE words SET meaning = '%1' WHERE id = 3").arg(meaning)),
-                 SQLITE_OK);
+        QCOMPARE(
+            db.Exec(QStringLiteral("UPDATE words SET meaning = '%1' WHERE id = 3").arg(meaning)),
+            SQLITE_OK);
         QCOMPARE(ReadAll(first).mid(4096, 4096), before);
     }
 
@@ -753,19 +754,25 @@ private slots:
     void ioErrorAtEveryWrite_data()
     {
         QTest::addColumn<bool>("persistent");
-        QTest::newRow("one failed write") << false;
-        QTest::newRow("every write failing from then on") << true;
+        QTest::addColumn<QString>("journalMode");
+        for (const QString mode : {"delete", "truncate", "persist"}) {
+            QTest::addRow("one failed write, %s", qPrintable(mode)) << false << mode;
+            QTest::addRow("every write failing from then on, %s", qPrintable(mode)) << true << mode;
+        }
     }
     void ioErrorAtEveryWrite()
     {
         QFETCH(bool, persistent);
+        QFETCH(QString, journalMode);
         const QString base = MakeEncrypted(300, 100);
         QVERIFY(!base.isEmpty());
         const QString work = NewPath(QStringLiteral("fault"));
         const QString transaction = QStringLiteral(
-            "PRAGMA cache_size=5; BEGIN; UPDATE words SET meaning = upper(meaning) WHERE id % 2 = 0; "
-            "INSERT INTO words(word, meaning) SELECT word || '+', meaning FROM words WHERE id < 150; "
-            "DELETE FROM words WHERE id % 7 = 0; COMMIT");
+            "PRAGMA journal_mode=%1; PRAGMA cache_size=5; BEGIN; "
+            "UPDATE words SET meaning = upper(meaning) WHERE id % 2 = 0; "
+            "INSERT INTO words(word, meaning) "
+            "SELECT word || '+', meaning FROM words WHERE id < 150; "
+            "DELETE FROM words WHERE id % 7 = 0; COMMIT").arg(journalMode);
         const auto fresh = [&] {
             QFile::remove(work + "-journal");
             QFile::remove(work);
