@@ -469,6 +469,35 @@ private slots:
         }
     }
 
+    // The engine reads the file header once at open, before the key is given, and takes a page
+    // size and other settings from the cipher text; the first read with the key corrects them.
+    // This password makes the cipher text read as a valid page size (8192) of its own.
+    void headerReadBeforeKeyIsHarmless()
+    {
+        const QByteArray password = "pw8341";
+        const QString path = NewPath(QStringLiteral("early"));
+        {
+            Connection db;
+            QCOMPARE(db.Open(path), SQLITE_OK);
+            QCOMPARE(db.Key(password), SQLITE_OK);
+            QCOMPARE(db.Exec("PRAGMA page_size=1024; CREATE TABLE t(a); "
+                             "INSERT INTO t VALUES('hello')"),
+                     SQLITE_OK);
+        }
+        const QByteArray head = ReadAll(path).left(18);
+        const int seen = (quint8(head[16]) << 8) | (quint8(head[17]) << 16);
+        if (seen < 512 || seen > 65536 || (seen & (seen - 1)) != 0)
+            QSKIP("the engine wrote another header than expected");
+        Connection db;
+        QCOMPARE(db.Open(path), SQLITE_OK);
+        QCOMPARE(db.Key(password), SQLITE_OK);
+        QCOMPARE(db.Query("SELECT a FROM t"), QStringLiteral("hello"));
+        QCOMPARE(db.Query("PRAGMA page_size"), QStringLiteral("1024"));
+        QCOMPARE(db.Exec("INSERT INTO t VALUES('again')"), SQLITE_OK);
+        QCOMPARE(db.Query("PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(ReadAll(path).size(), 2048);
+    }
+
     void wrongKeyIsNotADatabase_data()
     {
         QTest::addColumn<QByteArray>("writtenWith");
