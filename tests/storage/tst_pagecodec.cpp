@@ -706,8 +706,17 @@ private slots:
         QCOMPARE(!found.isEmpty(), plainExpected);
     }
 
+    void killedWriterRollsBack_data()
+    {
+        QTest::addColumn<QByteArray>("firstOpenedWith");
+        QTest::newRow("the key") << Password;
+        // The images go back to the file as they are stored (encrypted), whatever the key.
+        QTest::newRow("no key") << QByteArray();
+        QTest::newRow("a wrong key") << QByteArray("wrong horse battery");
+    }
     void killedWriterRollsBack()
     {
+        QFETCH(QByteArray, firstOpenedWith);
         const QString path = MakeEncrypted(2000, 60);
         QVERIFY(!path.isEmpty());
         const QString journal = path + "-journal";
@@ -774,7 +783,14 @@ private slots:
 
         Connection db;
         QCOMPARE(db.Open(path), SQLITE_OK);
-        QCOMPARE(db.Key(Password), SQLITE_OK);
+        QCOMPARE(db.Key(firstOpenedWith), SQLITE_OK);
+        if (firstOpenedWith != Password) {
+            int code = SQLITE_OK;
+            db.Query("SELECT count(*) FROM words", &code); // the hot journal is played back
+            QCOMPARE(code, SQLITE_NOTADB);
+            QVERIFY(!QFileInfo(journal).exists() || QFileInfo(journal).size() == 0);
+            QCOMPARE(db.Key(Password), SQLITE_OK);
+        }
         QCOMPARE(db.Query("PRAGMA integrity_check"), QStringLiteral("ok"));
         QCOMPARE(Fingerprint(db), expected);
         QVERIFY(!QFileInfo(journal).exists() || QFileInfo(journal).size() == 0);
