@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -24,9 +25,9 @@
 //   engine sums every 200th byte of the plain image into the checksum; the file holds the checksum
 //   over the encrypted image, so the layer moves the stored value by the difference of the two
 //   sums on the way out and back.
-// Memory-mapped I/O is never offered (the methods stop at version 2), WAL is refused for keyed
-// files, and the device is never reported atomic, so the pager never keeps a journal in memory
-// that it would later spill to disk in pieces the layer could not recognise.
+// Memory-mapped I/O is never offered (the methods stop at version 2); WAL and page size changes
+// are refused for keyed files; and the device is never reported atomic, so the pager never keeps
+// a journal in memory that it would later spill to disk in pieces the layer could not recognise.
 
 namespace {
 
@@ -454,15 +455,33 @@ int CodecCheckReservedLock(sqlite3_file* file, int* reserved)
     return f.real->pMethods->xCheckReservedLock(f.real, reserved);
 }
 
+// The refusal of a PRAGMA on a keyed database, or nullptr when the engine may run it.
+// - WAL: its frames are not pages at their place in the file, so the layer cannot encrypt them.
+// - a new page size for a file that has pages: VACUUM would copy the pages of the new size in
+//   chunks of the old one, which the layer would encrypt as pages of the old size.
+const char* RefusedPragma(CodecFile& f, const char* name, const char* value)
+{
+    if (name == nullptr || value == nullptr)
+        return nullptr;
+    if (sqlite3_stricmp(name, "journal_mode") == 0 && sqlite3_stricmp(value, "wal") == 0)
+        return "WAL journal mode is not available for an encrypted database";
+    if (sqlite3_stricmp(name, "page_size") == 0) {
+        sqlite3_int64 size = 0;
+        const int requested = std::atoi(value);
+        if (IsPageSize(requested) && f.real->pMethods->xFileSize(f.real, &size) == SQLITE_OK
+            && size > 0 && requested != KnownPageSize(f, *f.key))
+            return "the page size of an encrypted database cannot be changed";
+    }
+    return nullptr;
+}
+
 int CodecFileControl(sqlite3_file* file, int op, void* arg)
 {
     CodecFile& f = File(file);
     if (op == SQLITE_FCNTL_PRAGMA && f.kind == FileKind::Database && f.key) {
         auto** words = static_cast<char**>(arg);
-        if (words[1] != nullptr && words[2] != nullptr
-            && sqlite3_stricmp(words[1], "journal_mode") == 0
-            && sqlite3_stricmp(words[2], "wal") == 0) {
-            words[0] = sqlite3_mprintf("WAL journal mode is not available for an encrypted database");
+        if (const char* refusal = RefusedPragma(f, words[1], words[2])) {
+            words[0] = sqlite3_mprintf("%s", refusal);
             return SQLITE_ERROR;
         }
     }
@@ -648,11 +667,12 @@ std::mutex& RegistrationLock()
     return lock;
 }
 
-// Registered layers live as long as the process: the engine keeps pointers to them.
+// Registered layers live as long as the process, never destroyed: the engine keeps pointers to
+// them and may still use them while other static objects close their connections at exit.
 std::vector<std::unique_ptr<Registration>>& Registrations()
 {
-    static std::vector<std::unique_ptr<Registration>> registrations;
-    return registrations;
+    static auto* const registrations = new std::vector<std::unique_ptr<Registration>>;
+    return *registrations;
 }
 
 } // namespace

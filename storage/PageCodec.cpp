@@ -11,7 +11,10 @@ namespace {
 class ConnectionLock
 {
 public:
-    explicit ConnectionLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m_mutex); }
+    explicit ConnectionLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db))
+    {
+        sqlite3_mutex_enter(m_mutex);
+    }
     ~ConnectionLock() { sqlite3_mutex_leave(m_mutex); }
     ConnectionLock(const ConnectionLock&) = delete;
     ConnectionLock& operator=(const ConnectionLock&) = delete;
