@@ -1,5 +1,6 @@
 #include "platform/Biff8Writer.h"
 
+#include "platform/Biff8FormulaResults.h"
 #include "platform/Biff8SharedStrings.h"
 #include "platform/LittleEndian.h"
 #include "platform/WorkbookError.h"
@@ -224,7 +225,8 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
         }
         if (old.Type == Biff8::LabelSst)
             strings.CountReferences(-1);
-        const bool numeric = old.Type == Biff8::Number || old.Type == Biff8::Rk;
+        const bool numeric = old.Type == Biff8::Number || old.Type == Biff8::Rk
+            || (old.Type == Biff8::Formula && IsNumericFormula(old.Data));
         replacements.insert(it.key(), {maker.Make(row, column, GetU16(old.Data, 4),
                                                   it.value().value(column), numeric)});
     }

@@ -1,5 +1,6 @@
 #include "platform/Workbook.h"
 
+#include "platform/Biff8FormulaResults.h"
 #include "platform/Biff8Records.h"
 #include "platform/Biff8SharedStrings.h"
 #include "platform/Biff8Writer.h"
@@ -172,7 +173,8 @@ TCompoundFile TWorkbook::Load(TBiff8Stream &stream)
         const qsizetype readerIndex = readerNames.indexOf(sheet.Name);
         if (readerIndex < 0)
             ThrowDamagedWorkbook(QStringLiteral("sheet \"%1\" cannot be read").arg(sheet.Name));
-        FSheets.append({TableName(sheet.Name), int(i), static_cast<unsigned short>(readerIndex)});
+        FSheets.append({TableName(sheet.Name), int(i), static_cast<unsigned short>(readerIndex),
+                        Biff8FormulaResults(stream, sheet)});
     }
     FReader = std::move(reader);
     return compound;
@@ -194,7 +196,7 @@ const TWorkbook::TSheet &TWorkbook::FindSheet(const QString &tableName) const
     throw EWorkbook(QStringLiteral("The workbook has no sheet %1.").arg(tableName));
 }
 
-QStringList TWorkbook::ReadRow(unsigned int row, unsigned short columns) const
+QStringList TWorkbook::ReadRow(const TSheet &sheet, unsigned int row, unsigned short columns) const
 {
     QStringList texts;
     texts.reserve(columns);
@@ -202,7 +204,10 @@ QStringList TWorkbook::ReadRow(unsigned int row, unsigned short columns) const
         FreeXL_CellValue cell;
         if (freexl_get_cell_value(FReader.get(), row, column, &cell) != FREEXL_OK)
             ThrowDamagedWorkbook(QStringLiteral("cell in row %1 cannot be read").arg(row + 1));
-        texts.append(CellText(cell));
+        if (cell.type == FREEXL_CELL_NULL && !sheet.FormulaResults.isEmpty())
+            texts.append(sheet.FormulaResults.value(row << 16 | column));
+        else
+            texts.append(CellText(cell));
     }
     return texts;
 }
@@ -220,14 +225,14 @@ TWorkbookTable TWorkbook::ReadTable(const QString &tableName) const
     TWorkbookTable table;
     table.Name = sheet.TableName;
     if (rows > 0)
-        table.Columns = ReadRow(0, columns);
+        table.Columns = ReadRow(sheet, 0, columns);
     if (std::all_of(table.Columns.cbegin(), table.Columns.cend(),
                     [](const QString &name) { return name.isEmpty(); }))
         throw EWorkbook(QStringLiteral("The sheet %1 has no header row: its first row must hold "
                                        "the column names.").arg(sheet.TableName));
     table.Rows.reserve(qsizetype(rows) - 1);
     for (unsigned int row = 1; row < rows; ++row)
-        table.Rows.append(ReadRow(row, columns));
+        table.Rows.append(ReadRow(sheet, row, columns));
     return table;
 }
 

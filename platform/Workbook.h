@@ -2,6 +2,7 @@
 
 #include "platform/WorkbookError.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,8 +40,9 @@ struct TWorkbookCellChange
 };
 
 // An Excel 97-2003 workbook (".xls", BIFF8) seen as tables, one per
-// worksheet. Reading goes through libfreexl; the one kind of change, new
-// texts for the cells of matching rows, is written by our own BIFF8 writer.
+// worksheet. Reading goes through libfreexl (formula cells, which it reads as
+// empty, give the result saved with them); the one kind of change, new texts
+// for the cells of matching rows, is written by our own BIFF8 writer.
 // Every failure is an EWorkbook: a missing file, a file that is not such a
 // workbook (an .xlsx, an older Excel format, anything else), an encrypted or
 // damaged one, a sheet without a header row. A failure leaves the file as it
@@ -76,6 +78,7 @@ private:
         QString TableName;
         int StreamIndex = 0;           // in TBiff8Stream::Sheets
         unsigned short ReaderIndex = 0;  // libfreexl's worksheet number
+        QHash<quint32, QString> FormulaResults;  // row << 16 | column: text
     };
     struct TReaderClose
     {
@@ -84,7 +87,7 @@ private:
 
     TCompoundFile Load(TBiff8Stream &stream);
     const TSheet &FindSheet(const QString &tableName) const;
-    QStringList ReadRow(unsigned int row, unsigned short columns) const;
+    QStringList ReadRow(const TSheet &sheet, unsigned int row, unsigned short columns) const;
 
     QString FPath;
     QList<TSheet> FSheets;

@@ -118,14 +118,20 @@ QString CheckStreamPositions(const QByteArray &stream)
                 return QStringLiteral("INDEX ibXF at %1").arg(it.key());
             break;
         case 0x00D7: {
+            // The block's ROW records, then the first cell of each row.
             const qint64 firstRow = it.key() - GetU32(data, 0);
-            if (typeAt(firstRow) != 0x0208)
-                return QStringLiteral("DBCELL row at %1").arg(it.key());
+            QList<quint16> rows;
+            for (qint64 at = firstRow; typeAt(at) == 0x0208; at += 4 + records.value(at).second)
+                rows.append(GetU16(stream, at + 4));
+            if (rows.size() != (data.size() - 4) / 2)
+                return QStringLiteral("DBCELL rows at %1").arg(it.key());
             qint64 from = firstRow + 4 + records.value(firstRow).second;
-            for (qint64 at = 4; at + 2 <= data.size(); at += 2) {
-                from += GetU16(data, at);
-                if (!IsCellRecord(typeAt(from)))
-                    return QStringLiteral("DBCELL cell at %1").arg(it.key());
+            for (qsizetype k = 0; k < rows.size(); ++k) {
+                from += GetU16(data, 4 + 2 * k);
+                const auto before = std::prev(records.find(from));
+                if (!IsCellRecord(typeAt(from)) || GetU16(stream, from + 4) != rows[k]
+                    || (IsCellRecord(before.value().first) && GetU16(stream, before.key() + 4) == rows[k]))
+                    return QStringLiteral("DBCELL cell %1 at %2").arg(k).arg(it.key());
             }
             break;
         }
@@ -168,6 +174,8 @@ private slots:
     void damagedFile();
     void updateRows_data();
     void updateRows();
+    void updateCells_data();
+    void updateCells();
     void updateWithoutMatchWritesNothing();
     void updateGrowsSharedStrings_data();
     void updateGrowsSharedStrings();
@@ -233,6 +241,12 @@ void TestWorkbook::cellTexts_data()
             QTest::addRow("%s: %s", fixture, cell.name)
                 << fixture << QString::fromUtf8(cell.table) << cell.row
                 << QString::fromUtf8(cell.column) << QString::fromUtf8(cell.text);
+    // Formula cells give the result saved with them.
+    QTest::newRow("formula text") << "formulas.xls" << "Formulas$" << 0 << "meaning" << "con cá";
+    QTest::newRow("formula number") << "formulas.xls" << "Formulas$" << 1 << "delete" << "1";
+    QTest::newRow("formula decimal") << "formulas.xls" << "Formulas$" << 2 << "level" << "0.75";
+    QTest::newRow("formula truth") << "formulas.xls" << "Formulas$" << 3 << "delete" << "1";
+    QTest::newRow("shared formula") << "formulas.xls" << "Formulas$" << 2 << "shared" << "shrimp!";
 }
 
 void TestWorkbook::cellTexts()
@@ -277,17 +291,20 @@ void TestWorkbook::missingColumn()
 void TestWorkbook::manyRows_data()
 {
     QTest::addColumn<QString>("fixture");
-    QTest::newRow("xlwt") << "words.xls";
-    QTest::newRow("calc") << "words-calc.xls";
+    QTest::addColumn<int>("rows");
+    QTest::newRow("xlwt") << "words.xls" << 2000;
+    QTest::newRow("calc") << "words-calc.xls" << 2000;
+    QTest::newRow("row blocks") << "words-index.xls" << 300;
 }
 
 void TestWorkbook::manyRows()
 {
     QFETCH(QString, fixture);
+    QFETCH(int, rows);
     const TWorkbook book(Fixture(fixture));
     const TWorkbookTable table = book.ReadTable("Words$");
-    QCOMPARE(table.Rows.size(), 2000);
-    for (int i = 1; i <= 2000; ++i) {
+    QCOMPARE(table.Rows.size(), rows);
+    for (int i = 1; i <= rows; ++i) {
         const QStringList expected{QString("word %1").arg(i), QString("nghĩa %1").arg(i),
                                    QString::number(i % 10), FormatWorkbookNumber(i / 4.0),
                                    i % 7 == 0 ? QString("1") : QString()};
@@ -423,6 +440,9 @@ void TestWorkbook::updateRows_data()
     QTest::newRow("xlwt, many rows") << "words.xls" << "Words$" << "word 7" << 1;
     QTest::newRow("calc, many rows, early") << "words-calc.xls" << "Words$" << "word 14" << 1;
     QTest::newRow("calc, many rows, late") << "words-calc.xls" << "Words$" << "word 1995" << 1;
+    QTest::newRow("row blocks, early") << "words-index.xls" << "Words$" << "word 7" << 1;
+    QTest::newRow("row blocks, late") << "words-index.xls" << "Words$" << "word 294" << 1;
+    QTest::newRow("formulas") << "formulas.xls" << "Formulas$" << "true" << 1;
 }
 
 void TestWorkbook::updateRows()
@@ -447,6 +467,55 @@ void TestWorkbook::updateRows()
     QCOMPARE(book.UpdateRows(table, DeleteChanges(word)), 0);
 }
 
+void TestWorkbook::updateCells_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("oldText");
+    QTest::addColumn<QString>("newText");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("number in place") << "lessons.xls" << "Animals$" << "level" << "12" << "13" << 1;
+    QTest::newRow("number to text") << "lessons.xls" << "Animals$" << "#" << "2" << "hai" << 1;
+    QTest::newRow("text to number text") << "lessons.xls" << "Animals$" << "note" << "chim hót" << "7" << 1;
+    QTest::newRow("first of several numbers") << "lessons-calc.xls" << "Animals$" << "#" << "2" << "hai" << 1;
+    QTest::newRow("middle of several numbers") << "lessons-calc.xls" << "Animals$" << "level" << "1.5" << "2.75" << 1;
+    QTest::newRow("last of several numbers") << "lessons-calc.xls" << "Animals$" << "delete" << "1" << "xóa" << 3;
+    QTest::newRow("whole number after decimal") << "lessons-calc.xls" << "Animals$" << "level" << "0.1" << "1" << 1;
+    QTest::newRow("row blocks, numbers") << "words-index.xls" << "Words$" << "delete" << "1" << "2" << 42;
+    QTest::newRow("row blocks, text in numbers") << "words-index.xls" << "Words$" << "score" << "0.5" << "một nửa" << 1;
+    QTest::newRow("formula number") << "formulas.xls" << "Formulas$" << "delete" << "1" << "2" << 4;
+    QTest::newRow("formula text") << "formulas.xls" << "Formulas$" << "meaning" << "con cua" << "con cua biển" << 1;
+    QTest::newRow("formula sharing another's") << "formulas.xls" << "Formulas$" << "shared" << "crab!" << "cua" << 1;
+}
+
+// Every cell of every sheet reads as before but the changed ones.
+void TestWorkbook::updateCells()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, oldText);
+    QFETCH(QString, newText);
+    QFETCH(int, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xls");
+    QVERIFY(QFile::copy(Fixture(fixture), path));
+    TSnapshot expected = Snapshot(path);
+    QList<QStringList> &cells = expected[table];
+    qsizetype index = 0;
+    while (cells.first()[index].compare(column, Qt::CaseInsensitive) != 0)
+        ++index;
+    for (QStringList &row : cells)
+        if (row[index] == oldText)
+            row[index] = newText;
+    TWorkbook book(path);
+    QCOMPARE(book.UpdateRows(table, {{column, oldText, newText}}), rows);
+    QCOMPARE(Snapshot(path), expected);
+    const QString problem = CheckStreamPositions(TCompoundFile(FileBytes(path)).ReadStream("Workbook"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
 void TestWorkbook::updateWithoutMatchWritesNothing()
 {
     QTemporaryDir dir;
@@ -469,6 +538,7 @@ void TestWorkbook::updateGrowsSharedStrings_data()
     QTest::newRow("calc") << "lessons-calc.xls" << "Animals$" << "dog";
     QTest::newRow("calc, mini stream") << "tiny-calc.xls" << "Tiny$" << "một";
     QTest::newRow("calc, many rows") << "words-calc.xls" << "Words$" << "word 700";
+    QTest::newRow("row blocks") << "words-index.xls" << "Words$" << "word 33";
 }
 
 // Long new texts spread the shared string table over several new CONTINUE
@@ -507,21 +577,25 @@ void TestWorkbook::updateGrowsSharedStrings()
 
 void TestWorkbook::updateRefusedLeavesFile_data()
 {
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("oldText");
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing column") << "'My Lesson$'" << "delete" << "1" << "2" << "\"delete\"";
-    QTest::newRow("no header") << "NoHeader$" << "word" << "late" << "x" << "header";
-    QTest::newRow("no sheet") << "Missing$" << "word" << "dog" << "x" << "no sheet";
-    QTest::newRow("longer than a cell") << "Animals$" << "word" << "dog" << QString(32768, 'x') << "32767";
-    QTest::newRow("longer than two records") << "Animals$" << "word" << "dog"
+    QTest::newRow("missing column") << "lessons.xls" << "'My Lesson$'" << "delete" << "1" << "2" << "\"delete\"";
+    QTest::newRow("no header") << "lessons.xls" << "NoHeader$" << "word" << "late" << "x" << "header";
+    QTest::newRow("no sheet") << "lessons.xls" << "Missing$" << "word" << "dog" << "x" << "no sheet";
+    QTest::newRow("longer than a cell") << "lessons.xls" << "Animals$" << "word" << "dog" << QString(32768, 'x') << "32767";
+    QTest::newRow("longer than two records") << "lessons.xls" << "Animals$" << "word" << "dog"
                                              << QString(9000, QChar(0x1EA1)) << "too long";
+    QTest::newRow("formula shared with others") << "formulas.xls" << "Formulas$" << "shared" << "fish!"
+                                                << "cá" << "share";
 }
 
 void TestWorkbook::updateRefusedLeavesFile()
 {
+    QFETCH(QString, fixture);
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(QString, oldText);
@@ -529,7 +603,7 @@ void TestWorkbook::updateRefusedLeavesFile()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = dir.filePath("book.xls");
-    QVERIFY(QFile::copy(Fixture("lessons.xls"), path));
+    QVERIFY(QFile::copy(Fixture(fixture), path));
     const QByteArray before = FileBytes(path);
     TWorkbook book(path);
     try {
