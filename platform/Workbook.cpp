@@ -140,14 +140,17 @@ TCompoundFile TWorkbook::Load(TBiff8Stream &stream)
     QFile file(FPath);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         throw EWorkbook(QStringLiteral("The file cannot be read."));
-    const QByteArray bytes = file.readAll();
-    if (!TCompoundFile::HasSignature(bytes))
-        ThrowNotBiff8(bytes);
-    TCompoundFile compound(bytes);
+    const QByteArray head = file.peek(16);
+    if (!TCompoundFile::HasSignature(head))
+        ThrowNotBiff8(head);  // without reading the rest of what may be a large file
+    TCompoundFile compound(file.readAll());
     if (!compound.HasStream(WorkbookStream)) {
         if (compound.HasStream(QStringLiteral("Book")))
             throw EWorkbook(QStringLiteral("The workbook was saved in the Excel 5.0/95 format; "
                                            "only Excel 97-2003 workbooks can be read."));
+        if (compound.HasStream(QStringLiteral("EncryptedPackage")))
+            throw EWorkbook(QStringLiteral("The file is an encrypted Excel 2007 or later workbook; "
+                                           "only Excel 97-2003 workbooks (.xls) can be read."));
         throw EWorkbook(QStringLiteral("The file is not an Excel workbook."));
     }
     stream = TBiff8Stream::Parse(compound.ReadStream(WorkbookStream));
@@ -166,6 +169,7 @@ TCompoundFile TWorkbook::Load(TBiff8Stream &stream)
         freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name);
         readerNames.append(name ? QString::fromUtf8(name) : QString());
     }
+    QList<TSheet> sheets;
     for (qsizetype i = 0; i < stream.Sheets.size(); ++i) {
         const TBiff8Sheet &sheet = stream.Sheets[i];
         if (sheet.Kind != 0)
@@ -173,9 +177,10 @@ TCompoundFile TWorkbook::Load(TBiff8Stream &stream)
         const qsizetype readerIndex = readerNames.indexOf(sheet.Name);
         if (readerIndex < 0)
             ThrowDamagedWorkbook(QStringLiteral("sheet \"%1\" cannot be read").arg(sheet.Name));
-        FSheets.append({TableName(sheet.Name), int(i), static_cast<unsigned short>(readerIndex),
-                        Biff8FormulaResults(stream, sheet)});
+        sheets.append({TableName(sheet.Name), int(i), static_cast<unsigned short>(readerIndex),
+                       Biff8FormulaResults(stream, sheet)});
     }
+    FSheets = sheets;
     FReader = std::move(reader);
     return compound;
 }
@@ -228,8 +233,8 @@ TWorkbookTable TWorkbook::ReadTable(const QString &tableName) const
         table.Columns = ReadRow(sheet, 0, columns);
     if (std::all_of(table.Columns.cbegin(), table.Columns.cend(),
                     [](const QString &name) { return name.isEmpty(); }))
-        throw EWorkbook(QStringLiteral("The sheet %1 has no header row: its first row must hold "
-                                       "the column names.").arg(sheet.TableName));
+        throw EWorkbook(QStringLiteral("The sheet has no header row: its first row must hold "
+                                       "the column names."));
     table.Rows.reserve(qsizetype(rows) - 1);
     for (unsigned int row = 1; row < rows; ++row)
         table.Rows.append(ReadRow(sheet, row, columns));

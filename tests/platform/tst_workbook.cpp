@@ -234,6 +234,7 @@ void TestWorkbook::cellTexts_data()
         {"vietnamese letters", "Animals$", 6, "note", "ăâđêôơư ĂÂĐÊÔƠƯ ạảãàá ỳỷỹýỵ"},
         {"phonetic", "Animals$", 1, "phonetic", "/dɒɡ/"},
         {"sheet with vietnamese name", "Đồ_ăn$", 0, "meaning", "cơm"},
+        {"date", "'My Lesson$'", 0, "added", "2017-01-02"},
         {"table name case ignored", "animals$", 0, "word", "cat"},
     };
     for (const char *fixture : {"lessons.xls", "lessons-calc.xls"})
