@@ -90,10 +90,10 @@ TCompoundFile::TCompoundFile(const QByteArray &image)
 
     const TEntry &root = FEntries.first();
     if (root.Size > 0) {
-        const QList<quint32> chain = Chain(root.Start, FFat, FSectorCount, "mini stream");
-        if (quint64(chain.size()) * FSectorSize < root.Size)
+        FMiniStreamChain = Chain(root.Start, FFat, FSectorCount, "mini stream");
+        if (quint64(FMiniStreamChain.size()) * FSectorSize < root.Size)
             ThrowDamagedWorkbook(QStringLiteral("mini stream cut off"));
-        FMiniStream = ReadChain(chain).left(qsizetype(root.Size));
+        FMiniStream = ReadChain(FMiniStreamChain).left(qsizetype(root.Size));
     }
 }
 
@@ -224,9 +224,15 @@ QByteArray TCompoundFile::ReplaceStream(const QString &name, const QByteArray &d
     const quint32 needed = SectorsFor(quint64(data.size()), FSectorSize);
     while (quint32(chain.size()) > needed)
         fat[chain.takeLast()] = FreeSector;
+    // Free sectors are taken first, never one of the file's own tables even
+    // where a careless writer left it marked free.
+    QSet<quint32> tables;
+    for (const QList<quint32> *list : {&FFatSectors, &FDifatSectors, &FDirectoryChain,
+                                       &FMiniFatChain, &FMiniStreamChain})
+        tables.unite(QSet<quint32>(list->cbegin(), list->cend()));
     const quint32 known = qMin(sectorCount, quint32(fat.size()));
     for (quint32 sector = 0; quint32(chain.size()) < needed && sector < known; ++sector)
-        if (fat[sector] == FreeSector)
+        if (fat[sector] == FreeSector && !tables.contains(sector))
             chain.append(sector);
     const auto grow = [&](quint32 mark) {
         const quint32 sector = sectorCount++;

@@ -59,6 +59,7 @@ private:
     QList<quint32> FDirectoryChain;
     QList<quint32> FMiniFatChain;
     QList<quint32> FMiniFat;
+    QList<quint32> FMiniStreamChain;
     QByteArray FMiniStream;
     QList<TEntry> FEntries;
 };
