@@ -1,0 +1,118 @@
+#include "platform/Biff8Records.h"
+
+#include "platform/LittleEndian.h"
+#include "platform/WorkbookError.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint16 Biff8Version = 0x0600;
+constexpr quint16 GlobalsKind = 0x0005;
+
+} // namespace
+
+QString DecodeBiff8Chars(const char *data, int count, bool wide)
+{
+    if (!wide)
+        return QString::fromLatin1(data, count);
+    QString text(count, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(data + 2 * i));
+    return text;
+}
+
+TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream)
+{
+    TBiff8Stream result;
+    int depth = 0;
+    qsizetype at = 0;
+    while (at < stream.size()) {
+        // Between substreams only a BOF may follow; anything else is padding.
+        if (depth == 0 && !result.Records.isEmpty()
+            && (!Fits(stream, at, 2) || GetU16(stream, at) != Biff8::Bof)) {
+            result.Trailing = stream.mid(at);
+            break;
+        }
+        if (!Fits(stream, at, 4))
+            ThrowDamagedWorkbook(QStringLiteral("record cut off at %1").arg(at));
+        TBiff8Record record;
+        record.Type = GetU16(stream, at);
+        const quint16 size = GetU16(stream, at + 2);
+        if (!Fits(stream, at + 4, size))
+            ThrowDamagedWorkbook(QStringLiteral("record runs past the end at %1").arg(at));
+        record.Data = stream.mid(at + 4, size);
+        record.Offset = at;
+        at += 4 + size;
+        if (record.Type == Biff8::Bof)
+            ++depth;
+        else if (record.Type == Biff8::Eof && --depth < 0)
+            ThrowDamagedWorkbook(QStringLiteral("end of a substream that never began"));
+        result.Records.append(std::move(record));
+    }
+    if (result.Records.isEmpty() || result.Records.first().Type != Biff8::Bof
+        || result.Records.first().Data.size() < 4)
+        throw EWorkbook(QStringLiteral("The file is not an Excel workbook."));
+    const QByteArray &bof = result.Records.first().Data;
+    if (GetU16(bof, 0) < Biff8Version)
+        throw EWorkbook(QStringLiteral("The workbook was saved in the Excel 5.0/95 format; "
+                                       "only Excel 97-2003 workbooks can be read."));
+    if (GetU16(bof, 0) != Biff8Version || GetU16(bof, 2) != GlobalsKind)
+        ThrowDamagedWorkbook(QStringLiteral("unknown BIFF version"));
+    if (depth != 0)
+        ThrowDamagedWorkbook(QStringLiteral("the last sheet has no end"));
+
+    // The workbook globals: the encryption mark and the sheets.
+    int index = 1;
+    for (; result.Records[index].Type != Biff8::Eof; ++index) {
+        const TBiff8Record &record = result.Records[index];
+        if (record.Type == Biff8::Bof)
+            ThrowDamagedWorkbook(QStringLiteral("sheet inside the workbook globals"));
+        if (record.Type == Biff8::FilePass)
+            throw EWorkbook(QStringLiteral("The workbook is encrypted; it can be read only "
+                                           "after its protection is removed in a spreadsheet program."));
+        if (record.Type != Biff8::BoundSheet)
+            continue;
+        const QByteArray &data = record.Data;
+        if (data.size() < 8)
+            ThrowDamagedWorkbook(QStringLiteral("short sheet record"));
+        const int count = GetU8(data, 6);
+        const bool wide = GetU8(data, 7) & 1;
+        if (!Fits(data, 8, qint64(count) * (wide ? 2 : 1)))
+            ThrowDamagedWorkbook(QStringLiteral("sheet name cut off"));
+        TBiff8Sheet sheet;
+        sheet.Name = DecodeBiff8Chars(data.constData() + 8, count, wide);
+        sheet.Kind = GetU8(data, 5);
+        sheet.BoundSheetIndex = index;
+        sheet.BofIndex = result.IndexAtOffset(GetU32(data, 0));
+        if (sheet.BofIndex <= 0 || result.Records[sheet.BofIndex].Type != Biff8::Bof)
+            ThrowDamagedWorkbook(QStringLiteral("sheet \"%1\" lies nowhere").arg(sheet.Name));
+        result.Sheets.append(sheet);
+    }
+    result.GlobalsEofIndex = index;
+
+    for (TBiff8Sheet &sheet : result.Sheets) {
+        if (sheet.BofIndex <= result.GlobalsEofIndex)
+            ThrowDamagedWorkbook(QStringLiteral("sheet \"%1\" lies nowhere").arg(sheet.Name));
+        int level = 0;
+        int i = sheet.BofIndex;
+        for (;; ++i) {  // the stream is balanced, so the EOF is there
+            const quint16 type = result.Records[i].Type;
+            if (type == Biff8::Bof)
+                ++level;
+            else if (type == Biff8::Eof && --level == 0)
+                break;
+        }
+        sheet.EofIndex = i;
+    }
+    return result;
+}
+
+int TBiff8Stream::IndexAtOffset(qint64 offset) const
+{
+    const auto found = std::lower_bound(Records.cbegin(), Records.cend(), offset,
+        [](const TBiff8Record &record, qint64 value) { return record.Offset < value; });
+    if (found == Records.cend() || found->Offset != offset)
+        return -1;
+    return int(found - Records.cbegin());
+}

@@ -1,0 +1,346 @@
+#include "platform/Biff8Writer.h"
+
+#include "platform/Biff8FormulaResults.h"
+#include "platform/Biff8SharedStrings.h"
+#include "platform/LittleEndian.h"
+#include "platform/WorkbookError.h"
+#include "platform/WorkbookNumber.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A shorter stream would belong in the compound file's mini stream; and some
+// readers (libfreexl among them) take a stream of exactly 4096 bytes for one
+// in the mini stream too. Padding after the last substream is ignored.
+constexpr int MinimumStreamSize = 4096 + 512;
+
+quint32 CellKey(quint16 row, quint16 column)
+{
+    return quint32(row) << 16 | column;
+}
+
+bool IsSingleCell(quint16 type)
+{
+    switch (type) {
+    case Biff8::LabelSst: case Biff8::Label: case Biff8::RString: case Biff8::Number:
+    case Biff8::Rk: case Biff8::BoolErr: case Biff8::Formula: case Biff8::Blank:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TBiff8Record CellRecord(quint16 type, quint16 row, quint16 column, quint16 format)
+{
+    TBiff8Record record;
+    record.Type = type;
+    AppendU16(record.Data, row);
+    AppendU16(record.Data, column);
+    AppendU16(record.Data, format);
+    return record;
+}
+
+// Whole numbers of 30 bits fit an RK value (the number shifted left by two,
+// with the integer flag).
+bool IntegerRk(double value, quint32 *rk)
+{
+    if (value != std::floor(value) || value < -536870912.0 || value > 536870911.0)
+        return false;
+    *rk = (quint32(qint32(value)) << 2) | 2u;
+    return true;
+}
+
+// Makes the records of new cell values.
+class TCellMaker
+{
+public:
+    explicit TCellMaker(TBiff8SharedStrings &strings) : FStrings(strings) {}
+
+    // A number cell (RK or NUMBER) when `numeric` and the text is a number
+    // that reads back as the same text; otherwise a shared string cell.
+    TBiff8Record Make(quint16 row, quint16 column, quint16 format, const QString &text, bool numeric)
+    {
+        double value = 0;
+        if (numeric && ParseWorkbookNumber(text, &value)) {
+            quint32 rk = 0;
+            if (IntegerRk(value, &rk)) {
+                TBiff8Record record = CellRecord(Biff8::Rk, row, column, format);
+                AppendU32(record.Data, rk);
+                return record;
+            }
+            TBiff8Record record = CellRecord(Biff8::Number, row, column, format);
+            AppendDouble(record.Data, value);
+            return record;
+        }
+        TBiff8Record record = CellRecord(Biff8::LabelSst, row, column, format);
+        AppendU32(record.Data, FStrings.Add(text));
+        FStrings.CountReferences(1);
+        return record;
+    }
+
+private:
+    TBiff8SharedStrings &FStrings;
+};
+
+// A MULRK record (several RK cells of one row) with some of its cells given
+// new values: cells that stay RK values stay in MULRK (or RK) records, the
+// others get records of their own between them.
+QList<TBiff8Record> RewriteMulRk(const TBiff8Record &old, const QHash<quint16, QString> &texts,
+                                 TCellMaker &maker)
+{
+    const quint16 row = GetU16(old.Data, 0);
+    const quint16 first = GetU16(old.Data, 2);
+    const int count = int(old.Data.size() - 6) / 6;
+    QList<TBiff8Record> result;
+    QByteArray run;  // format and RK value of each cell of the current run
+    quint16 runFirst = 0;
+    const auto flush = [&] {
+        const int cells = int(run.size() / 6);
+        if (cells == 0)
+            return;
+        TBiff8Record record;
+        record.Type = cells == 1 ? Biff8::Rk : Biff8::MulRk;
+        AppendU16(record.Data, row);
+        AppendU16(record.Data, runFirst);
+        record.Data.append(run);
+        if (cells > 1)
+            AppendU16(record.Data, quint16(runFirst + cells - 1));
+        result.append(record);
+        run.clear();
+    };
+    const auto extend = [&](quint16 column, const QByteArray &cell) {
+        if (run.isEmpty())
+            runFirst = column;
+        run.append(cell);
+    };
+    for (int k = 0; k < count; ++k) {
+        const quint16 column = quint16(first + k);
+        const QByteArray cell = old.Data.mid(4 + 6 * k, 6);
+        const auto text = texts.constFind(column);
+        if (text == texts.cend()) {
+            extend(column, cell);
+            continue;
+        }
+        const TBiff8Record made = maker.Make(row, column, GetU16(cell, 0), *text, true);
+        if (made.Type == Biff8::Rk) {
+            extend(column, made.Data.mid(4, 6));
+        } else {
+            flush();
+            result.append(made);
+        }
+    }
+    flush();
+    return result;
+}
+
+// Where each cell of the sheet is written: cell key to record index. Cells
+// of charts embedded in the sheet (nested substreams) are not the sheet's.
+QHash<quint32, int> IndexCells(const TBiff8Stream &stream, const TBiff8Sheet &sheet)
+{
+    QHash<quint32, int> cells;
+    int depth = 0;
+    for (int i = sheet.BofIndex; i <= sheet.EofIndex; ++i) {
+        const TBiff8Record &record = stream.Records[i];
+        if (record.Type == Biff8::Bof) {
+            ++depth;
+            continue;
+        }
+        if (record.Type == Biff8::Eof) {
+            --depth;
+            continue;
+        }
+        if (depth != 1 || record.Data.size() < 6)
+            continue;
+        const quint16 row = GetU16(record.Data, 0);
+        const quint16 column = GetU16(record.Data, 2);
+        if (IsSingleCell(record.Type)) {
+            cells.insert(CellKey(row, column), i);
+        } else if (record.Type == Biff8::MulRk || record.Type == Biff8::MulBlank) {
+            const int width = record.Type == Biff8::MulRk ? 6 : 2;
+            const qsizetype count = (record.Data.size() - 6) / width;
+            if (count < 1 || (record.Data.size() - 6) % width != 0
+                || GetU16(record.Data, record.Data.size() - 2) != column + count - 1)
+                ThrowDamagedWorkbook(QStringLiteral("malformed cell record at %1").arg(record.Offset));
+            for (qsizetype k = 0; k < count; ++k)
+                cells.insert(CellKey(row, quint16(column + k)), i);
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
+                             const QList<TBiff8CellChange> &changes)
+{
+    const QList<TBiff8Record> &records = stream.Records;
+    const TBiff8Sheet &sheet = stream.Sheets.at(sheetNumber);
+
+    int sstIndex = -1;
+    int extSstIndex = -1;
+    for (int i = 1; i < stream.GlobalsEofIndex; ++i) {
+        if (records[i].Type == Biff8::Sst && sstIndex < 0)
+            sstIndex = i;
+        else if (records[i].Type == Biff8::ExtSst && extSstIndex < 0)
+            extSstIndex = i;
+    }
+    TBiff8SharedStrings strings = sstIndex >= 0 ? TBiff8SharedStrings::Parse(records, sstIndex)
+                                                : TBiff8SharedStrings();
+    TCellMaker maker(strings);
+
+    // The new cell records, record by record of the sheet.
+    const QHash<quint32, int> cells = IndexCells(stream, sheet);
+    QMap<int, QHash<quint16, QString>> byRecord;
+    for (const TBiff8CellChange &change : changes) {
+        const int index = cells.value(CellKey(change.Row, change.Column), -1);
+        if (index < 0)
+            ThrowDamagedWorkbook(QStringLiteral("no record for the cell in row %1, column %2")
+                                     .arg(change.Row + 1).arg(change.Column + 1));
+        byRecord[index].insert(change.Column, change.Text);
+    }
+    QHash<int, QList<TBiff8Record>> replacements;
+    for (auto it = byRecord.cbegin(); it != byRecord.cend(); ++it) {
+        const TBiff8Record &old = records[it.key()];
+        if (old.Type == Biff8::MulRk) {
+            replacements.insert(it.key(), RewriteMulRk(old, it.value(), maker));
+            continue;
+        }
+        if (old.Type == Biff8::MulBlank || old.Type == Biff8::Blank)
+            ThrowDamagedWorkbook(QStringLiteral("a value in a blank cell"));
+        const quint16 row = GetU16(old.Data, 0);
+        const quint16 column = GetU16(old.Data, 2);
+        if (old.Type == Biff8::Formula) {
+            const quint16 next = records[it.key() + 1].Type;  // the sheet's EOF at the latest
+            if (next == Biff8::SharedFormula || next == Biff8::Array || next == Biff8::Table)
+                throw EWorkbook(QStringLiteral("The cell in row %1, column %2 holds a formula that other "
+                                               "cells share; the workbook was not changed.")
+                                    .arg(row + 1).arg(column + 1));
+            if (next == Biff8::String)  // the formula's text result goes with it
+                replacements.insert(it.key() + 1, {});
+        }
+        if (old.Type == Biff8::LabelSst)
+            strings.CountReferences(-1);
+        const bool numeric = old.Type == Biff8::Number || old.Type == Biff8::Rk
+            || (old.Type == Biff8::Formula && IsNumericFormula(old.Data));
+        replacements.insert(it.key(), {maker.Make(row, column, GetU16(old.Data, 4),
+                                                  it.value().value(column), numeric)});
+    }
+
+    // The shared string table and its index, when strings were added.
+    int sstRecordCount = 0;
+    if (strings.Changed()) {
+        QList<TBiff8Record> table = strings.ToRecords();
+        sstRecordCount = int(table.size());
+        if (sstIndex >= 0) {
+            for (int k = 1; k < strings.RecordCount(); ++k)
+                replacements.insert(sstIndex + k, {});
+        } else {
+            sstIndex = stream.GlobalsEofIndex;  // a new table just before the globals' end
+            table.append(records[sstIndex]);
+        }
+        replacements.insert(sstIndex, table);
+        if (extSstIndex >= 0) {
+            TBiff8Record index;
+            index.Type = Biff8::ExtSst;
+            index.Data = QByteArray(strings.ExtSstSize(), '\0');
+            replacements.insert(extSstIndex, {index});
+            for (int k = extSstIndex + 1; records[k].Type == Biff8::Continue; ++k)
+                replacements.insert(k, {});
+        }
+    }
+
+    // Lay the records out; remember where each old record went.
+    QList<TBiff8Record> out;
+    QList<qint64> outPositions;
+    QList<qint64> movedTo(records.size());
+    out.reserve(records.size() + 8);
+    outPositions.reserve(records.size() + 8);
+    int sstOut = -1;
+    int extSstOut = -1;
+    qint64 position = 0;
+    const auto place = [&](const TBiff8Record &record) {
+        out.append(record);
+        outPositions.append(position);
+        position += 4 + record.Data.size();
+    };
+    for (int i = 0; i < records.size(); ++i) {
+        movedTo[i] = position;
+        const auto found = replacements.constFind(i);
+        if (found == replacements.cend()) {
+            place(records[i]);
+            continue;
+        }
+        if (i == sstIndex && sstRecordCount > 0)
+            sstOut = int(out.size());
+        if (i == extSstIndex && sstRecordCount > 0)
+            extSstOut = int(out.size());
+        for (const TBiff8Record &record : *found)
+            place(record);
+    }
+    if (position + stream.Trailing.size() > qint64(0xFFFFFFFF))
+        throw EWorkbook(QStringLiteral("The workbook would grow too large."));
+
+    // A position in the old stream moved with the record it lay in.
+    const auto moved = [&](qint64 old) {
+        const auto after = std::upper_bound(records.cbegin(), records.cend(), old,
+            [](qint64 value, const TBiff8Record &record) { return value < record.Offset; });
+        if (after == records.cbegin())
+            return old;
+        const qsizetype i = (after - records.cbegin()) - 1;
+        return movedTo[i] + (old - records[i].Offset);
+    };
+
+    for (qsizetype j = 0; j < out.size(); ++j) {
+        TBiff8Record &record = out[j];
+        QByteArray &data = record.Data;
+        if (record.Type == Biff8::BoundSheet && data.size() >= 4) {
+            PutU32(data, 0, quint32(moved(GetU32(data, 0))));
+        } else if (record.Type == Biff8::Index && data.size() >= 16) {
+            // ibXF (the DEFCOLWIDTH record), then one position per DBCELL.
+            for (qsizetype at = 12; at + 4 <= data.size(); at += 4)
+                if (GetU32(data, at) != 0)
+                    PutU32(data, at, quint32(moved(GetU32(data, at))));
+        } else if (record.Type == Biff8::DbCell && data.size() >= 4 && record.Offset >= 0) {
+            // dbRtrw: back from this record to the block's first ROW record;
+            // rgdb: from the end of that ROW to the first cell of each row,
+            // then from one row's first cell to the next.
+            const quint32 back = GetU32(data, 0);
+            const qint64 firstRow = record.Offset - back;
+            const int rowIndex = back == 0 ? -1 : stream.IndexAtOffset(firstRow);
+            if (rowIndex < 0)
+                continue;
+            PutU32(data, 0, quint32(outPositions[j] - moved(firstRow)));
+            qint64 oldFrom = firstRow + 4 + records[rowIndex].Data.size();
+            qint64 newFrom = moved(oldFrom);
+            for (qsizetype at = 4; at + 2 <= data.size(); at += 2) {
+                const qint64 oldTo = oldFrom + GetU16(data, at);
+                const qint64 newTo = moved(oldTo);
+                if (newTo - newFrom < 0 || newTo - newFrom > 0xFFFF)
+                    throw EWorkbook(QStringLiteral("A block of rows would grow too large; "
+                                                   "the workbook was not changed."));
+                PutU16(data, at, quint16(newTo - newFrom));
+                oldFrom = oldTo;
+                newFrom = newTo;
+            }
+        }
+    }
+    if (extSstOut >= 0)
+        out[extSstOut].Data = strings.ExtSstData(outPositions.mid(sstOut, sstRecordCount));
+
+    QByteArray result;
+    result.reserve(qMax<qsizetype>(position + stream.Trailing.size(), MinimumStreamSize));
+    for (const TBiff8Record &record : std::as_const(out)) {
+        AppendU16(result, record.Type);
+        AppendU16(result, quint16(record.Data.size()));
+        result.append(record.Data);
+    }
+    result.append(stream.Trailing);
+    if (result.size() < MinimumStreamSize)
+        result.append(QByteArray(MinimumStreamSize - result.size(), '\0'));
+    return result;
+}

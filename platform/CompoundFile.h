@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A compound file (OLE2 structured storage, as Excel 97-2003 saves): the
+// header, the sector allocation table (FAT) with its DIFAT, the directory and
+// the mini stream. Reads the streams at the top level of the file and gives
+// back a new file image with one of them replaced; every other stream and
+// every other byte of the file stay as they were. Every number read from the
+// file is checked before use; a contradiction throws EWorkbook.
+class TCompoundFile
+{
+public:
+    explicit TCompoundFile(const QByteArray &image);
+
+    // True when the bytes begin with the compound file signature.
+    static bool HasSignature(const QByteArray &bytes);
+
+    // Streams directly under the root storage; names compare without regard
+    // to letter case, as the format asks.
+    bool HasStream(const QString &name) const;
+    QByteArray ReadStream(const QString &name) const;
+
+    // The file image with the stream's content replaced by `data`, which must
+    // be at least the mini stream cutoff (4096 bytes) long so that it lives in
+    // ordinary sectors. The stream keeps its sectors as far as they go; more
+    // are taken from free sectors or added at the end of the file, with new
+    // FAT and DIFAT sectors when the tables are full.
+    QByteArray ReplaceStream(const QString &name, const QByteArray &data) const;
+
+    static constexpr quint32 MiniStreamCutoff = 4096;
+
+private:
+    struct TEntry
+    {
+        QString Name;
+        quint8 Type = 0;
+        quint32 Left = 0, Right = 0, Child = 0;
+        quint32 Start = 0;
+        quint64 Size = 0;
+    };
+
+    qint64 SectorOffset(quint32 sector) const;
+    QList<quint32> Chain(quint32 start, const QList<quint32> &table, quint32 limit,
+                         const char *what) const;
+    QByteArray ReadChain(const QList<quint32> &chain) const;
+    int FindStream(const QString &name) const;
+    void ReadEntries();
+
+    QByteArray FImage;  // whole sectors: a cut last sector is filled with zeros
+    quint32 FSectorShift = 9;
+    quint32 FSectorSize = 512;
+    quint32 FSectorCount = 0;
+    QList<quint32> FFat;
+    QList<quint32> FFatSectors;    // where the FAT lies, in order (the DIFAT)
+    QList<quint32> FDifatSectors;  // sectors that continue the DIFAT
+    QList<quint32> FDirectoryChain;
+    QList<quint32> FMiniFatChain;
+    QList<quint32> FMiniFat;
+    QList<quint32> FMiniStreamChain;
+    QByteArray FMiniStream;
+    QList<TEntry> FEntries;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/WorkbookError.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TBiff8Stream;
+class TCompoundFile;
+
+// The rows of one sheet: the first row gives the column names, every cell
+// is read as its text (numbers as a spreadsheet shows them: "12", "1.5";
+// an empty cell as an empty text).
+struct TWorkbookTable
+{
+    QString Name;             // the table name, e.g. "Sheet1$" or "'My Lesson$'"
+    QStringList Columns;      // the texts of the first row
+    QList<QStringList> Rows;  // the rows below it, each with one text per column
+
+    // Index of the first column of that name (letter case ignored), or -1.
+    int ColumnIndex(const QString &column) const;
+    // The cell's text; empty when the sheet lacks the column or the row.
+    QString Text(int row, const QString &column) const;
+    // The cell's text; a column the sheet lacks is an EWorkbook whose
+    // message names the column.
+    QString Field(int row, const QString &column) const;
+};
+
+// One column of a row update: rows whose cell in `Column` reads `OldText`
+// get `NewText` there. An empty OldText matches no cell.
+struct TWorkbookCellChange
+{
+    QString Column;
+    QString OldText;
+    QString NewText;
+};
+
+// An Excel 97-2003 workbook (".xls", BIFF8) seen as tables, one per
+// worksheet. Reading goes through libfreexl (formula cells, which it reads as
+// empty, give the result saved with them); the one kind of change, new texts
+// for the cells of matching rows, is written by our own BIFF8 writer.
+// Every failure is an EWorkbook: a missing file, a file that is not such a
+// workbook (an .xlsx, an older Excel format, anything else), an encrypted or
+// damaged one, a sheet without a header row. A failure leaves the file as it
+// was.
+class TWorkbook
+{
+public:
+    explicit TWorkbook(const QString &path);
+    ~TWorkbook();
+    TWorkbook(const TWorkbook &) = delete;
+    TWorkbook &operator=(const TWorkbook &) = delete;
+
+    const QString &Path() const { return FPath; }
+
+    // The worksheets in the workbook's order, each named by TableName().
+    QStringList TableNames() const;
+    // The rows of a table named by TableNames() (letter case ignored).
+    TWorkbookTable ReadTable(const QString &tableName) const;
+    // Gives the cells of every row that matches all changes (cell text equal
+    // to OldText, exactly) their NewText, saves the workbook through a
+    // temporary file and a rename, and returns the number of matching rows.
+    // Nothing is written when no row matches. A read-only file, a column the
+    // sheet lacks or a cell that cannot be rewritten is an EWorkbook and the
+    // file stays as it was.
+    int UpdateRows(const QString &tableName, const QList<TWorkbookCellChange> &changes);
+
+    // "Sheet1" gives "Sheet1$"; a name with a blank is quoted: "'My Lesson$'".
+    static QString TableName(const QString &sheetName);
+
+private:
+    struct TSheet
+    {
+        QString TableName;
+        int StreamIndex = 0;           // in TBiff8Stream::Sheets
+        unsigned short ReaderIndex = 0;  // libfreexl's worksheet number
+        QHash<quint32, QString> FormulaResults;  // row << 16 | column: text
+    };
+    struct TReaderClose
+    {
+        void operator()(const void *handle) const;
+    };
+
+    TCompoundFile Load(TBiff8Stream &stream);
+    const TSheet &FindSheet(const QString &tableName) const;
+    QStringList ReadRow(const TSheet &sheet, unsigned int row, unsigned short columns) const;
+
+    QString FPath;
+    QList<TSheet> FSheets;
+    std::unique_ptr<const void, TReaderClose> FReader;
+};
