@@ -41,8 +41,10 @@ TMainDatabase::TMainDatabase(const QString &databaseName)
 void TMainDatabase::Connect()
 {
     try {
-        Open();
+        // The key is set before the open, so that it applies right after it and also to
+        // any later open that a statement makes on a closed object.
         SetPassword(GetDatabasePassword());
+        Open();
     } catch (...) {
         // The caller tests Connected(); a connection whose key failed must not stay open,
         // or it would read garbage and could write plain pages.
