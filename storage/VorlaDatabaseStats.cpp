@@ -4,12 +4,22 @@
 // stored stamps and days are local times as well, so a window of 7 or 28 days is measured
 // between two local times whatever the machine's time zone.
 
+#include "storage/Clock.h"
 #include "storage/DateHelpers.h"
 #include "storage/VorlaDatabase.h"
 
 #include <sqlite3.h>
 
 namespace {
+
+// A lower bound, as day text, for the stamps and days of a window of that many days before
+// now: every stamp inside the window sorts at or after it (a day is kept in hand for stamps
+// that carry a time-zone offset). It only narrows the index range the engine reads; the
+// Julian-day comparison decides which rows count.
+QString WindowStart(const QDateTime &now, int days)
+{
+    return DayText(now.date().addDays(-days - 1));
+}
 
 // The query's value, or "0" when it gives none.
 QString CountOrZero(const QString &value)
@@ -43,25 +53,33 @@ QString TVorlaDatabase::CountNotLearned()
 
 QString TVorlaDatabase::CountLearnedToday()
 {
+    // The range on the stamp lets the engine read only the days around today from the
+    // index; the DATE() test alone decides.
+    const QDate today = Clock().Today();
     return CountOrZero(QueryValue(
-        QStringLiteral("SELECT COUNT(id) FROM nodes WHERE DATE(learned_on) = ?"), {TodayStr()}));
+        QStringLiteral("SELECT COUNT(id) FROM nodes WHERE learned_on >= ? AND learned_on < ? AND "
+                       "DATE(learned_on) = ?"),
+        {DayText(today.addDays(-1)), DayText(today.addDays(2)), DayText(today)}));
 }
 
 QString TVorlaDatabase::CountLearnedWithin(int days)
 {
+    const QDateTime now = Clock().Now();
     return CountOrZero(QueryValue(
-        QStringLiteral("SELECT COUNT(id) FROM nodes WHERE julianday(?) - julianday(learned_on) <= ?"),
-        {NowStr(), days}));
+        QStringLiteral("SELECT COUNT(id) FROM nodes WHERE learned_on >= ? AND "
+                       "julianday(?) - julianday(learned_on) <= ?"),
+        {WindowStart(now, days), StampText(now), days}));
 }
 
 QString TVorlaDatabase::CountScheduledWithin(int days, bool notLearnedOnly)
 {
+    const QDateTime now = Clock().Now();
     const QString sql = notLearnedOnly
-        ? QStringLiteral("SELECT COUNT(DISTINCT wid) FROM wods WHERE (julianday(?) - julianday(date) "
-                         "<= ?) AND learned IS NULL")
-        : QStringLiteral("SELECT COUNT(DISTINCT wid) FROM wods WHERE julianday(?) - julianday(date) "
-                         "<= ?");
-    return CountOrZero(QueryValue(sql, {NowStr(), days}));
+        ? QStringLiteral("SELECT COUNT(DISTINCT wid) FROM wods WHERE date >= ? AND "
+                         "(julianday(?) - julianday(date) <= ?) AND learned IS NULL")
+        : QStringLiteral("SELECT COUNT(DISTINCT wid) FROM wods WHERE date >= ? AND "
+                         "julianday(?) - julianday(date) <= ?");
+    return CountOrZero(QueryValue(sql, {WindowStart(now, days), StampText(now), days}));
 }
 
 QString TVorlaDatabase::CountLearned7Days() { return CountLearnedWithin(7); }
@@ -86,16 +104,27 @@ QString TVorlaDatabase::CountNotLearnedToday()
 
 QString TVorlaDatabase::GetTotalPoints()
 {
-    // NULL (so "0") when one point column is NULL in every row; spelling points do not count.
+    // The sum of the five point columns over all words (spelling points do not count); no
+    // total (so "0") when one of the columns is NULL in every row. One sum of the row
+    // totals, which reads each index entry once, after a check that each column has a value.
     return CountOrZero(QueryValue(QStringLiteral(
-        "SELECT  sum(learned_point) + sum(tested_point) + sum(practised_point) + "
-        "sum(heard_point) + sum(saw_point)   FROM nodes;")));
+        "SELECT CASE WHEN EXISTS (SELECT 1 FROM nodes WHERE learned_point IS NOT NULL) "
+        "AND EXISTS (SELECT 1 FROM nodes WHERE tested_point IS NOT NULL) "
+        "AND EXISTS (SELECT 1 FROM nodes WHERE practised_point IS NOT NULL) "
+        "AND EXISTS (SELECT 1 FROM nodes WHERE heard_point IS NOT NULL) "
+        "AND EXISTS (SELECT 1 FROM nodes WHERE saw_point IS NOT NULL) "
+        "THEN (SELECT sum(coalesce(learned_point, 0) + coalesce(tested_point, 0) + "
+        "coalesce(practised_point, 0) + coalesce(heard_point, 0) + coalesce(saw_point, 0)) "
+        "FROM nodes) END")));
 }
 
 QString TVorlaDatabase::GetLearningDays()
 {
-    const auto st = Prepare(
-        QStringLiteral("SELECT max(julianday(?) - julianday(date)) FROM wods;"));
+    // The largest difference comes from the earliest day: the first valid day in the date
+    // index, instead of a Julian day for every row.
+    const auto st = Prepare(QStringLiteral(
+        "SELECT julianday(?) - julianday(date) FROM wods WHERE julianday(date) IS NOT NULL "
+        "ORDER BY date LIMIT 1"));
     st->BindString(1, NowStr());
     // The real difference truncated towards zero; no row reads 0.
     const qint32 days = st->Step() == SQLITE_ROW ? st->ColumnInt(0) : 0;
