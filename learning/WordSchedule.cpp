@@ -332,6 +332,10 @@ void TWordSchedule::NextWord(TNodeRec &word)
         id = QueryNextWordId(mode, today);
     } else {
         mode = CurrentAutoMode();
+        // The card reads the mode back from the setting: a stored Mode that is no
+        // mode, or a disabled "EV", is replaced by the mode actually used.
+        if (mode != ReadSetting(QString::fromLatin1(SettingKey::Mode), QString::fromLatin1(SettingDefault::Mode)))
+            SetDisplayMode(mode);
         id = QueryNextWordId(mode, today);
         // The first four retries never give up; from the fifth on, the cycle gives
         // up once nothing of today is left in any enabled mode.
