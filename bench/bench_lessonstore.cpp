@@ -144,12 +144,42 @@ int main(int argc, char **argv)
         {"FindIdByTitleOrStem (none)",
          [&] { return QString::number(db.FindIdByTitleOrStem(QStringLiteral("zzzzzzzing"))); }},
     };
-    std::printf("%-30s %10s %12s\n", "operation", "result", "median ms");
+    // Warm: on the open connection, its page cache filled by the run before. Cold: the store
+    // opened (and keyed) just before the operation and closed after it, as most users do.
+    std::printf("%-30s %10s %10s %10s\n", "operation", "result", "warm ms", "cold ms");
     for (const auto &[name, run] : cases) {
         const QString result = run();
-        const double ms = MedianMs([&run] { run(); });
-        std::printf("%-30s %10s %12.3f%s\n", name, qPrintable(result), ms, ms < 5.0 ? "" : "  (over 5 ms)");
+        const double warm = MedianMs([&run] { run(); });
+        db.Disconnect();
+        const double cold = MedianMs([&db, &run] {
+            db.Connect();
+            run();
+            db.Disconnect();
+        });
+        db.Connect();
+        std::printf("%-30s %10s %10.3f %10.3f%s\n", name, qPrintable(result), warm, cold,
+                    warm < 5.0 ? "" : "  (over 5 ms)");
     }
     db.Disconnect();
+    const double open = MedianMs([&db] {
+        db.Connect();
+        db.Disconnect();
+    });
+    std::printf("%-30s %10s %10s %10.3f\n", "Connect + Disconnect", "", "", open);
+
+    // A whole statistics refresh: every counter once, in a row.
+    const auto all = [&cases] {
+        for (const auto &c : cases)
+            c.second();
+    };
+    db.Connect();
+    const double allWarm = MedianMs(all);
+    db.Disconnect();
+    const double allCold = MedianMs([&db, &all] {
+        db.Connect();
+        all();
+        db.Disconnect();
+    });
+    std::printf("%-30s %10s %10.3f %10.3f\n", "all of the above in a row", "", allWarm, allCold);
     return 0;
 }
