@@ -147,6 +147,8 @@ void TVorlaDatabase::BindValues(TDISQLite3Statement &statement, const QVariantLi
         case QMetaType::UShort:
         case QMetaType::Long:
         case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
             statement.BindInt64(index, value.toLongLong());
             break;
         case QMetaType::Double:

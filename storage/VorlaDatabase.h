@@ -52,8 +52,8 @@ public:
     QString GetExample(qint64 id);          // empty when missing or on any error
     // Fills the record from the word's row; a missing word sets only id to -1.
     void ReadNode(qint64 id, TNodeRec &rec);
-    // Adds the word (its ord is its id, created_date today); returns the record's id when
-    // positive, else the new row id.
+    // Adds the word (its ord is its id, created_date today) and returns its id: the
+    // record's id when positive, else a new row id (never 0 or -1, which mean "no word").
     qint64 InsertNode(const TNodeRec &rec);
     // Rewrites the word's texts, level, flags and loop_ (updated_date today); example,
     // remote, ord and the progress columns stay.

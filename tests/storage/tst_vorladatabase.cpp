@@ -199,6 +199,32 @@ private slots:
         QCOMPARE(lesson.Db().GetMaxNodeId(), 57);
     }
 
+    // How outside values reach the engine: type and text as stored.
+    void bindValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("no value") << QVariant() << "null:";
+        QTest::newRow("int") << QVariant(-7) << "integer:-7";
+        QTest::newRow("64-bit") << QVariant(qint64(1) << 40) << "integer:1099511627776";
+        QTest::newRow("bool") << QVariant(true) << "integer:1";
+        QTest::newRow("double") << QVariant(2.5) << "real:2.5";
+        QTest::newRow("utf-8 bytes") << QVariant(QByteArray("2024-03-15")) << "text:2024-03-15";
+        QTest::newRow("empty text") << QVariant(QString()) << "text:";
+        QTest::newRow("text") << QVariant(QStringLiteral("đ'\"😀")) << "text:đ'\"😀";
+    }
+    void bindValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+
+        TLessonFixture lesson;
+        QCOMPARE(lesson.Db().QueryValue(QStringLiteral("SELECT typeof(?1) || ':' || coalesce(?1, '')"),
+                                        {value}),
+                 stored);
+    }
+
     void readMissingWordLeavesRecord()
     {
         TLessonFixture lesson;
