@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -81,6 +82,48 @@ qint32 ToId(const QString &text, bool *ok = nullptr)
     return text.toInt(ok);
 }
 
+// Writes a boolean setting only when it reads otherwise: every setting write
+// rewrites the settings file, while a read that already gives the value shows
+// every reader the same as the write would.
+void PutBool(const char *key, const char *defaultText, bool value)
+{
+    const QString name = QString::fromLatin1(key);
+    if (ReadBoolSetting(name, TextToBool(QString::fromLatin1(defaultText))) != value)
+        WriteBoolSetting(name, value);
+}
+
+// A savepoint that is rolled back unless released, so a failed write leaves
+// nothing half done.
+class TScheduleSavepoint
+{
+public:
+    explicit TScheduleSavepoint(TVorlaDatabase &db) : FDb(db)
+    {
+        FDb.ExecuteBound(QStringLiteral("SAVEPOINT schedule"), {});
+    }
+    ~TScheduleSavepoint()
+    {
+        if (FReleased)
+            return;
+        try {
+            FDb.Execute(QStringLiteral("ROLLBACK TO schedule; RELEASE schedule"));
+        } catch (...) {
+            // The error that brought us here is the one the caller sees.
+        }
+    }
+    TScheduleSavepoint(const TScheduleSavepoint &) = delete;
+    TScheduleSavepoint &operator=(const TScheduleSavepoint &) = delete;
+    void Release()
+    {
+        FDb.ExecuteBound(QStringLiteral("RELEASE schedule"), {});
+        FReleased = true;
+    }
+
+private:
+    TVorlaDatabase &FDb;
+    bool FReleased = false;
+};
+
 } // namespace
 
 // --- Texts ------------------------------------------------------------------------------
@@ -138,13 +181,16 @@ bool TWordSchedule::BuildTodaySchedule(int kind)
     const QString today = TodayStr();
     FSession.ScheduleDate = today;
 
-    ClearLearnDone();
-    ClearPractiseDone();
-    ClearHearingDone();
-    ClearSeeingDone();
-    ClearTestingDone();
-    ClearTesting();
-    ClearPractising();
+    // The day-state flags, and the running exercise flags, start the day clear.
+    for (const auto &[key, defaultText] :
+         {std::pair{SettingKey::LearnDone, SettingDefault::LearnDone},
+          std::pair{SettingKey::PractiseDone, SettingDefault::PractiseDone},
+          std::pair{SettingKey::HearingDone, SettingDefault::HearingDone},
+          std::pair{SettingKey::SeeingDone, SettingDefault::SeeingDone},
+          std::pair{SettingKey::TestingDone, SettingDefault::TestingDone},
+          std::pair{SettingKey::Testing, SettingDefault::Testing},
+          std::pair{SettingKey::Practising, SettingDefault::Practising}})
+        PutBool(key, defaultText, false);
 
     const QString display = CurrentDisplay();
     if (display == Auto())
@@ -235,8 +281,10 @@ bool TWordSchedule::BuildStartOrMore(int kind, const QString &today)
                       + QStringLiteral(", ?1)");
             row << ids.at(i);
         }
+        TScheduleSavepoint savepoint(FLesson);
         FLesson.ExecuteBound(insert, row);
         SetSoundModeShown(today);
+        savepoint.Release();
         return true;
     }
     if (failed)
@@ -293,7 +341,9 @@ bool TWordSchedule::AddWordToToday(qint32 id)
 
 void TWordSchedule::SetDisplayMode(const QString &mode)
 {
-    WriteSetting(QString::fromLatin1(SettingKey::Mode), mode);
+    const QString key = QString::fromLatin1(SettingKey::Mode);
+    if (ReadSetting(key, QString::fromLatin1(SettingDefault::Mode)) != mode)
+        WriteSetting(key, mode);
     FModeObserver.DisplayModeChanged(mode);
 }
 
@@ -375,21 +425,20 @@ void TWordSchedule::RecordView(const QString &mode, const QString &id, const QSt
     // Both writes in one transaction: one commit instead of two. Errors are ignored:
     // a view that was not counted never stops the loop.
     try {
-        FLesson.ExecuteBound(QStringLiteral("SAVEPOINT record_view"), {});
+        TScheduleSavepoint savepoint(FLesson);
         try {
             if (!column.isEmpty())
                 FLesson.ExecuteBound(QStringLiteral("UPDATE wods SET ") + column
                                          + QStringLiteral(" = 1 WHERE wid = ? AND date = ?"),
                                      {wid, today});
+        } catch (...) {
+        }
+        try {
             FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET view = view + 1 WHERE id = ?"), {wid});
         } catch (...) {
         }
-        FLesson.ExecuteBound(QStringLiteral("RELEASE record_view"), {});
+        savepoint.Release();
     } catch (...) {
-        try {
-            FLesson.Execute(QStringLiteral("ROLLBACK TO record_view; RELEASE record_view"));
-        } catch (...) {
-        }
     }
 }
 

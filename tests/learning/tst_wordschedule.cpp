@@ -147,7 +147,7 @@ struct TWorld
     static QString CardMode()
     {
         const QString display = ValidDisplay(GetDisplay());
-        return display == u"A" ? ReadSetting(Key(SettingKey::Mode), QString()) : display;
+        return display == u"A" ? ReadSetting(Key(SettingKey::Mode), Key(SettingDefault::Mode)) : display;
     }
 
     // Takes words until none is left; each entry "mode:title".
@@ -222,7 +222,7 @@ private slots:
                                  SettingKey::SeeingDone, SettingKey::TestingDone, SettingKey::Testing,
                                  SettingKey::Practising})
             QVERIFY2(!ReadBoolSetting(Key(flag), true), flag);
-        QCOMPARE(ReadSetting(Key(SettingKey::Mode), QString()), QStringLiteral("EV"));
+        QCOMPARE(ReadSetting(Key(SettingKey::Mode), Key(SettingDefault::Mode)), QStringLiteral("EV"));
         QCOMPARE(W->Modes.Modes, QStringList{QStringLiteral("EV")});
         QVERIFY(W->Notices.Shown.isEmpty());
         QCOMPARE(W->Session.ScheduleDate, kToday);
@@ -570,7 +570,7 @@ private slots:
         QStringList modes;
         for (int i = 0; i < 4; ++i) {
             modes << W->Schedule->ChooseReviewMode();
-            QCOMPARE(ReadSetting(Key(SettingKey::Mode), QString()), modes.last());
+            QCOMPARE(ReadSetting(Key(SettingKey::Mode), Key(SettingDefault::Mode)), modes.last());
         }
         QCOMPARE(modes, (QStringList{"EV", "VE", "E", "V"}));
         QCOMPARE(W->Random.Ranges, (QList<int>{4, 4, 4, 4}));
