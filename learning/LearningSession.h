@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/LessonInfo.h"
 #include "storage/NodeRec.h"
 
 #include <QString>
@@ -11,6 +12,9 @@
 class TLearningSession
 {
 public:
+    // The current lesson's catalogue row (id 0: the built-in lesson). Its remote
+    // flag decides whether learning changes are journalled for the server.
+    TLessonInfo CurrentLesson;
     // The word on the card or in practice (id -1: none).
     TNodeRec CurrentWord;
     // The word ids (decimal text) of the open word list.
@@ -41,9 +45,6 @@ public:
     bool UserStarted = false;
     // The main database was created from its template at this start.
     bool FirstRun = false;
-    // The current lesson was downloaded from the server (its catalogue row's
-    // remote flag): its changes are journalled for the server.
-    bool CurrentLessonRemote = false;
 
     // The day ("yyyy-mm-dd") whose schedule was last prepared; empty before the
     // first preparation. The schedule compares it with today to notice midnight.

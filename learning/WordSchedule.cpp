@@ -306,6 +306,7 @@ void TWordSchedule::RecoverDamagedLesson()
     // The damaged file is kept aside for whoever wants to rescue it.
     const QString aside = RenameAside(damaged);
     WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("trial"));
+    FSession.CurrentLesson = TLessonInfo(); // the built-in lesson's record
     const QString builtIn = GetCurrentLessonDbPath();
     if (!QFileInfo::exists(builtIn)) // the damaged one was the built-in lesson itself
         SeedProgramFolder(GetInstalledFolder(), GetExeFolder());
@@ -570,7 +571,7 @@ bool TWordSchedule::IsTodayAllLearned()
 
 void TWordSchedule::Journal(qint32 id, const QString &field, const QString &value)
 {
-    FLesson.AddSyncRow(TSyncRec{id, field, value}, FSession.CurrentLessonRemote);
+    FLesson.AddSyncRow(TSyncRec{id, field, value}, FSession.CurrentLesson.remote != 0);
 }
 
 void TWordSchedule::SetLearned(qint32 id)
@@ -656,6 +657,7 @@ void TWordSchedule::SetPracticeResult(qint32 id, int type, int result)
     if (!columns.IsValid())
         return;
     const int points = FSession.LastScore();
+    result = std::clamp(result, -128, 127); // a signed byte, clamped rather than wrapped
     try {
         FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET ") + columns.Result + QStringLiteral(" = ?, ")
                                  + columns.Points + QStringLiteral(" = ? WHERE id = ?"),

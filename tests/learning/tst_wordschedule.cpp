@@ -109,7 +109,7 @@ struct TWorld
         LoadDataFolder();
         WriteSetting(Key(SettingKey::Lesson), lessonId);
         // Lessons other than the sample journal nothing unless remote: journal them all.
-        Session.CurrentLessonRemote = true;
+        Session.CurrentLesson.remote = 1;
         Lesson = std::make_unique<TLessonFixture>(GetCurrentLessonDbPath());
         Sound.SetDatabaseName(GetCurrentSoundDbPath());
         ClearRandomVorla(); // today's words in the order they were added
@@ -725,7 +725,7 @@ private slots:
     void journalOnlyForSampleOrRemoteLessons()
     {
         const QList<qint32> ids = W->AddWords(1);
-        W->Session.CurrentLessonRemote = false;
+        W->Session.CurrentLesson.remote = 0;
         W->Schedule->SetLearned(ids.at(0));
         W->Schedule->SetLoved(ids.at(0));
         QVERIFY(Journal(W->Db()).isEmpty());
@@ -1070,6 +1070,7 @@ private slots:
         QVERIFY(QFile::exists(lesson + QStringLiteral(".bad2")));
         QCOMPARE(QFileInfo(lesson + QStringLiteral(".bad")).size(), 5);
         QCOMPARE(GetLesson(), QStringLiteral("trial"));
+        QCOMPARE(W->Session.CurrentLesson.remote, quint8(0));
         QCOMPARE(W->Db().DatabaseName(), trial);
         QVERIFY(W->Db().Connected());
         QVERIFY(W->Db().QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes")).toInt() > 50);
