@@ -1,25 +1,8 @@
 #include "storage/WordStemmer.h"
 
+#include "storage/TextHelpers.h"
+
 namespace {
-
-// The 67 lower-case Vietnamese letters with diacritics; upper-case forms do not count.
-const QString kVietnameseLetters = QStringLiteral(
-    "áàảãạâấầẩẫậăắằẳẵặđéèẻẽẹêếềểễệíìỉĩịóòỏõọôốồổỗộơớờởỡợúùủũụưứừửữựýỳỷỹỵ");
-
-bool hasVietnameseLetter(const QString &text)
-{
-    for (QChar c : text)
-        if (kVietnameseLetters.contains(c))
-            return true;
-    return false;
-}
-
-// Words that keep their doubled final letter ("adding" gives "add").
-bool isStemException(const QString &text)
-{
-    const QString t = text.trimmed();
-    return t == u"add" || t == u"call";
-}
 
 bool endsWithDoubledLetter(const QString &r)
 {
@@ -38,7 +21,7 @@ QString iToY(QString r)
 QString StemWord(const QString &w, const TitleExistsFn &titleExists)
 {
     const qsizetype n = w.size();
-    if (w.contains(u' ') || hasVietnameseLetter(w) || n < 4)
+    if (ContainsBlank(w) || HasVietnameseLetter(w) || n < 4)
         return w;
     const auto cut = [&w](qsizetype k) { return w.left(w.size() - k); };
 
@@ -64,7 +47,7 @@ QString StemWord(const QString &w, const TitleExistsFn &titleExists)
         QString r = cut(2);
         if (titleExists(r))
             return r;
-        if (endsWithDoubledLetter(r) && !isStemException(r))
+        if (endsWithDoubledLetter(r) && !IsStemException(r))
             r.chop(1);
         return iToY(r);
     }
@@ -80,7 +63,7 @@ QString StemWord(const QString &w, const TitleExistsFn &titleExists)
         if (titleExists(cut(3) + QChar(u'e')))
             return cut(3) + QChar(u'e');
         QString r = cut(3);
-        if (endsWithDoubledLetter(r) && !isStemException(r))
+        if (endsWithDoubledLetter(r) && !IsStemException(r))
             r.chop(1);
         return r;
     }

@@ -4,7 +4,8 @@
 //   make_templates sounds <schema.sql> <words.tsv> <voice> <out>
 //                                                             its sound store, spoken by
 //                                                             espeak-ng and encoded by lame
-// Each file is built in memory and written once, by SaveDatabase.
+// Each file is built in memory and written once, by SaveDatabase, encrypted with the
+// database password through the page codec, as the program opens them.
 
 #include <QCoreApplication>
 #include <QDate>
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+
+#include "storage/PageCodec.h"
+#include "storage/Settings.h"
 
 #include <sqlite3.h>
 
@@ -41,7 +45,8 @@ struct Word
 void check(sqlite3 *db, int rc, const char *what)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        fail(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
+        fail(QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                          QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
 }
 
 QByteArray readFile(const QString &path)
@@ -189,16 +194,34 @@ void fillSounds(sqlite3 *db, const std::vector<QByteArray> &sounds)
     check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "commit");
 }
 
+// A new database file on the codec layer, keyed with the database password, so
+// that every page written to it is encrypted.
+Db openEncrypted(const QByteArray &name)
+{
+    check(nullptr, RegisterPageCodecVfs(), "codec layer");
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   PageCodecVfsName);
+    Db db(raw);
+    check(db.get(), rc, "open");
+    const QByteArray password = GetDatabasePassword();
+    // The error text names the engine's code only, never the key.
+    if (const int code = KeyDatabase(db.get(), password.constData(), int(password.size())); code != SQLITE_OK)
+        fail(QStringLiteral("keying %1: %2").arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errstr(code))));
+    return db;
+}
+
 // Writes a finished database to its file: every file this program makes leaves
-// through here, page by page, into a side file that then replaces the target, so
-// an interrupted build never leaves a half-written template.
+// through here, page by page and encrypted, into a side file that then replaces
+// the target, so an interrupted build never leaves a half-written template.
 void SaveDatabase(sqlite3 *built, const QString &target)
 {
     const QString part = target + QStringLiteral(".part");
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
     {
-        Db out = openDatabase(QFile::encodeName(part));
+        Db out = openEncrypted(QFile::encodeName(part));
         sqlite3_backup *copy = sqlite3_backup_init(out.get(), "main", built, "main");
         if (!copy)
             fail(QStringLiteral("backup: %1").arg(QString::fromUtf8(sqlite3_errmsg(out.get()))));

@@ -1,64 +1,78 @@
 #include <QtTest>
 
+#include "storage/DISQLite3Database.h"
+#include "storage/DISQLite3Errors.h"
+#include "storage/DISQLite3Statement.h"
+#include "storage/Settings.h"
+
 #include <sqlite3.h>
 
 #include <memory>
 
 // The template databases and the sample lesson as the build leaves them in the
-// program's "dat" folder, opened directly with the engine.
+// program's "dat" folder, opened through the database layer with the password.
 namespace {
 
 const QString kDat = QStringLiteral(VORLA_BUILD_DIR "/app/dat/");
 
-struct DbClose { void operator()(sqlite3 *db) const { sqlite3_close(db); } };
-struct StmtFinalize { void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); } };
-using Db = std::unique_ptr<sqlite3, DbClose>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+using Db = std::unique_ptr<TDISQLite3Database>;
 
-Db open(const QString &path, int flags = SQLITE_OPEN_READONLY)
+// An open connection, or null (with the reason logged) when the open failed.
+Db open(const QString &path, const QByteArray &password = GetDatabasePassword())
 {
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    Db db(raw);
-    if (rc != SQLITE_OK)
-        qWarning("open %s: %s", qPrintable(path), sqlite3_errmsg(raw));
-    return rc == SQLITE_OK ? std::move(db) : Db();
+    auto db = std::make_unique<TDISQLite3Database>();
+    try {
+        db->SetDatabaseName(path);
+        db->SetPassword(password);
+        db->Open();
+    } catch (const std::exception &e) {
+        qWarning("open %s: %s", qPrintable(path), e.what());
+        return nullptr;
+    }
+    return db;
 }
 
-Stmt prepare(sqlite3 *db, const QString &sql)
-{
-    sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
-        qWarning("prepare %s: %s", qPrintable(sql), sqlite3_errmsg(db));
-    return Stmt(raw);
-}
-
-// Every row of a query, its columns joined by '|'.
-QStringList rows(sqlite3 *db, const QString &sql)
+// Every row of a query, its columns joined by '|'; an engine error becomes one
+// row "error: <text>", so that a comparison shows it.
+QStringList rows(TDISQLite3Database *db, const QString &sql)
 {
     QStringList out;
-    Stmt st = prepare(db, sql);
-    while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
-        QStringList cols;
-        for (int i = 0; i < sqlite3_column_count(st.get()); ++i)
-            cols << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), i)));
-        out << cols.join(u'|');
+    try {
+        const std::unique_ptr<TDISQLite3Statement> st = db->Prepare(sql);
+        while (st->Step() == SQLITE_ROW) {
+            QStringList cols;
+            for (int i = 0; i < sqlite3_column_count(st->Handle()); ++i)
+                cols << st->ColumnString(i);
+            out << cols.join(u'|');
+        }
+    } catch (const std::exception &e) {
+        return {QStringLiteral("error: %1").arg(QString::fromUtf8(e.what()))};
     }
     return out;
 }
 
-QString value(sqlite3 *db, const QString &sql)
+QString value(TDISQLite3Database *db, const QString &sql)
 {
     return rows(db, sql).value(0);
 }
 
-void exec(sqlite3 *db, const char *sql)
+void exec(TDISQLite3Database *db, const QString &sql)
 {
-    char *err = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    const QString text = QString::fromUtf8(err);
-    sqlite3_free(err);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+    try {
+        db->Execute(sql);
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+}
+
+// A writable copy of a built file.
+QString copyOf(const QTemporaryDir &dir, const QString &file)
+{
+    const QString copy = dir.filePath(file);
+    if (!QFile::copy(kDat + file, copy))
+        return {};
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
 }
 
 bool looksLikeMp3(const QByteArray &data)
@@ -83,6 +97,8 @@ private slots:
     void sampleLessonWords();
     void sampleLessonSounds_data();
     void sampleLessonSounds();
+    void encrypted_data();
+    void encrypted();
 };
 
 void TestTemplates::columns_data()
@@ -120,6 +136,8 @@ void TestTemplates::columns()
     QFETCH(QString, expected);
     Db db = open(kDat + file);
     QVERIFY(db);
+    QCOMPARE(rows(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'"),
+             QStringList{table});
     QStringList names;
     QString rowIdColumn;
     for (const QString &row : rows(db.get(), "SELECT name, type, pk FROM pragma_table_info('" + table + "')")) {
@@ -142,10 +160,9 @@ void TestTemplates::columns()
 void TestTemplates::countersStartAtZero()
 {
     QTemporaryDir dir;
-    const QString copy = dir.filePath("lesson.dat");
-    QVERIFY(QFile::copy(kDat + "vip.dat", copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    Db db = open(copy, SQLITE_OPEN_READWRITE);
+    const QString copy = copyOf(dir, "vip.dat");
+    QVERIFY(!copy.isEmpty());
+    Db db = open(copy);
     QVERIFY(db);
     exec(db.get(), "INSERT INTO nodes (id, ord, title, meaning) VALUES (7, 7, 'cat', 'con mèo')");
     exec(db.get(), "UPDATE nodes SET view=view+1 WHERE id=7");
@@ -196,10 +213,9 @@ void TestTemplates::templatesAreEmpty()
 void TestTemplates::scheduleKeepsInsertionOrder()
 {
     QTemporaryDir dir;
-    const QString copy = dir.filePath("lesson.dat");
-    QVERIFY(QFile::copy(kDat + "trial.dat", copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    Db db = open(copy, SQLITE_OPEN_READWRITE);
+    const QString copy = copyOf(dir, "trial.dat");
+    QVERIFY(!copy.isEmpty());
+    Db db = open(copy);
     QVERIFY(db);
     exec(db.get(), "INSERT INTO wods(wid, date) VALUES (9, '2020-01-01'), (5, '2020-01-02'), "
                    "(40, '2020-01-02'), (3, '2020-01-02'), (12, '2020-01-02')");
@@ -247,20 +263,61 @@ void TestTemplates::sampleLessonSounds_data()
 void TestTemplates::sampleLessonSounds()
 {
     QFETCH(QString, file);
+    Db lesson = open(kDat + "trial.dat");
+    Db db = open(kDat + file);
+    QVERIFY(lesson && db);
+    QCOMPARE(rows(db.get(), "SELECT nid FROM snds ORDER BY nid"),
+             rows(lesson.get(), "SELECT id FROM nodes ORDER BY id"));
+    QCOMPARE(value(db.get(), "SELECT COUNT(*) FROM snds"), QStringLiteral("100"));
+    const std::unique_ptr<TDISQLite3Statement> st = db->Prepare("SELECT nid, data FROM snds");
+    while (st->Step() == SQLITE_ROW) {
+        const QByteArray data(static_cast<const char *>(sqlite3_column_blob(st->Handle(), 1)),
+                              sqlite3_column_bytes(st->Handle(), 1));
+        QVERIFY2(data.size() > 500 && looksLikeMp3(data),
+                 qPrintable(QStringLiteral("word %1").arg(st->ColumnInt(0))));
+    }
+}
+
+void TestTemplates::encrypted_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("plainText"); // text stored in the file that must not show
+    QTest::newRow("vorla.dat") << "vorla.dat" << QByteArray("CREATE TABLE lessons");
+    QTest::newRow("vip.dat") << "vip.dat" << QByteArray("CREATE TABLE nodes");
+    QTest::newRow("mp3.snd") << "mp3.snd" << QByteArray("CREATE TABLE snds");
+    QTest::newRow("trial.dat") << "trial.dat" << QString("nổi tiếng").toUtf8();
+    QTest::newRow("trial_us.snd") << "trial_us.snd" << QByteArray("CREATE TABLE snds");
+    QTest::newRow("trial_uk.snd") << "trial_uk.snd" << QByteArray("CREATE TABLE snds");
+}
+
+// Every built file is encrypted: no plain engine header, none of its text in the
+// clear, and without the password (or with another) the engine sees no database.
+void TestTemplates::encrypted()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, plainText);
+    QFile raw(kDat + file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    QVERIFY(bytes.size() >= 1024);
+    QVERIFY(!bytes.startsWith(QByteArray("SQLite format 3\0", 16)));
+    QVERIFY(!bytes.contains(plainText));
+
+    for (const QByteArray &key : {QByteArray(), QByteArray("not the password")}) {
+        Db db = open(kDat + file, key);
+        QVERIFY(db);
+        try {
+            db->Prepare("SELECT COUNT(*) FROM sqlite_master")->Step();
+            QFAIL("the file read as a database without its password");
+        } catch (const ESQLite3 &e) {
+            QCOMPARE(e.ErrorCode(), SQLITE_NOTADB);
+            QVERIFY2(e.Message().contains("file is not a database"), qPrintable(e.Message()));
+        }
+    }
+    // With the password the same file reads.
     Db db = open(kDat + file);
     QVERIFY(db);
-    exec(db.get(), QStringLiteral("ATTACH '%1' AS lesson").arg(kDat + "trial.dat").toUtf8().constData());
-    QCOMPARE(value(db.get(), "SELECT COUNT(*) FROM lesson.nodes LEFT JOIN snds ON snds.nid = lesson.nodes.id "
-                             "WHERE snds.nid IS NULL"),
-             QStringLiteral("0"));
-    QCOMPARE(value(db.get(), "SELECT COUNT(*) FROM snds"), QStringLiteral("100"));
-    Stmt st = prepare(db.get(), "SELECT nid, data FROM snds");
-    while (sqlite3_step(st.get()) == SQLITE_ROW) {
-        const QByteArray data(static_cast<const char *>(sqlite3_column_blob(st.get(), 1)),
-                              sqlite3_column_bytes(st.get(), 1));
-        QVERIFY2(data.size() > 500 && looksLikeMp3(data),
-                 qPrintable(QStringLiteral("word %1").arg(sqlite3_column_int(st.get(), 0))));
-    }
+    QVERIFY(value(db.get(), "SELECT COUNT(*) FROM sqlite_master").toInt() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestTemplates)

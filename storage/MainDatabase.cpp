@@ -1,0 +1,314 @@
+#include "storage/MainDatabase.h"
+
+#include "storage/ConvertError.h"
+#include "storage/DISQLite3Errors.h"
+#include "storage/Folders.h"
+#include "storage/IntegerText.h"
+#include "storage/MessageBoxes.h"
+#include "storage/Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+#include <limits>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The `lessons` columns a TLessonInfo is read from, in this order.
+constexpr char SelectLessonSql[] =
+    "SELECT lesson_name, built_in, num, visible, ord, start_date, lastfixed_date, is_done, "
+    "point, code, remote, share, sound_request, sound_result, user, uid FROM lessons WHERE id = ?";
+
+// Ids compare as the column's integers: a bound text takes the column's numeric
+// affinity, so "5" and "-3" find their rows and a text that is no number finds none.
+constexpr char WhereIdSql[] = " WHERE id = ?";
+
+quint8 ColumnByte(const TDISQLite3Statement &statement, int column)
+{
+    return static_cast<quint8>(statement.ColumnInt(column));
+}
+
+} // namespace
+
+TMainDatabase::TMainDatabase(const QString &databaseName)
+{
+    SetDatabaseName(databaseName);
+}
+
+void TMainDatabase::Connect()
+{
+    try {
+        // The key is set before the open, so that it applies right after it and also to
+        // any later open that a statement makes on a closed object.
+        SetPassword(GetDatabasePassword());
+        Open();
+    } catch (...) {
+        // The caller tests Connected(); a connection whose key failed must not stay open,
+        // or it would read garbage and could write plain pages.
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+}
+
+QString TMainDatabase::QueryValue(const QString &sql)
+{
+    return QueryValue(sql, {});
+}
+
+QString TMainDatabase::QueryValue(const QString &sql, const QVariantList &values)
+{
+    const std::unique_ptr<TDISQLite3Statement> statement = Prepare(sql);
+    BindValues(*statement, values);
+    QString result;
+    while (statement->Step() == SQLITE_ROW)
+        result = statement->ColumnString(0);
+    return result;
+}
+
+std::unique_ptr<TDISQLite3Statement> TMainDatabase::PrepareStatement(const QString &sql)
+{
+    return Prepare(sql);
+}
+
+void TMainDatabase::ExecuteBound(const QString &sql, const QVariantList &values)
+{
+    const std::unique_ptr<TDISQLite3Statement> statement = Prepare(sql);
+    BindValues(*statement, values);
+    while (statement->Step() == SQLITE_ROW) {
+    }
+}
+
+void TMainDatabase::BindValues(TDISQLite3Statement &statement, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        const int index = int(i + 1);
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr: {
+            const int code = sqlite3_bind_null(statement.Handle(), index);
+            if (code != SQLITE_OK)
+                throw ESQLite3(code, QString::fromUtf8(sqlite3_errstr(code)));
+            break;
+        }
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            statement.BindInt64(index, value.toLongLong());
+            break;
+        case QMetaType::QByteArray:
+            statement.BindUtf8(index, value.toByteArray());
+            break;
+        default:
+            statement.BindString(index, value.toString());
+            break;
+        }
+    }
+}
+
+void TMainDatabase::LoadLessonInfo(const QString &id, TLessonInfo &lesson)
+{
+    if (id == u"trial") {
+        lesson.id = 0;
+        return;
+    }
+    const std::unique_ptr<TDISQLite3Statement> statement = Prepare(QString::fromLatin1(SelectLessonSql));
+    statement->BindString(1, id);
+    if (statement->Step() != SQLITE_ROW)
+        return;
+    const TDISQLite3Statement &row = *statement;
+    lesson.lesson_name = row.ColumnString(0);
+    lesson.built_in = ColumnByte(row, 1);
+    lesson.num = row.ColumnInt(2);
+    lesson.visible = row.ColumnInt(3);
+    lesson.ord = row.ColumnInt(4);
+    lesson.start_date = row.ColumnString(5);
+    lesson.lastfixed_date = row.ColumnString(6);
+    lesson.is_done = ColumnByte(row, 7);
+    lesson.point = row.ColumnInt(8);
+    lesson.code = row.ColumnString(9);
+    lesson.remote = ColumnByte(row, 10);
+    lesson.share = ColumnByte(row, 11);
+    lesson.sound_request = ColumnByte(row, 12);
+    lesson.sound_result = ColumnByte(row, 13);
+    lesson.user = row.ColumnString(14);
+    lesson.uid = row.ColumnInt(15);
+    lesson.id = TextToInt(id);
+}
+
+bool TMainDatabase::SaveLessonInfo(const TLessonInfo &lesson, qint32 currentLessonUid)
+{
+    bool exists = false;
+    QString storedName;
+    {
+        const std::unique_ptr<TDISQLite3Statement> statement =
+            Prepare(QStringLiteral("SELECT lesson_name FROM lessons WHERE code = ? LIMIT 1"));
+        statement->BindString(1, lesson.code);
+        if (statement->Step() == SQLITE_ROW) {
+            exists = true;
+            storedName = statement->ColumnString(0);
+        }
+    }
+    if (exists && storedName != QLatin1String(DeletedLessonName))
+        return true;
+    if (exists) {
+        try {
+            ExecuteBound(QStringLiteral("UPDATE lessons SET lesson_name = ? WHERE code = ?"),
+                         {lesson.lesson_name, lesson.code});
+            return true;
+        } catch (const ESQLite3 &) {
+            // The row could not be revived: the lesson gets a row of its own below.
+        }
+    }
+    try {
+        ExecuteBound(QStringLiteral(
+                         "INSERT INTO lessons (id, lesson_name, built_in, num, visible, ord, start_date, "
+                         "lastfixed_date, is_done, user, code, remote, share, sound_request, sound_result, "
+                         "uid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {lesson.id, lesson.lesson_name, lesson.built_in, lesson.num, lesson.visible, lesson.ord,
+                      lesson.start_date, lesson.lastfixed_date, lesson.is_done, lesson.user, lesson.code,
+                      lesson.remote, lesson.share, lesson.sound_request, lesson.sound_result,
+                      GetUid(currentLessonUid)});
+    } catch (const ESQLite3 &) {
+        ShowErrorBox(QStringLiteral("Không thể tạo Cơ Sở Dữ Liệu cho bài học!"));
+        return false;
+    }
+    return true;
+}
+
+QString TMainDatabase::GetLessonName(const QString &id)
+{
+    return QueryValue(QStringLiteral("SELECT lesson_name FROM lessons") + QLatin1String(WhereIdSql)
+                          + QStringLiteral(" LIMIT 1"),
+                      {id});
+}
+
+qint32 TMainDatabase::NextLocalLessonId()
+{
+    const QString lowest = QueryValue(QStringLiteral(
+        "SELECT MIN(id) FROM lessons WHERE (built_in = 0) AND (remote = 0) AND (id < 0) LIMIT 1"));
+    if (lowest.isEmpty())
+        return -1;
+    const qint32 id = TextToInt(lowest);
+    if (id == std::numeric_limits<qint32>::min())
+        throw EConvertError(QStringLiteral("No local lesson id is left below %1").arg(id));
+    return id - 1;
+}
+
+QString TMainDatabase::GetLastUid()
+{
+    if (IsSampleLesson())
+        return QStringLiteral("0");
+    const QString uid =
+        QueryValue(QStringLiteral("SELECT uid FROM lessons WHERE (uid <> 0) ORDER BY id DESC LIMIT 1"));
+    return uid.isEmpty() ? QStringLiteral("0") : uid;
+}
+
+QString TMainDatabase::SumLessonWords()
+{
+    const QString sum = QueryValue(QStringLiteral("SELECT SUM(num) FROM lessons WHERE code <> 'SYN'"));
+    if (sum.isEmpty() && IsSampleLesson())
+        return QStringLiteral("100");
+    return sum;
+}
+
+void TMainDatabase::SetLessonWordCount(const QString &id, qint32 count)
+{
+    ExecuteBound(QStringLiteral("UPDATE lessons SET num = ?") + QLatin1String(WhereIdSql), {count, id});
+}
+
+void TMainDatabase::SetLessonLastFixedDate(const QString &id, const QString &date)
+{
+    ExecuteBound(QStringLiteral("UPDATE lessons SET lastfixed_date = ?") + QLatin1String(WhereIdSql),
+                 {date, id});
+}
+
+QList<TLessonListItem> TMainDatabase::ReadLessonList()
+{
+    QList<TLessonListItem> items;
+    const std::unique_ptr<TDISQLite3Statement> statement = Prepare(QStringLiteral(
+        "SELECT id, ord, code, lesson_name, num, start_date, built_in, point, is_done FROM lessons "
+        "WHERE code <> 'SYN' ORDER BY ord ASC"));
+    while (statement->Step() == SQLITE_ROW) {
+        const QString name = statement->ColumnString(3);
+        if (name == QLatin1String(DeletedLessonName))
+            continue;
+        TLessonListItem item;
+        item.caption = statement->ColumnString(0);
+        item.subItems << QString::number(items.size() + 1) << name << statement->ColumnString(4)
+                      << statement->ColumnString(5) << statement->ColumnString(7)
+                      << (statement->ColumnString(8) == u"1" ? QStringLiteral("O") : QString());
+        items.append(item);
+    }
+    return items;
+}
+
+void TMainDatabase::FillLessonList(QTreeWidget *list)
+{
+    list->clear();
+    // Read first: a failed query leaves the list empty rather than half filled.
+    const QList<TLessonListItem> items = ReadLessonList();
+    for (const TLessonListItem &item : items) {
+        auto *row = new QTreeWidgetItem(list); // owned by the list
+        row->setText(0, item.caption);
+        for (qsizetype i = 0; i < item.subItems.size(); ++i)
+            row->setText(int(i + 1), item.subItems.at(i));
+    }
+}
+
+void TMainDatabase::SaveLessonOrder(const QStringList &ids)
+{
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        ExecuteBound(QStringLiteral("UPDATE lessons SET ord = ?") + QLatin1String(WhereIdSql),
+                     {qint64(i + 1), ids.at(i)});
+}
+
+void TMainDatabase::SaveLessonOrder(const QTreeWidget *list)
+{
+    QStringList ids;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        ids << list->topLevelItem(i)->text(0);
+    SaveLessonOrder(ids);
+}
+
+void TMainDatabase::PurgeDeletedLessons()
+{
+    const QString id = QueryValue(QStringLiteral("SELECT id FROM lessons WHERE lesson_name = ?"),
+                                  {QString::fromLatin1(DeletedLessonName)});
+    if (id.isEmpty())
+        return;
+    // The row goes once its lesson file is gone: deleted now, or already missing (a row
+    // kept for a missing file could never be purged). A file that cannot be deleted keeps
+    // the row, so that the next close tries again.
+    const QString lessonFile = GetLessonDbPathFor(id);
+    const bool fileGone = lessonFile.isEmpty() || !QFileInfo::exists(lessonFile) || QFile::remove(lessonFile);
+    if (fileGone)
+        ExecuteBound(QStringLiteral("DELETE FROM lessons") + QLatin1String(WhereIdSql), {id});
+    for (const char *accent : {"us", "uk"}) {
+        const QString soundStore = GetLessonSoundDbPath(id, QString::fromLatin1(accent));
+        if (!soundStore.isEmpty() && QFileInfo::exists(soundStore))
+            QFile::remove(soundStore);
+    }
+}
+
+bool TMainDatabase::IsHelpViewed(quint8 helpId)
+{
+    return QueryValue(QStringLiteral("SELECT viewed FROM helps WHERE id = ?"), {helpId}) == u"1";
+}
+
+void TMainDatabase::SetHelpViewed(quint8 helpId)
+{
+    ExecuteBound(QStringLiteral("UPDATE helps SET viewed = 1 WHERE id = ?"), {helpId});
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// The main database "vorla.dat" in the data folder: the catalogue of the user's
+// lessons (table `lessons`) and the help topics already confirmed (table `helps`).
+// The main window opens it once at start and keeps it open until the program
+// closes, when the lesson marked deleted is purged.
+
+#include "storage/DISQLite3Database.h"
+#include "storage/DISQLite3Statement.h"
+#include "storage/LessonInfo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class QTreeWidget;
+
+// One line of the lesson list: the lesson id as the item's caption, then the
+// sub-items: running number (from 1), name, word count, start date, points, and
+// "O" for a finished lesson (else empty).
+struct TLessonListItem
+{
+    QString caption;
+    QStringList subItems;
+};
+
+class TMainDatabase : public TDISQLite3Database
+{
+public:
+    TMainDatabase() = default;
+    explicit TMainDatabase(const QString &databaseName);
+
+    // --- Connection -------------------------------------------------------------------
+    // Opens the file keyed with the database password. Every error is swallowed (a
+    // missing file included): the object then stays closed, and callers test Connected().
+    // A damaged file opens; its first query raises ESQLite3 ("file is not a database").
+    void Connect();
+    bool Connected() const { return GetConnected(); }
+
+    // --- Queries ----------------------------------------------------------------------
+    // Steps through every row and returns column 0 of the last row as text; empty when
+    // no row comes. Errors pass to the caller. The SQL text must be constant: outside
+    // values go through the bound form.
+    QString QueryValue(const QString &sql);
+    // The same with the values bound to the parameters 1, 2, ... (see BindValues).
+    QString QueryValue(const QString &sql, const QVariantList &values);
+    // A prepared statement of the first statement of the text; errors pass on.
+    std::unique_ptr<TDISQLite3Statement> PrepareStatement(const QString &sql);
+    // Prepares one statement, binds the values and steps it to its end; errors pass on.
+    void ExecuteBound(const QString &sql, const QVariantList &values);
+    // Binds values to the parameters 1, 2, ...: a null QVariant binds NULL, bool and
+    // integer types bind integers, QByteArray UTF-8 text, anything else its text.
+    static void BindValues(TDISQLite3Statement &statement, const QVariantList &values);
+
+    // --- Lessons ----------------------------------------------------------------------
+    // "trial" sets only lesson.id to 0. Otherwise the row of that id fills the record
+    // (id := the id text as a number); without a row the record stays as it was.
+    void LoadLessonInfo(const QString &id, TLessonInfo &lesson);
+    // Keyed by code: a row of that code keeps its name and the result is true; a row of
+    // that code named "-DELETED" is revived under the record's name; otherwise the record
+    // is inserted (point not written; uid from GetUid(currentLessonUid)). A failed insert
+    // shows the error box "Không thể tạo Cơ Sở Dữ Liệu cho bài học!" and gives false.
+    bool SaveLessonInfo(const TLessonInfo &lesson, qint32 currentLessonUid);
+    // The name of the lesson of that id; empty without a row.
+    QString GetLessonName(const QString &id);
+    // The id for a new local lesson: the smallest local id minus 1, -1 for the first.
+    qint32 NextLocalLessonId();
+    // "0" for the sample lesson; else the uid of the lesson with the highest id whose uid
+    // is not 0, or "0".
+    QString GetLastUid();
+    // The sum of the word counts of the lessons whose code is not "SYN"; "100" for the
+    // sample lesson when that is empty.
+    QString SumLessonWords();
+    void SetLessonWordCount(const QString &id, qint32 count);
+    void SetLessonLastFixedDate(const QString &id, const QString &date);
+
+    // --- Lesson list ------------------------------------------------------------------
+    // The lessons whose code is not "SYN", by `ord` ascending, without the deleted one.
+    QList<TLessonListItem> ReadLessonList();
+    // Clears the list view and fills it with ReadLessonList (caption in column 0, the
+    // sub-items in columns 1, 2, ...).
+    void FillLessonList(QTreeWidget *list);
+    // ord := position + 1 for each lesson id, in list order.
+    void SaveLessonOrder(const QStringList &ids);
+    // The same over the captions of the list view's items.
+    void SaveLessonOrder(const QTreeWidget *list);
+
+    // The lesson named "-DELETED" (the last such row; one per call): its lesson file is
+    // deleted and then its row; a row whose file is already gone is removed too, a row
+    // whose file cannot be deleted stays for the next call. Both its sound stores are
+    // deleted either way.
+    void PurgeDeletedLessons();
+
+    // --- Help topics ------------------------------------------------------------------
+    bool IsHelpViewed(quint8 helpId);
+    void SetHelpViewed(quint8 helpId);
+};

@@ -1,0 +1,461 @@
+#include "storage/VorlaDatabase.h"
+
+#include "storage/DISQLite3Errors.h"
+#include "storage/DISQLite3IncrBlobStream.h"
+#include "storage/DateHelpers.h"
+#include "storage/IntegerText.h"
+#include "storage/Settings.h"
+#include "storage/TextHelpers.h"
+#include "storage/WordStemmer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMetaType>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <climits>
+
+namespace {
+
+// Every column of `nodes`, as the lesson files spell them.
+constexpr std::array<const char16_t *, 42> kNodeColumns = {
+    u"id", u"ord", u"title", u"meaning", u"phonetic", u"pos", u"synonyms", u"antonyms",
+    u"related", u"unit", u"level", u"view", u"learned_on", u"loved_on", u"reviewed_on",
+    u"is_100", u"multi_sound", u"is_be", u"is_name", u"sound_path", u"note", u"loop_",
+    u"example", u"remote", u"created_date", u"updated_date", u"learned_point",
+    u"practised_on", u"tested_on", u"heard_on", u"saw_on", u"spelled_on",
+    u"practised_ok", u"tested_ok", u"heard_ok", u"saw_ok", u"spelled_ok",
+    u"practised_point", u"tested_point", u"heard_point", u"saw_point", u"spelled_point"};
+
+constexpr qint64 kCopyChunk = 64 * 1024;
+
+// Rolls a savepoint back unless it was released: a failed step leaves nothing behind.
+class TSavepoint
+{
+public:
+    TSavepoint(TDISQLite3Database &db, const char *name) : FDb(db), FName(QString::fromLatin1(name))
+    {
+        // Prepared rather than executed, so that a closed store opens as for any statement.
+        FDb.Prepare(QStringLiteral("SAVEPOINT ") + FName)->Step();
+    }
+    ~TSavepoint()
+    {
+        if (FDone)
+            return;
+        try {
+            FDb.Execute(QStringLiteral("ROLLBACK TO ") + FName + QStringLiteral("; RELEASE ") + FName);
+        } catch (...) {
+            // The error that brought us here is the one the caller sees.
+        }
+    }
+    TSavepoint(const TSavepoint &) = delete;
+    TSavepoint &operator=(const TSavepoint &) = delete;
+    void Release()
+    {
+        FDb.Execute(QStringLiteral("RELEASE ") + FName);
+        FDone = true;
+    }
+
+private:
+    TDISQLite3Database &FDb;
+    QString FName;
+    bool FDone = false;
+};
+
+} // namespace
+
+TVorlaDatabase::TVorlaDatabase(const QString &databaseName)
+{
+    SetDatabaseName(databaseName);
+}
+
+// --- Connection ------------------------------------------------------------------------
+
+void TVorlaDatabase::Connect()
+{
+    try {
+        // Keyed before the open, so that a later open on demand (a statement prepared on the
+        // closed object) is keyed too and never reads or writes the file plain.
+        SetPassword(GetDatabasePassword());
+        Open();
+    } catch (...) {
+        // Callers test Connected() where a failed open matters.
+    }
+}
+
+void TVorlaDatabase::Disconnect()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+// --- Queries ---------------------------------------------------------------------------
+
+QString TVorlaDatabase::QueryValue(const QString &sql)
+{
+    return QueryValue(sql, {});
+}
+
+QString TVorlaDatabase::QueryValue(const QString &sql, const QVariantList &values)
+{
+    try {
+        const auto statement = Prepare(sql);
+        BindValues(*statement, values);
+        if (statement->Step() == SQLITE_ROW)
+            return statement->ColumnString(0);
+    } catch (...) {
+        // An engine error reads as an empty result.
+    }
+    return QString();
+}
+
+std::unique_ptr<TDISQLite3Statement> TVorlaDatabase::PrepareStatement(const QString &sql)
+{
+    return Prepare(sql);
+}
+
+void TVorlaDatabase::ExecuteBound(const QString &sql, const QVariantList &values)
+{
+    const auto statement = Prepare(sql);
+    BindValues(*statement, values);
+    while (statement->Step() == SQLITE_ROW) {
+    }
+}
+
+void TVorlaDatabase::BindValues(TDISQLite3Statement &statement, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        const int index = int(i) + 1;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr: {
+            const int code = sqlite3_bind_null(statement.Handle(), index);
+            if (code != SQLITE_OK)
+                throw ESQLite3(code);
+            break;
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            statement.BindInt64(index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const int code = sqlite3_bind_double(statement.Handle(), index, value.toDouble());
+            if (code != SQLITE_OK)
+                throw ESQLite3(code);
+            break;
+        }
+        case QMetaType::QByteArray:
+            statement.BindUtf8(index, value.toByteArray());
+            break;
+        default:
+            if (value.isNull() && value.typeId() != QMetaType::QString) {
+                const int code = sqlite3_bind_null(statement.Handle(), index);
+                if (code != SQLITE_OK)
+                    throw ESQLite3(code);
+            } else {
+                statement.BindString(index, value.toString());
+            }
+            break;
+        }
+    }
+}
+
+// --- Words -----------------------------------------------------------------------------
+
+qint32 TVorlaDatabase::GetMaxNodeId()
+{
+    const QString value = QueryValue(QStringLiteral("SELECT MAX(id) FROM  nodes LIMIT 1"));
+    return value.isEmpty() ? 0 : TextToInt(value);
+}
+
+QString TVorlaDatabase::GetExample(qint64 id)
+{
+    return QueryValue(QStringLiteral("SELECT example FROM nodes WHERE id = ?"), {id});
+}
+
+void TVorlaDatabase::ReadNode(qint64 id, TNodeRec &rec)
+{
+    const auto st = Prepare(QStringLiteral(
+        "SELECT  id, ord, title, meaning, phonetic, pos, synonyms, antonyms, related,   level, "
+        "view, learned_on, reviewed_on, tested_on, is_100, is_be, is_name, multi_sound, "
+        "sound_path, note, loved_on, tested_ok, unit, loop_, example, remote FROM nodes "
+        "WHERE 1=1 AND id = ? LIMIT 1"));
+    st->BindInt64(1, id);
+    if (st->Step() != SQLITE_ROW) {
+        rec.id = -1;
+        return;
+    }
+    rec.id = st->ColumnInt(0);
+    rec.ord = st->ColumnInt(1);
+    rec.title = st->ColumnString(2);
+    rec.meaning = st->ColumnString(3);
+    rec.phonetic = st->ColumnString(4);
+    rec.pos = st->ColumnString(5);
+    rec.synonyms = st->ColumnString(6);
+    rec.antonyms = st->ColumnString(7);
+    rec.related = st->ColumnString(8);
+    rec.level = st->ColumnInt(9);
+    rec.view = st->ColumnInt(10);
+    rec.learned_on = st->ColumnString(11);
+    rec.reviewed_on = st->ColumnString(12);
+    rec.tested_on = st->ColumnString(13);
+    rec.is_100 = st->ColumnInt(14);
+    rec.is_be = st->ColumnInt(15);
+    rec.is_name = st->ColumnInt(16);
+    rec.multi_sound = st->ColumnInt(17);
+    rec.sound_path = st->ColumnString(18);
+    rec.note = st->ColumnString(19);
+    rec.loved_on = st->ColumnString(20);
+    rec.tested_ok = st->ColumnInt(21);
+    rec.unit = st->ColumnString(22);
+    rec.loop_ = st->ColumnInt(23);
+    rec.example = st->ColumnString(24);
+    rec.remote = st->ColumnInt(25);
+}
+
+qint64 TVorlaDatabase::InsertNode(const TNodeRec &rec)
+{
+    // A record without an id of its own gets a new row id (and the same order number);
+    // binding its 0 or -1 would store a word under an id that means "no word".
+    const bool ownId = rec.id > 0;
+    const QVariant id = ownId ? QVariant(rec.id) : QVariant();
+    ExecuteBound(QStringLiteral(
+                     "INSERT INTO nodes (id, ord, title, meaning, phonetic, note, pos,\tsynonyms,"
+                     "\tantonyms,\tlevel,\tis_be,\tis_name, unit, created_date, loop_, remote, "
+                     "example) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ,?, ?, ?);"),
+                 {id, id, rec.title, rec.meaning, rec.phonetic, rec.note, rec.pos, rec.synonyms,
+                  rec.antonyms, rec.level, rec.is_be, rec.is_name, rec.unit, TodayStr().toUtf8(),
+                  rec.loop_, rec.remote, rec.example});
+    if (ownId)
+        return rec.id;
+    const qint64 newId = LastInsertRowID();
+    ExecuteBound(QStringLiteral("UPDATE nodes SET ord = id WHERE id = ?"), {newId});
+    return newId;
+}
+
+void TVorlaDatabase::UpdateNode(const TNodeRec &rec)
+{
+    ExecuteBound(QStringLiteral(
+                     "UPDATE nodes SET  meaning = ?, phonetic = ?, note = ?, pos = ?,\tsynonyms = ?,"
+                     "\tantonyms = ?, level = ?, is_be = ?, is_name = ?,  unit = ?, updated_date = ?, "
+                     "title = ?, loop_ = ?  WHERE id = ?"),
+                 {rec.meaning, rec.phonetic, rec.note, rec.pos, rec.synonyms, rec.antonyms,
+                  rec.level, rec.is_be, rec.is_name, rec.unit, TodayStr().toUtf8(), rec.title,
+                  rec.loop_, rec.id});
+}
+
+bool TVorlaDatabase::UpdateNodeBasics(qint64 id, const QString &title, const QString &pos,
+                                      const QString &phonetic, const QString &meaning,
+                                      const QString &example)
+{
+    try {
+        ExecuteBound(QStringLiteral("UPDATE nodes SET  title = ?, pos = ?, phonetic = ?, "
+                                    "meaning = ?, example = ?  WHERE id = ?;"),
+                     {title, pos, phonetic, meaning, example, id});
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TVorlaDatabase::AddSyncRow(const TSyncRec &rec, bool currentLessonRemote)
+{
+    if (!IsSampleLesson() && !IsLessonRemote(currentLessonRemote))
+        return;
+    ExecuteBound(QStringLiteral("INSERT INTO sync(field, value, nid) VALUES (?, ?, ?) "),
+                 {rec.field, rec.value, rec.nid});
+}
+
+QString TVorlaDatabase::NodeColumnName(const QString &name)
+{
+    for (const char16_t *column : kNodeColumns) {
+        const QString known = QString::fromUtf16(column);
+        if (name.compare(known, Qt::CaseInsensitive) == 0)
+            return known;
+    }
+    return QString();
+}
+
+void TVorlaDatabase::UpdateNodeField(const TSyncRec &rec)
+{
+    // The column name arrives from the server: only a column of `nodes` may reach the SQL.
+    const QString column = NodeColumnName(rec.field);
+    if (column.isEmpty())
+        throw ESQLite3(QStringLiteral("Unknown column of nodes: %1").arg(rec.field.left(64)));
+    ExecuteBound(QStringLiteral("UPDATE nodes SET  ") + column + QStringLiteral(" = ?  WHERE id = ?"),
+                 {rec.value, rec.nid});
+}
+
+qint32 TVorlaDatabase::FindIdBy(const QString &sql, const QVariantList &values)
+{
+    const auto st = Prepare(sql);
+    BindValues(*st, values);
+    return st->Step() == SQLITE_ROW ? st->ColumnInt(0) : 0;
+}
+
+qint32 TVorlaDatabase::FindIdByTitle(const QString &title)
+{
+    const QString value = QueryValue(QStringLiteral("SELECT id FROM nodes WHERE title = ? LIMIT 1"),
+                                     {NormalizeSpaces(title)});
+    return value.isEmpty() ? 0 : TextToInt(value);
+}
+
+qint32 TVorlaDatabase::FindIdByTitleOrStem(const QString &text)
+{
+    const QString word = NormalizeSpaces(text);
+    if (const qint32 id = FindIdByTitle(word))
+        return id;
+    const QString stem = StemWord(word);
+    return stem != word ? FindIdByTitle(stem) : 0;
+}
+
+qint32 TVorlaDatabase::FindIdByTitlePos(const QString &title, const QString &pos)
+{
+    return FindIdBy(QStringLiteral("SELECT id FROM nodes WHERE (title = ?) AND (pos = ?)  LIMIT 1"),
+                    {NormalizeSpaces(title), pos});
+}
+
+qint32 TVorlaDatabase::FindIdByTitlePosLevelUnit(const QString &title, const QString &pos,
+                                                 qint32 level, const QString &unit)
+{
+    return FindIdBy(QStringLiteral("SELECT id FROM nodes WHERE (title = ?) AND (pos = ?) AND "
+                                   "(level = ?) AND (unit = ?) LIMIT 1"),
+                    {NormalizeSpaces(title), pos, level, unit});
+}
+
+// --- Stemmer ---------------------------------------------------------------------------
+
+bool TVorlaDatabase::TitleExists(const QString &text)
+{
+    return FindIdBy(QStringLiteral("SELECT id FROM nodes WHERE title = ? LIMIT 1"), {text}) != 0;
+}
+
+QString TVorlaDatabase::StemWord(const QString &word)
+{
+    return ::StemWord(word, [this](const QString &form) { return TitleExists(form); });
+}
+
+// --- Sound store -----------------------------------------------------------------------
+
+qint64 TVorlaDatabase::AddSoundFromStream(qint32 id, QIODevice *stream)
+{
+    const qint64 count = stream ? stream->size() - stream->pos() : 0;
+    if (count > INT_MAX)
+        throw EStreamError(QStringLiteral("Sound too large"));
+    // One savepoint over the row and its bytes: a failed copy leaves no zero-filled sound
+    // that would later pass for the real one.
+    TSavepoint savepoint(*this, "add_sound");
+    qint64 rowId = 0;
+    {
+        const auto st = Prepare(QStringLiteral("INSERT INTO snds (nid, data) VALUES (?,?);"));
+        st->BindInt(1, id);
+        st->BindZeroBlob(2, int(count));
+        st->Step();
+        rowId = LastInsertRowID();
+    }
+    if (count > 0) {
+        TDISQLite3IncrBlobStream blob(*this, true, rowId, QStringLiteral("data"),
+                                      QStringLiteral("snds"));
+        QByteArray buffer;
+        qint64 left = count;
+        while (left > 0) {
+            buffer = stream->read(qMin(left, kCopyChunk));
+            if (buffer.isEmpty())
+                throw EStreamError(QStringLiteral("Stream read error"));
+            if (blob.Write(buffer.constData(), buffer.size()) != buffer.size())
+                throw EStreamError(QStringLiteral("Stream write error"));
+            left -= buffer.size();
+        }
+    }
+    savepoint.Release();
+    return rowId;
+}
+
+qint64 TVorlaDatabase::AddSoundFromFile(qint32 id, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QString::fromUtf8(DISQLite3Texts::SFOpenError)
+                              .arg(QFileInfo(fileName).absoluteFilePath()));
+    return AddSoundFromStream(id, &file);
+}
+
+void TVorlaDatabase::DeleteSound(qint64 id)
+{
+    ExecuteBound(QStringLiteral("DELETE FROM snds WHERE Nid = ?;"), {id});
+}
+
+qint64 TVorlaDatabase::GetSoundSize(qint32 id)
+{
+    try {
+        TDISQLite3IncrBlobStream blob(*this, false, id, QStringLiteral("data"),
+                                      QStringLiteral("snds"));
+        return blob.Size();
+    } catch (...) {
+        return -1;
+    }
+}
+
+void TVorlaDatabase::ExportSoundToStream(qint32 id, QIODevice &stream)
+{
+    TDISQLite3IncrBlobStream blob(*this, false, id, QStringLiteral("data"), QStringLiteral("snds"));
+    QByteArray buffer(int(qMin(blob.Size(), kCopyChunk)), Qt::Uninitialized);
+    while (blob.Position() < blob.Size()) {
+        const qint64 got = blob.Read(buffer.data(), buffer.size());
+        if (got <= 0)
+            throw EStreamError(QStringLiteral("Stream read error"));
+        if (stream.write(buffer.constData(), got) != got)
+            throw EStreamError(QStringLiteral("Stream write error"));
+    }
+}
+
+void TVorlaDatabase::ExportSoundToFile(const QString &fileName, qint32 id)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(QString::fromUtf8(DISQLite3Texts::SFOpenError)
+                              .arg(QFileInfo(fileName).absoluteFilePath()));
+    ExportSoundToStream(id, file);
+    if (!file.flush())
+        throw EStreamError(QStringLiteral("Stream write error"));
+}
+
+qint32 TVorlaDatabase::CountSounds()
+{
+    const QString value = QueryValue(QStringLiteral("SELECT COUNT(nid) FROM snds LIMIT 1"));
+    return value.isEmpty() ? 0 : TextToInt(value);
+}
+
+bool TVorlaDatabase::HasSound(qint32 id)
+{
+    return !QueryValue(QStringLiteral("SELECT nid FROM snds WHERE nid = ? LIMIT 1"), {id}).isEmpty();
+}
+
+bool TVorlaDatabase::ReplaceSoundIfChanged(qint32 id, const QString &fileName)
+{
+    // The size of exactly this file (a name holding '*' or '?' is no pattern here).
+    const QFileInfo info(fileName);
+    const qint64 fileSize = info.exists() && info.isFile() ? info.size() : -1;
+    if (GetSoundSize(id) == fileSize)
+        return false;
+    // Both or neither: a file that cannot be read keeps the old sound.
+    TSavepoint savepoint(*this, "replace_sound");
+    DeleteSound(id);
+    AddSoundFromFile(id, fileName);
+    savepoint.Release();
+    return true;
+}
