@@ -248,8 +248,7 @@ bool TWordSchedule::BuildStartOrMore(int kind, const QString &today)
     {
         std::unique_ptr<TDISQLite3Statement> statement;
         try {
-            statement = FLesson.PrepareStatement(sql);
-            TVorlaDatabase::BindValues(*statement, values);
+            statement = FLesson.PrepareBound(sql, values);
         } catch (const ESQLite3 &error) {
             if (IsDamagedLessonError(error, keyed)) {
                 statement.reset();
@@ -710,10 +709,10 @@ QStringList TWordSchedule::LoadPractiseIds()
 {
     EnsureToday();
     QStringList ids;
-    const auto statement = FLesson.PrepareStatement(
+    const auto statement = FLesson.PrepareBound(
         QStringLiteral("SELECT wid FROM wods, nodes WHERE nodes.id = wods.wid AND wods.learned IS NULL AND "
-                       "wods.date = ? AND ((nodes.practised_on IS NULL) OR (nodes.practised_ok = 0))"));
-    TVorlaDatabase::BindValues(*statement, {TodayStr()});
+                       "wods.date = ? AND ((nodes.practised_on IS NULL) OR (nodes.practised_ok = 0))"),
+        {TodayStr()});
     while (statement->Step() == SQLITE_ROW)
         ids << statement->ColumnString(0);
     return ids;
@@ -737,12 +736,12 @@ void TWordSchedule::ResetPracticeResults(int type)
 
 // --- Histories ------------------------------------------------------------------------------------
 
-qint32 TWordSchedule::HistoryBack()
+qint32 TWordSchedule::HistoryStep(int step)
 {
     const bool learning = IsLearningStep();
     const QStringList &history = learning ? FSession.LearnHistory : FSession.ReviewHistory;
     qint32 &pos = learning ? FSession.LearnHistoryPos : FSession.ReviewHistoryPos;
-    const qint64 index = qint64(pos) - 1;
+    const qint64 index = qint64(pos) + step;
     if (index < 0 || index >= history.size())
         return 0;
     bool ok = false;
@@ -753,20 +752,14 @@ qint32 TWordSchedule::HistoryBack()
     return id;
 }
 
+qint32 TWordSchedule::HistoryBack()
+{
+    return HistoryStep(-1);
+}
+
 qint32 TWordSchedule::HistoryForward()
 {
-    const bool learning = IsLearningStep();
-    const QStringList &history = learning ? FSession.LearnHistory : FSession.ReviewHistory;
-    qint32 &pos = learning ? FSession.LearnHistoryPos : FSession.ReviewHistoryPos;
-    const qint64 index = qint64(pos) + 1;
-    if (index < 0 || index >= history.size())
-        return 0;
-    bool ok = false;
-    const qint32 id = ToId(history.at(index), &ok);
-    if (!ok)
-        return 0;
-    pos = qint32(index);
-    return id;
+    return HistoryStep(1);
 }
 
 void TWordSchedule::RemoveFromHistories(qint32 id)

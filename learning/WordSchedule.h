@@ -146,6 +146,9 @@ private:
     bool PracticeDone(bool flag, const QString &resultColumn);
     void Journal(qint32 id, const QString &field, const QString &value);
     void EnsureToday();
+    // The id one step (-1 back, +1 forward) from the cursor of the current step's
+    // history, moving the cursor there; 0 when there is none.
+    qint32 HistoryStep(int step);
 
     TLearningSession &FSession;
     TVorlaDatabase &FLesson;

@@ -6,6 +6,7 @@
 #include "storage/PageCodec.h"
 
 #include <QFileInfo>
+#include <QMetaType>
 #include <QMutexLocker>
 
 #include <climits>
@@ -189,6 +190,64 @@ std::unique_ptr<TDISQLite3Statement> TDISQLite3Database::PrepareUtf8(const QByte
     statement->SetSQL(sqlUtf8);
     statement->Open(); // on failure the statement is freed and the error passes on
     return statement;
+}
+
+std::unique_ptr<TDISQLite3Statement> TDISQLite3Database::PrepareStatement(const QString &sql)
+{
+    return Prepare(sql);
+}
+
+std::unique_ptr<TDISQLite3Statement> TDISQLite3Database::PrepareBound(const QString &sql,
+                                                                    const QVariantList &values)
+{
+    std::unique_ptr<TDISQLite3Statement> statement = Prepare(sql);
+    BindValues(*statement, values);
+    return statement;
+}
+
+void TDISQLite3Database::ExecuteBound(const QString &sql, const QVariantList &values)
+{
+    const std::unique_ptr<TDISQLite3Statement> statement = PrepareBound(sql, values);
+    while (statement->Step() == SQLITE_ROW) {
+    }
+}
+
+void TDISQLite3Database::BindValues(TDISQLite3Statement &statement, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        const int index = int(i + 1);
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            statement.BindNull(index);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            statement.BindInt64(index, value.toLongLong());
+            break;
+        case QMetaType::Float:
+        case QMetaType::Double:
+            statement.BindDouble(index, value.toDouble());
+            break;
+        case QMetaType::QByteArray:
+            statement.BindUtf8(index, value.toByteArray());
+            break;
+        default:
+            statement.BindString(index, value.toString());
+            break;
+        }
+    }
 }
 
 qint64 TDISQLite3Database::LastInsertRowID() const

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 
@@ -47,6 +48,19 @@ public:
     // when it is closed. The caller owns the statement.
     std::unique_ptr<TDISQLite3Statement> Prepare(const QString &sql);
     std::unique_ptr<TDISQLite3Statement> PrepareUtf8(const QByteArray &sqlUtf8);
+    // The same as Prepare, under the name the lesson and main databases use.
+    std::unique_ptr<TDISQLite3Statement> PrepareStatement(const QString &sql);
+    // Prepares the first statement of the text and binds the values to the parameters
+    // 1, 2, ... (see BindValues); errors pass to the caller.
+    std::unique_ptr<TDISQLite3Statement> PrepareBound(const QString &sql, const QVariantList &values);
+    // Prepares one statement, binds the values and steps it to its end; errors pass to the
+    // caller. Execute runs constant SQL texts of several statements.
+    void ExecuteBound(const QString &sql, const QVariantList &values);
+    // Binds values to the parameters 1, 2, ...: an empty QVariant (no type, or nullptr)
+    // binds NULL, bool and integer types bind integers, float and double a real, QByteArray
+    // UTF-8 text, anything else its text (a null QString or QDate an empty text). Errors
+    // raise ESQLite3.
+    static void BindValues(TDISQLite3Statement &statement, const QVariantList &values);
 
     qint64 LastInsertRowID() const;
     int TotalChanges() const;

@@ -131,6 +131,24 @@ void TDISQLite3Statement::BindZeroBlob(int index, int bytes)
     CheckBind(sqlite3_bind_zeroblob(FHandle.get(), index, bytes));
 }
 
+void TDISQLite3Statement::BindNull(int index)
+{
+    CheckActive();
+    CheckBind(sqlite3_bind_null(FHandle.get(), index));
+}
+
+void TDISQLite3Statement::BindDouble(int index, double value)
+{
+    CheckActive();
+    CheckBind(sqlite3_bind_double(FHandle.get(), index, value));
+}
+
+void TDISQLite3Statement::Reset()
+{
+    CheckActive();
+    sqlite3_reset(FHandle.get()); // its code repeats the last step's, already raised
+}
+
 int TDISQLite3Statement::Step()
 {
     CheckActive();

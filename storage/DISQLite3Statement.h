@@ -41,6 +41,12 @@ public:
     void BindUtf8(int index, const QByteArray &utf8);
     void BindString(int index, const QString &text);
     void BindZeroBlob(int index, int bytes);
+    void BindNull(int index);
+    void BindDouble(int index, double value);
+
+    // Rewinds the statement so that it runs again from its start; the bound values stay.
+    // A failed last step was raised by Step already and is not raised again here.
+    void Reset();
 
     // SQLITE_ROW (100) when a row is ready, SQLITE_DONE (101) at the end; a busy or locked
     // database is retried (8 attempts, 10 ms apart); every other code raises ESQLite3.

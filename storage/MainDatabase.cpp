@@ -62,60 +62,11 @@ QString TMainDatabase::QueryValue(const QString &sql)
 
 QString TMainDatabase::QueryValue(const QString &sql, const QVariantList &values)
 {
-    const std::unique_ptr<TDISQLite3Statement> statement = Prepare(sql);
-    BindValues(*statement, values);
+    const std::unique_ptr<TDISQLite3Statement> statement = PrepareBound(sql, values);
     QString result;
     while (statement->Step() == SQLITE_ROW)
         result = statement->ColumnString(0);
     return result;
-}
-
-std::unique_ptr<TDISQLite3Statement> TMainDatabase::PrepareStatement(const QString &sql)
-{
-    return Prepare(sql);
-}
-
-void TMainDatabase::ExecuteBound(const QString &sql, const QVariantList &values)
-{
-    const std::unique_ptr<TDISQLite3Statement> statement = Prepare(sql);
-    BindValues(*statement, values);
-    while (statement->Step() == SQLITE_ROW) {
-    }
-}
-
-void TMainDatabase::BindValues(TDISQLite3Statement &statement, const QVariantList &values)
-{
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant &value = values.at(i);
-        const int index = int(i + 1);
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr: {
-            const int code = sqlite3_bind_null(statement.Handle(), index);
-            if (code != SQLITE_OK)
-                throw ESQLite3(code, QString::fromUtf8(sqlite3_errstr(code)));
-            break;
-        }
-        case QMetaType::Bool:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-            statement.BindInt64(index, value.toLongLong());
-            break;
-        case QMetaType::QByteArray:
-            statement.BindUtf8(index, value.toByteArray());
-            break;
-        default:
-            statement.BindString(index, value.toString());
-            break;
-        }
-    }
 }
 
 void TMainDatabase::LoadLessonInfo(const QString &id, TLessonInfo &lesson)

@@ -46,14 +46,8 @@ public:
     // values go through the bound form.
     QString QueryValue(const QString &sql);
     // The same with the values bound to the parameters 1, 2, ... (see BindValues).
+    // PrepareStatement, ExecuteBound and BindValues come from TDISQLite3Database.
     QString QueryValue(const QString &sql, const QVariantList &values);
-    // A prepared statement of the first statement of the text; errors pass on.
-    std::unique_ptr<TDISQLite3Statement> PrepareStatement(const QString &sql);
-    // Prepares one statement, binds the values and steps it to its end; errors pass on.
-    void ExecuteBound(const QString &sql, const QVariantList &values);
-    // Binds values to the parameters 1, 2, ...: a null QVariant binds NULL, bool and
-    // integer types bind integers, QByteArray UTF-8 text, anything else its text.
-    static void BindValues(TDISQLite3Statement &statement, const QVariantList &values);
 
     // --- Lessons ----------------------------------------------------------------------
     // "trial" sets only lesson.id to 0. Otherwise the row of that id fills the record

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QMetaType>
 
 #include <sqlite3.h>
 
@@ -104,74 +103,13 @@ QString TVorlaDatabase::QueryValue(const QString &sql)
 QString TVorlaDatabase::QueryValue(const QString &sql, const QVariantList &values)
 {
     try {
-        const auto statement = Prepare(sql);
-        BindValues(*statement, values);
+        const auto statement = PrepareBound(sql, values);
         if (statement->Step() == SQLITE_ROW)
             return statement->ColumnString(0);
     } catch (...) {
         // An engine error reads as an empty result.
     }
     return QString();
-}
-
-std::unique_ptr<TDISQLite3Statement> TVorlaDatabase::PrepareStatement(const QString &sql)
-{
-    return Prepare(sql);
-}
-
-void TVorlaDatabase::ExecuteBound(const QString &sql, const QVariantList &values)
-{
-    const auto statement = Prepare(sql);
-    BindValues(*statement, values);
-    while (statement->Step() == SQLITE_ROW) {
-    }
-}
-
-void TVorlaDatabase::BindValues(TDISQLite3Statement &statement, const QVariantList &values)
-{
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant &value = values.at(i);
-        const int index = int(i) + 1;
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr: {
-            const int code = sqlite3_bind_null(statement.Handle(), index);
-            if (code != SQLITE_OK)
-                throw ESQLite3(code);
-            break;
-        }
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            statement.BindInt64(index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const int code = sqlite3_bind_double(statement.Handle(), index, value.toDouble());
-            if (code != SQLITE_OK)
-                throw ESQLite3(code);
-            break;
-        }
-        case QMetaType::QByteArray:
-            statement.BindUtf8(index, value.toByteArray());
-            break;
-        default:
-            if (value.isNull() && value.typeId() != QMetaType::QString) {
-                const int code = sqlite3_bind_null(statement.Handle(), index);
-                if (code != SQLITE_OK)
-                    throw ESQLite3(code);
-            } else {
-                statement.BindString(index, value.toString());
-            }
-            break;
-        }
-    }
 }
 
 // --- Words -----------------------------------------------------------------------------
@@ -302,8 +240,7 @@ void TVorlaDatabase::UpdateNodeField(const TSyncRec &rec)
 
 qint32 TVorlaDatabase::FindIdBy(const QString &sql, const QVariantList &values)
 {
-    const auto st = Prepare(sql);
-    BindValues(*st, values);
+    const auto st = PrepareBound(sql, values);
     return st->Step() == SQLITE_ROW ? st->ColumnInt(0) : 0;
 }
 

@@ -35,17 +35,9 @@ public:
     // The SQL text must be constant: outside values go through the bound form.
     QString QueryValue(const QString &sql);
     // The same with the values bound to the parameters 1, 2, ... (see BindValues).
+    // PrepareStatement (which opens the closed file), ExecuteBound and BindValues come
+    // from TDISQLite3Database; their errors pass to the caller.
     QString QueryValue(const QString &sql, const QVariantList &values);
-    // A prepared statement of the first statement of the text (opens the file when it is
-    // closed); errors pass to the caller.
-    std::unique_ptr<TDISQLite3Statement> PrepareStatement(const QString &sql);
-    // Prepares one statement, binds the values and steps it to its end; errors pass to the
-    // caller. Execute (inherited) runs constant SQL texts of several statements.
-    void ExecuteBound(const QString &sql, const QVariantList &values);
-    // Binds values to the parameters 1, 2, ...: a null QVariant binds NULL, bool and
-    // integer types bind integers, double a real, QByteArray UTF-8 text, anything else its
-    // text. Errors raise ESQLite3.
-    static void BindValues(TDISQLite3Statement &statement, const QVariantList &values);
 
     // --- Words ---------------------------------------------------------------------------
     qint32 GetMaxNodeId();                  // 0 for an empty lesson or on an engine error

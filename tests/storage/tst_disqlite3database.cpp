@@ -7,6 +7,7 @@
 #include "storage/DISQLite3Statement.h"
 #include "storage/PageCodec.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -302,6 +303,8 @@ private slots:
             [&] { insert->BindUtf8(index, "x"); },
             [&] { insert->BindString(index, QStringLiteral("x")); },
             [&] { insert->BindZeroBlob(index, 4); },
+            [&] { insert->BindNull(index); },
+            [&] { insert->BindDouble(index, 0.5); },
         };
         for (const auto &bind : binds) {
             const auto error = Raised<ESQLite3>(bind);
@@ -309,6 +312,59 @@ private slots:
             QCOMPARE(error->ErrorCode(), SQLITE_RANGE);
             QCOMPARE(error->Message(), QStringLiteral("SQLite Error 25 - column index out of range"));
         }
+    }
+
+    // How BindValues hands each kind of value to the engine: type and text as stored.
+    void bindValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("no value") << QVariant() << "null:";
+        QTest::newRow("nullptr") << QVariant::fromValue(nullptr) << "null:";
+        QTest::newRow("bool") << QVariant(false) << "integer:0";
+        QTest::newRow("byte") << QVariant::fromValue(quint8(200)) << "integer:200";
+        QTest::newRow("signed byte") << QVariant::fromValue(qint8(-5)) << "integer:-5";
+        QTest::newRow("short") << QVariant::fromValue(short(-300)) << "integer:-300";
+        QTest::newRow("unsigned") << QVariant(4000000000u) << "integer:4000000000";
+        QTest::newRow("64-bit") << QVariant(Q_INT64_C(-5000000000)) << "integer:-5000000000";
+        QTest::newRow("unsigned 64-bit") << QVariant(Q_UINT64_C(5000000000)) << "integer:5000000000";
+        QTest::newRow("float") << QVariant(0.25f) << "real:0.25";
+        QTest::newRow("double") << QVariant(-2.5) << "real:-2.5";
+        QTest::newRow("utf-8 bytes") << QVariant(QByteArray("đ")) << "text:đ";
+        QTest::newRow("null text") << QVariant(QString()) << "text:";
+        QTest::newRow("text") << QVariant(QStringLiteral("a'b")) << "text:a'b";
+        QTest::newRow("null date") << QVariant(QDate()) << "text:";
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 15)) << "text:2024-03-15";
+    }
+    void bindValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+
+        TDISQLite3Database db;
+        db.SetDatabaseName(NewDatabase());
+        auto statement = db.PrepareBound(QStringLiteral("SELECT typeof(?1) || ':' || coalesce(?1, '')"), {value});
+        QCOMPARE(statement->Step(), SQLITE_ROW);
+        QCOMPARE(statement->ColumnString(0), stored);
+    }
+
+    // A statement reset runs again with the values it holds; ExecuteBound steps to the end.
+    void resetKeepsBindings()
+    {
+        TDISQLite3Database db;
+        db.SetDatabaseName(NewDatabase());
+        auto insert = db.PrepareBound(QStringLiteral("INSERT INTO t(a, b) VALUES (?, ?)"), {7, QVariant()});
+        QCOMPARE(insert->Step(), SQLITE_DONE);
+        insert->Reset();
+        QCOMPARE(insert->Step(), SQLITE_DONE);
+        insert->Reset();
+        insert->BindDouble(2, 1.5);
+        QCOMPARE(insert->Step(), SQLITE_DONE);
+        db.ExecuteBound(QStringLiteral("UPDATE t SET a = a + ? WHERE id = ?"), {1, 3});
+        QCOMPARE(QueryText(db, QStringLiteral("SELECT group_concat(v, ' ') FROM "
+                                         "(SELECT a || '/' || coalesce(b, 'null') AS v FROM t ORDER BY id)")),
+                 QStringLiteral("7/null 7/null 8/1.5"));
     }
 
     void statementStateErrors()
@@ -322,6 +378,8 @@ private slots:
             [](TDISQLite3Statement &s) { s.Step(); },
             [](TDISQLite3Statement &s) { s.BindInt(1, 1); },
             [](TDISQLite3Statement &s) { s.BindString(1, QString()); },
+            [](TDISQLite3Statement &s) { s.BindNull(1); },
+            [](TDISQLite3Statement &s) { s.Reset(); },
             [](TDISQLite3Statement &s) { s.ColumnInt(0); },
             [](TDISQLite3Statement &s) { s.ColumnString(0); },
             [](TDISQLite3Statement &s) { s.ColumnUtf8(0); },
