@@ -2,22 +2,21 @@
 // 50,000 words learned over a year, 137 new words a day, in an encrypted lesson file.
 // Prints the median of many runs of each operation.
 
+#include "BenchSupport.h"
+
 #include "storage/DateHelpers.h"
 #include "storage/VorlaDatabase.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,52 +43,36 @@ void Build(TVorlaDatabase &db)
     QRandomGenerator random(42);
     const QDate today = QDate::currentDate();
     const int perDay = (kWords + kDays - 1) / kDays;
-    db.Execute(QStringLiteral("BEGIN"));
-    const auto word = db.PrepareStatement(QStringLiteral(
-        "INSERT INTO nodes (id, ord, title, meaning, phonetic, pos, unit, level, view, learned_on, "
-        "learned_point, tested_point, practised_point, heard_point, saw_point, created_date) "
-        "VALUES (?, ?, ?, ?, ?, 'n', 'U', 1, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const auto wod = db.PrepareStatement(
-        QStringLiteral("INSERT INTO wods (wid, date, learned, EV) VALUES (?, ?, ?, 1)"));
-    for (int i = 0; i < kWords; ++i) {
+    BenchSupport::AddWords(db, kWords, [&](int i) {
         const int id = i + 1;
-        const QDate day = today.addDays(-(kDays - 1) + i / perDay);
-        const QString dayText = DayText(day);
+        const QString dayText = DayText(today.addDays(-(kDays - 1) + i / perDay));
         // Four words in five end up learned, the rest stay shown and not learned.
         const bool learned = random.bounded(5) != 0;
-        const QString stamp = learned ? dayText + QStringLiteral(" %1:%2:00")
-                                                      .arg(8 + random.bounded(14), 2, 10, QChar(u'0'))
-                                                      .arg(random.bounded(60), 2, 10, QChar(u'0'))
-                                      : QString();
-        sqlite3_reset(word->Handle());
-        TVorlaDatabase::BindValues(*word, {id, id, TitleFor(i), QStringLiteral("nghĩa của từ %1").arg(id),
-                                           QStringLiteral("/fəˈnetɪk/"), 1 + random.bounded(9),
-                                           learned ? QVariant(stamp) : QVariant(),
-                                           learned ? 3 : 0, random.bounded(4), random.bounded(4),
-                                           random.bounded(4), random.bounded(4), dayText});
-        word->Step();
-        sqlite3_reset(wod->Handle());
-        TVorlaDatabase::BindValues(*wod, {id, dayText, learned ? QVariant(stamp) : QVariant()});
-        wod->Step();
-    }
-    word->Close();
-    wod->Close();
-    db.Execute(QStringLiteral("COMMIT"));
+        BenchSupport::TBenchWord word;
+        if (learned)
+            word.learnedOn = dayText + QStringLiteral(" %1:%2:00")
+                                           .arg(8 + random.bounded(14), 2, 10, QChar(u'0'))
+                                           .arg(random.bounded(60), 2, 10, QChar(u'0'));
+        word.title = TitleFor(i);
+        word.meaning = QStringLiteral("nghĩa của từ %1").arg(id);
+        word.phonetic = QStringLiteral("/fəˈnetɪk/");
+        word.view = 1 + random.bounded(9);
+        word.learnedPoint = learned ? 3 : 0;
+        word.testedPoint = random.bounded(4);
+        word.practisedPoint = random.bounded(4);
+        word.heardPoint = random.bounded(4);
+        word.sawPoint = random.bounded(4);
+        word.createdDate = dayText;
+        word.scheduledOn = dayText;
+        return word;
+    });
 }
 
+// Warm (one untimed run fills the page cache first), then the median.
 double MedianMs(const std::function<void()> &run)
 {
-    run(); // warm the page cache
-    std::vector<qint64> times;
-    times.reserve(kRuns);
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed());
-    }
-    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
-    return double(times[kRuns / 2]) / 1e6;
+    run();
+    return BenchSupport::MedianMs(run, kRuns);
 }
 
 } // namespace
@@ -99,18 +82,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dat"));
-    if (!QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vip.dat"), path)) {
-        std::fprintf(stderr, "no lesson template in %s/app/dat\n", VORLA_BUILD_DIR);
+    TVorlaDatabase db;
+    if (!BenchSupport::OpenTemplateCopy(path, db))
         return 1;
-    }
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-
-    TVorlaDatabase db(path);
-    db.Connect();
-    if (!db.Connected()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
     QElapsedTimer buildTimer;
     buildTimer.start();
     Build(db);

@@ -6,6 +6,8 @@
 //   choosing a word     the next word in the reviewing step (nothing written)
 //   recording a view    the next word in the learning step (choice + view recorded)
 
+#include "BenchSupport.h"
+
 #include "learning/LearningSession.h"
 #include "learning/Notices.h"
 #include "learning/WordSchedule.h"
@@ -18,17 +20,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -42,54 +38,34 @@ const QDate kToday(2024, 3, 14);
 void Build(TVorlaDatabase &db)
 {
     QRandomGenerator random(42);
-    db.Execute(QStringLiteral("BEGIN"));
-    const auto word = db.PrepareStatement(QStringLiteral(
-        "INSERT INTO nodes (id, ord, title, meaning, phonetic, pos, unit, level, view, learned_on, loved_on, "
-        "learned_point, created_date) VALUES (?, ?, ?, ?, '/fəˈnetɪk/', 'n', 'U', 1, ?, ?, ?, ?, '2023-01-01')"));
-    const auto wod = db.PrepareStatement(
-        QStringLiteral("INSERT INTO wods (wid, date, learned, EV, VE) VALUES (?, ?, ?, 1, 1)"));
-    for (int i = 0; i < kWords; ++i) {
+    BenchSupport::AddWords(db, kWords, [&](int i) {
         const int id = i + 1;
         const int day = i / kPerDay; // scheduled on this day of the past year, or never
         const bool scheduled = day < kDays;
         const QString dayText = DayText(kToday.addDays(-kDays + day));
         const bool learned = scheduled && random.bounded(5) != 0;
-        const QString stamp = dayText + QStringLiteral(" 09:30:00");
         const bool loved = random.bounded(200) == 0;
-        sqlite3_reset(word->Handle());
-        TVorlaDatabase::BindValues(*word, {id, id, QStringLiteral("word %1").arg(id),
-                                           QStringLiteral("nghĩa của từ %1").arg(id), scheduled ? 2 : 0,
-                                           learned ? QVariant(stamp) : QVariant(),
-                                           loved ? QVariant(QStringLiteral("2023-06-01 08:%1:00").arg(i % 60, 2, 10, QChar(u'0')))
-                                                 : QVariant(),
-                                           learned ? 3 : 0});
-        word->Step();
-        if (scheduled) {
-            sqlite3_reset(wod->Handle());
-            TVorlaDatabase::BindValues(*wod, {id, dayText, learned ? QVariant(stamp) : QVariant()});
-            wod->Step();
-        }
-    }
-    word->Close();
-    wod->Close();
-    db.Execute(QStringLiteral("COMMIT"));
+        BenchSupport::TBenchWord word;
+        word.title = QStringLiteral("word %1").arg(id);
+        word.meaning = QStringLiteral("nghĩa của từ %1").arg(id);
+        word.phonetic = QStringLiteral("/fəˈnetɪk/");
+        word.view = scheduled ? 2 : 0;
+        if (learned)
+            word.learnedOn = dayText + QStringLiteral(" 09:30:00");
+        if (loved)
+            word.lovedOn = QStringLiteral("2023-06-01 08:%1:00").arg(i % 60, 2, 10, QChar(u'0'));
+        word.learnedPoint = learned ? 3 : 0;
+        word.createdDate = QStringLiteral("2023-01-01");
+        if (scheduled)
+            word.scheduledOn = dayText;
+        return word;
+    });
 }
 
 // Median of kRuns runs in milliseconds; prepare runs untimed before each.
 double MedianMs(const std::function<void()> &run, const std::function<void()> &prepare = {})
 {
-    std::vector<double> times;
-    times.reserve(kRuns);
-    for (int i = 0; i < kRuns; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return BenchSupport::MedianMs(run, kRuns, prepare);
 }
 
 void Print(const char *what, double ms)
@@ -114,17 +90,9 @@ int main(int argc, char **argv)
     TScopedWaiter waiterScope(waiter);
 
     const QString path = root.filePath(QStringLiteral("lesson.dat"));
-    if (!QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vip.dat"), path)) {
-        std::fprintf(stderr, "lesson template missing: build the templates target first\n");
+    TVorlaDatabase lesson;
+    if (!BenchSupport::OpenTemplateCopy(path, lesson))
         return 1;
-    }
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    TVorlaDatabase lesson(path);
-    lesson.Connect();
-    if (!lesson.Connected()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
     Build(lesson);
     TVorlaDatabase sound(root.filePath(QStringLiteral("none.snd")));
 

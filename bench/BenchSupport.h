@@ -1,0 +1,108 @@
+#pragma once
+
+// What the benchmarks share: a large lesson made from the lesson template, and the median
+// of many timed runs. Included by bench_*.cpp only (VORLA_BUILD_DIR comes from their build).
+
+#include "storage/VorlaDatabase.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace BenchSupport {
+
+// One word of a benchmark lesson. Its id and ord are its number (from 1); part of speech,
+// unit and level are fixed. A word with a schedule day gets one schedule row of that day,
+// shown in mode EV and learned when the word is.
+struct TBenchWord
+{
+    QString title;
+    QString meaning;
+    QString phonetic;
+    int view = 0;
+    QVariant learnedOn; // stamp, or a null QVariant
+    QVariant lovedOn;
+    int learnedPoint = 0;
+    int testedPoint = 0;
+    int practisedPoint = 0;
+    int heardPoint = 0;
+    int sawPoint = 0;
+    QString createdDate;
+    QString scheduledOn; // "yyyy-mm-dd", empty for none
+};
+
+// A copy of the lesson template at path, opened (encrypted with the database password).
+// False, after a message on stderr, when the template is missing or the copy does not open.
+inline bool OpenTemplateCopy(const QString &path, TVorlaDatabase &db)
+{
+    if (!QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vip.dat"), path)) {
+        std::fprintf(stderr, "no lesson template in %s/app/dat: build the templates target first\n",
+                     VORLA_BUILD_DIR);
+        return false;
+    }
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    db.SetDatabaseName(path);
+    db.Connect();
+    if (!db.Connected()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// Adds the words 1 to count, each made by wordAt(index from 0), in one transaction.
+inline void AddWords(TVorlaDatabase &db, int count, const std::function<TBenchWord(int)> &wordAt)
+{
+    db.Execute(QStringLiteral("BEGIN"));
+    const auto word = db.PrepareStatement(QStringLiteral(
+        "INSERT INTO nodes (id, ord, title, meaning, phonetic, pos, unit, level, view, learned_on, loved_on, "
+        "learned_point, tested_point, practised_point, heard_point, saw_point, created_date) "
+        "VALUES (?, ?, ?, ?, ?, 'n', 'U', 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const auto wod = db.PrepareStatement(
+        QStringLiteral("INSERT INTO wods (wid, date, learned, EV) VALUES (?, ?, ?, 1)"));
+    for (int i = 0; i < count; ++i) {
+        const int id = i + 1;
+        const TBenchWord w = wordAt(i);
+        word->Reset();
+        TVorlaDatabase::BindValues(*word, {id, id, w.title, w.meaning, w.phonetic, w.view, w.learnedOn, w.lovedOn,
+                                           w.learnedPoint, w.testedPoint, w.practisedPoint, w.heardPoint,
+                                           w.sawPoint, w.createdDate});
+        word->Step();
+        if (!w.scheduledOn.isEmpty()) {
+            wod->Reset();
+            TVorlaDatabase::BindValues(*wod, {id, w.scheduledOn, w.learnedOn});
+            wod->Step();
+        }
+    }
+    word->Close();
+    wod->Close();
+    db.Execute(QStringLiteral("COMMIT"));
+}
+
+// The median of runs timed runs of run, in milliseconds; prepare (when given) runs untimed
+// before each of them.
+inline double MedianMs(const std::function<void()> &run, int runs,
+                       const std::function<void()> &prepare = {})
+{
+    std::vector<qint64> times;
+    times.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(timer.nsecsElapsed());
+    }
+    const auto middle = times.begin() + runs / 2;
+    std::nth_element(times.begin(), middle, times.end());
+    return double(*middle) / 1e6;
+}
+
+} // namespace BenchSupport
