@@ -2,7 +2,8 @@
 // file with a year of schedule rows (30 words a day, four in five of them learned,
 // a few hundred loved). Prints the median of many runs of each operation:
 //   preparing the day   the start-of-day build of a new day (10 and 400 new words),
-//                       the start on a day already built, learn again, learn more
+//                       the start on a day already built, learn again, learn more,
+//                       and (fewer runs) new days after the words of the day before were learned
 //   choosing a word     the next word in the reviewing step (nothing written)
 //   recording a view    the next word in the learning step (choice + view recorded)
 
@@ -32,6 +33,7 @@ constexpr int kWords = 50000;
 constexpr int kDays = 365;
 constexpr int kPerDay = 30;
 constexpr int kRuns = 200;
+constexpr int kFreshDays = 50; // days of 400 words never scheduled before
 
 const QDate kToday(2024, 3, 14);
 
@@ -118,6 +120,18 @@ int main(int argc, char **argv)
     WriteSetting(QString::fromLatin1(SettingKey::WordPerDay), QStringLiteral("10"));
     Print("learn more, 10 new words", MedianMs([&] { schedule.BuildTodaySchedule(sbLearnMore); }));
 
+    // The start of a day for a user who learned the day before's words: each day takes
+    // words never scheduled before (above, the same unlearned words return every day).
+    WriteSetting(QString::fromLatin1(SettingKey::WordPerDay), QStringLiteral("400"));
+    const auto learnTheDayAndGoOn = [&] {
+        lesson.ExecuteBound(QStringLiteral("UPDATE nodes SET learned_on = ? WHERE learned_on IS NULL AND "
+                                           "id IN (SELECT wid FROM wods WHERE date = ?)"),
+                            {DayText(day) + QStringLiteral(" 21:00:00"), DayText(day)});
+        nextDay();
+    };
+    Print("start of a new day, 400 new words, the day before learned",
+          BenchSupport::MedianMs([&] { schedule.BuildTodaySchedule(sbStartOfDay); }, kFreshDays, learnTheDayAndGoOn));
+
     // A fresh day of 400 words for the loop.
     nextDay();
     WriteSetting(QString::fromLatin1(SettingKey::WordPerDay), QStringLiteral("400"));
@@ -145,9 +159,13 @@ int main(int argc, char **argv)
         lesson.Execute(QStringLiteral("BEGIN; UPDATE wods SET EV = 1 WHERE wid = 5; "
                                       "UPDATE nodes SET view = view + 1 WHERE id = 5; COMMIT"));
     }));
-    Print("  part: the new words' query (no loved word left)", MedianMs([&] {
-        lesson.QueryValue(QStringLiteral("SELECT id FROM nodes WHERE (learned_on IS NULL) AND loved_on IS NULL "
-                                         "ORDER BY loved_on DESC, ord LIMIT 10"));
+    Print("  part: the new words' query, loved words", MedianMs([&] {
+        lesson.QueryValue(QStringLiteral("SELECT id FROM nodes WHERE (+learned_on IS NULL) AND (loved_on IS NOT NULL) "
+                                         "ORDER BY loved_on DESC, ord, id LIMIT 10"));
+    }));
+    Print("  part: the new words' query, the others", MedianMs([&] {
+        lesson.QueryValue(QStringLiteral("SELECT id FROM nodes WHERE (learned_on IS NULL) AND (loved_on IS NULL) "
+                                         "ORDER BY ord, id LIMIT 10"));
     }));
     lesson.Disconnect();
     qunsetenv(RootEnvironmentVariable);

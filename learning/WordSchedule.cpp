@@ -61,6 +61,27 @@ bool IsDamagedLessonError(const ESQLite3 &error, bool keyed)
            || (keyed && primary == SQLITE_NOTADB);
 }
 
+// How reading a day's new words ended: every row read, an engine error, or an error
+// that shows the lesson file damaged.
+enum class TReadEnd { Complete, Failed, Damaged };
+
+// Appends column 0 (a word id) of every row of the query to ids. An error ends the
+// reading; the ids read before it stay.
+TReadEnd ReadIds(TVorlaDatabase &db, const QString &sql, const QVariantList &values, bool keyed,
+                 QList<qint32> &ids)
+{
+    try {
+        const std::unique_ptr<TDISQLite3Statement> statement = db.PrepareBound(sql, values);
+        while (statement->Step() == SQLITE_ROW)
+            ids << statement->ColumnInt(0);
+    } catch (const ESQLite3 &error) {
+        return IsDamagedLessonError(error, keyed) ? TReadEnd::Damaged : TReadEnd::Failed;
+    } catch (const std::exception &) {
+        return TReadEnd::Failed;
+    }
+    return TReadEnd::Complete;
+}
+
 // Moves a file out of the way under a name of its own ("<name>.bad", then
 // "<name>.bad2", ...), never replacing an older one. The new name, or empty when
 // nothing was moved.
@@ -230,46 +251,46 @@ bool TWordSchedule::BuildTodaySchedule(int kind)
 bool TWordSchedule::BuildStartOrMore(int kind, const QString &today)
 {
     // Loved words first (newest love first), then the others in lesson order or at
-    // random; a learned word never enters.
-    QString sql = QStringLiteral("SELECT id FROM nodes WHERE (learned_on IS NULL)");
-    QVariantList values;
+    // random; a learned word never enters, learn more skips the words of today.
+    const int wordPerDay = GetWordPerDay().toInt();
+    QString notToday;
+    QVariantList todayValue;
     if (kind == sbLearnMore) {
-        sql += QStringLiteral(" AND (id NOT IN (SELECT wid FROM wods WHERE date=?))");
-        values << today;
+        notToday = QStringLiteral(" AND (id NOT IN (SELECT wid FROM wods WHERE date=?))");
+        todayValue << today;
     }
-    sql += GetRandomTerms() ? QStringLiteral(" ORDER BY loved_on DESC, RANDOM()")
-                            : QStringLiteral(" ORDER BY loved_on DESC, ord");
-    sql += QStringLiteral(" LIMIT ?");
-    values << GetWordPerDay().toInt();
 
     const bool keyed = !FLesson.Password().isEmpty();
     QList<qint32> ids;
-    bool failed = false;
-    {
-        std::unique_ptr<TDISQLite3Statement> statement;
-        try {
-            statement = FLesson.PrepareBound(sql, values);
-        } catch (const ESQLite3 &error) {
-            if (IsDamagedLessonError(error, keyed)) {
-                statement.reset();
-                RecoverDamagedLesson();
-            }
-            return false;
-        } catch (const std::exception &) {
-            return false;
-        }
-        try {
-            while (statement->Step() == SQLITE_ROW)
-                ids << statement->ColumnInt(0);
-        } catch (const ESQLite3 &error) {
-            if (IsDamagedLessonError(error, keyed)) {
-                statement.reset();
-                RecoverDamagedLesson();
-                return false;
-            }
-            failed = true; // keep the rows read so far
-        }
+    TReadEnd end = TReadEnd::Complete;
+    if (GetRandomTerms()) {
+        // A random order needs every unlearned word: one query, sorted whole.
+        end = ReadIds(FLesson,
+                      QStringLiteral("SELECT id FROM nodes WHERE (learned_on IS NULL)") + notToday
+                          + QStringLiteral(" ORDER BY loved_on DESC, RANDOM() LIMIT ?"),
+                      todayValue + QVariantList{wordPerDay}, keyed, ids);
+    } else {
+        // The order of "ORDER BY loved_on DESC, ord" over the unlearned words (ties in id
+        // order), read in two parts so that nothing sorts every unlearned word: NULL sorts
+        // lowest, so the loved words come first, and they are few; the unary + keeps the
+        // engine from finding them among all unlearned words through nodes_learned_on.
+        end = ReadIds(FLesson,
+                      QStringLiteral("SELECT id FROM nodes WHERE (+learned_on IS NULL) AND (loved_on IS NOT NULL)")
+                          + notToday + QStringLiteral(" ORDER BY loved_on DESC, ord, id LIMIT ?"),
+                      todayValue + QVariantList{wordPerDay}, keyed, ids);
+        // Then the others, from the front of the index nodes_new_words where the lesson
+        // has it (a lesson without it gives the same words, sorted).
+        if (end == TReadEnd::Complete && ids.size() < wordPerDay)
+            end = ReadIds(FLesson,
+                          QStringLiteral("SELECT id FROM nodes WHERE (learned_on IS NULL) AND (loved_on IS NULL)")
+                              + notToday + QStringLiteral(" ORDER BY ord, id LIMIT ?"),
+                          todayValue + QVariantList{wordPerDay - ids.size()}, keyed, ids);
     }
+    if (end == TReadEnd::Damaged) {
+        RecoverDamagedLesson();
+        return false;
+    }
+    const bool failed = end == TReadEnd::Failed;
 
     if (!ids.isEmpty()) {
         // One statement for all rows: the day's list enters whole or not at all.
@@ -316,8 +337,9 @@ void TWordSchedule::RecoverDamagedLesson()
 
 void TWordSchedule::SetSoundModeShown(const QString &today)
 {
+    // Rows flagged before are left as they are: a word that joins rewrites only its own row.
     if (!QFileInfo::exists(FSound.DatabaseName()) || GetNotSoundOnly())
-        FLesson.ExecuteBound(QStringLiteral("UPDATE wods SET S = 1 WHERE date = ?"), {today});
+        FLesson.ExecuteBound(QStringLiteral("UPDATE wods SET S = 1 WHERE date = ? AND S IS NOT 1"), {today});
 }
 
 bool TWordSchedule::AddWordToToday(qint32 id)

@@ -54,6 +54,13 @@ CREATE INDEX nodes_learned_on ON nodes(learned_on);
 CREATE INDEX nodes_loved_on ON nodes(loved_on);
 -- Words shown at least once, kept in id order.
 CREATE INDEX nodes_viewed ON nodes(id) WHERE view > 0;
+-- New words in lesson order: the words neither learned nor loved, by ord (ties by id),
+-- read from the front for a day's list. The two leading columns hold only NULL: they
+-- match the query's two conditions, so that the engine (which keeps no statistics) takes
+-- this index over nodes_learned_on and nodes_loved_on and needs no sort. Queries that do
+-- not ask for loved_on IS NULL themselves never use it, so their order stays the table's.
+CREATE INDEX nodes_new_words ON nodes(learned_on, loved_on, ord)
+  WHERE learned_on IS NULL AND loved_on IS NULL;
 -- The lesson's point total without reading whole rows.
 CREATE INDEX nodes_points ON nodes(learned_point, tested_point, practised_point, heard_point,
                                    saw_point);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -307,6 +308,112 @@ private slots:
         QVERIFY(W->Schedule->BuildTodaySchedule(sbLearnMore));
         QCOMPARE(DayList(W->Db(), kToday), Ids(ids));
         QVERIFY(W->Notices.Shown.isEmpty());
+    }
+
+    // Twelve words whose lesson order is not their id order (two share an ord): loved
+    // words first, the latest love first (two loved at the same moment: by ord), then the
+    // others by ord, equal ords in id order; learned words never, whether loved or not;
+    // learn more skips today's words but not yesterday's.
+    void newWordsOrder_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("wordPerDay");
+        QTest::addColumn<QList<int>>("todayBefore"); // word numbers already in today's list
+        QTest::addColumn<QList<int>>("added");       // word numbers the build adds, in order
+
+        const QList<int> all = {2, 9, 5, 6, 11, 4, 1, 3, 8, 10};
+        QTest::newRow("new day, every word") << int(sbStartOfDay) << "10" << QList<int>{} << all;
+        QTest::newRow("new day, more than left") << int(sbStartOfDay) << "400" << QList<int>{} << all;
+        QTest::newRow("new day, cut among loved") << int(sbStartOfDay) << "2" << QList<int>{} << QList<int>{2, 9};
+        QTest::newRow("new day, cut among others") << int(sbStartOfDay) << "5" << QList<int>{}
+                                                   << QList<int>{2, 9, 5, 6, 11};
+        QTest::newRow("new day, one") << int(sbStartOfDay) << "1" << QList<int>{} << QList<int>{2};
+        QTest::newRow("learn more, some of each in today") << int(sbLearnMore) << "4" << QList<int>{9, 6, 1}
+                                                           << QList<int>{2, 5, 11, 4};
+        QTest::newRow("learn more, loved all in today") << int(sbLearnMore) << "3" << QList<int>{5, 2, 9}
+                                                        << QList<int>{6, 11, 4};
+        QTest::newRow("learn more, the rest") << int(sbLearnMore) << "400" << QList<int>{2, 6, 3}
+                                              << QList<int>{9, 5, 11, 4, 1, 8, 10};
+    }
+    void newWordsOrder()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, wordPerDay);
+        QFETCH(QList<int>, todayBefore);
+        QFETCH(QList<int>, added);
+
+        const QList<qint32> ids = W->AddWords(12);
+        const int ords[] = {40, 45, 40, 30, 90, 10, 20, 60, 70, 80, 15, 25};
+        for (int n = 1; n <= 12; ++n)
+            W->Db().ExecuteBound(QStringLiteral("UPDATE nodes SET ord = ? WHERE id = ?"), {ords[n - 1], ids.at(n - 1)});
+        const auto mark = [&](int n, const char *column, const char *stamp) {
+            W->Db().ExecuteBound(QStringLiteral("UPDATE nodes SET %1 = ? WHERE id = ?").arg(QLatin1String(column)),
+                                 {QString::fromLatin1(stamp), ids.at(n - 1)});
+        };
+        mark(2, "loved_on", "2024-03-12 08:00:00");
+        mark(9, "loved_on", "2024-03-10 08:00:00");
+        mark(5, "loved_on", "2024-03-10 08:00:00");
+        mark(12, "loved_on", "2024-03-13 08:00:00");
+        mark(12, "learned_on", "2024-03-13 09:00:00");
+        mark(7, "learned_on", "2024-03-01 09:00:00");
+        W->Lesson->AddScheduleRow(ids.at(5), kYesterday);
+        W->Lesson->AddScheduleRow(ids.at(1), kYesterday);
+        QStringList expected;
+        for (int n : todayBefore) {
+            W->Lesson->AddScheduleRow(ids.at(n - 1), kToday);
+            expected << QString::number(ids.at(n - 1));
+        }
+        for (int n : added)
+            expected << QString::number(ids.at(n - 1));
+        WriteSetting(Key(SettingKey::WordPerDay), wordPerDay);
+
+        QVERIFY(W->Schedule->BuildTodaySchedule(kind));
+        QCOMPARE(DayList(W->Db(), kToday), expected);
+    }
+
+    // The words and their order are those of the rule as one sorted query, on a lesson
+    // with many equal ords and equal love stamps, for both kinds and several day sizes.
+    void newWordsFollowTheSortedRule_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("wordPerDay");
+        for (int kind : {int(sbStartOfDay), int(sbLearnMore)})
+            for (int perDay : {1, 7, 30, 45, 400})
+                QTest::addRow("kind %d, %d a day", kind, perDay) << kind << perDay;
+    }
+    void newWordsFollowTheSortedRule()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, wordPerDay);
+
+        QRandomGenerator random(7);
+        QList<QVariantMap> words;
+        for (int i = 1; i <= 300; ++i) {
+            QVariantMap word{{QStringLiteral("title"), QStringLiteral("w%1").arg(i)},
+                             {QStringLiteral("ord"), 1 + random.bounded(60)}};
+            if (random.bounded(8) == 0)
+                word[QStringLiteral("loved_on")] = QStringLiteral("2024-03-0%1 08:00:00").arg(1 + random.bounded(4));
+            if (random.bounded(4) == 0)
+                word[QStringLiteral("learned_on")] = QStringLiteral("2024-03-01 09:00:00");
+            words << word;
+        }
+        QList<QVariantMap> today;
+        for (int i = 0; i < 50; ++i)
+            today << QVariantMap{{QStringLiteral("wid"), 1 + random.bounded(300)}, {QStringLiteral("date"), kToday}};
+        W->Lesson->Add(words, kind == sbLearnMore ? today : QList<QVariantMap>{});
+        WriteSetting(Key(SettingKey::WordPerDay), QString::number(wordPerDay));
+        const QStringList before = DayList(W->Db(), kToday);
+        const QStringList rule = Rows(W->Db(),
+                                      QStringLiteral("SELECT id FROM nodes WHERE learned_on IS NULL")
+                                          + (kind == sbLearnMore
+                                                 ? QStringLiteral(" AND id NOT IN (SELECT wid FROM wods WHERE date = ?)")
+                                                 : QStringLiteral(" AND ? IS NOT NULL"))
+                                          + QStringLiteral(" ORDER BY loved_on DESC, ord, id LIMIT ?"),
+                                      {kToday, wordPerDay});
+        QVERIFY(!rule.isEmpty());
+
+        QVERIFY(W->Schedule->BuildTodaySchedule(kind));
+        QCOMPARE(DayList(W->Db(), kToday), before + rule);
     }
 
     void endOfLesson_data()

@@ -94,6 +94,7 @@ private slots:
     void templatesAreEmpty_data();
     void templatesAreEmpty();
     void scheduleKeepsInsertionOrder();
+    void unlearnedListsKeepLessonOrder();
     void sampleLessonWords();
     void sampleLessonSounds_data();
     void sampleLessonSounds();
@@ -232,6 +233,41 @@ void TestTemplates::scheduleKeepsInsertionOrder()
     QCOMPARE(rows(db.get(), "SELECT id from nodes WHERE view > 0 "), QStringList({"5", "12", "30"}));
     QCOMPARE(rows(db.get(), "SELECT id from nodes WHERE view > 0  AND learned_on IS NULL "),
              QStringList({"5", "12", "30"}));
+}
+
+// The index of new words serves the new-words query in its order (ord, ties by id)
+// without a sort; queries that list unlearned words without an order of their own never
+// use it, so they keep the table's id order even where ord runs the other way.
+void TestTemplates::unlearnedListsKeepLessonOrder()
+{
+    QTemporaryDir dir;
+    const QString copy = copyOf(dir, "trial.dat");
+    QVERIFY(!copy.isEmpty());
+    Db db = open(copy);
+    QVERIFY(db);
+    exec(db.get(), "UPDATE nodes SET ord = 101 - id");
+    exec(db.get(), "UPDATE nodes SET ord = 1 WHERE id IN (60, 70)");
+    exec(db.get(), "UPDATE nodes SET learned_on = '2020-01-01 08:00:00' WHERE id IN (1, 2, 50, 99)");
+    exec(db.get(), "UPDATE nodes SET loved_on = '2020-01-02 08:00:00' WHERE id IN (3, 50, 100)");
+    QStringList unlearned;
+    for (int id = 1; id <= 100; ++id)
+        if (id != 1 && id != 2 && id != 50 && id != 99)
+            unlearned << QString::number(id);
+
+    QCOMPARE(rows(db.get(), "SELECT id from nodes WHERE learned_on IS  NULL "), unlearned);
+    QCOMPARE(rows(db.get(), "SELECT id from nodes WHERE 1=1 AND learned_on IS NULL "), unlearned);
+    QCOMPARE(rows(db.get(), "SELECT id FROM nodes WHERE learned_on IS NULL LIMIT 1"), QStringList{"3"});
+    QCOMPARE(rows(db.get(), "SELECT id FROM nodes WHERE 1=1 AND id IN (70, 5, 100, 2, 60) AND learned_on IS NULL"),
+             QStringList({"5", "60", "70", "100"}));
+
+    const QString newWords = QStringLiteral(
+        "SELECT id FROM nodes WHERE (learned_on IS NULL) AND (loved_on IS NULL) ORDER BY ord, id LIMIT 4");
+    QCOMPARE(rows(db.get(), newWords), QStringList({"60", "70", "98", "97"}));
+    const QString plan = rows(db.get(), "EXPLAIN QUERY PLAN " + newWords).join(u'\n');
+    QVERIFY2(plan.contains(u"nodes_new_words") && !plan.contains(u"TEMP B-TREE"), qPrintable(plan));
+    QVERIFY(!rows(db.get(), "EXPLAIN QUERY PLAN SELECT id from nodes WHERE learned_on IS  NULL ")
+                 .join(u'\n')
+                 .contains(u"nodes_new_words"));
 }
 
 void TestTemplates::sampleLessonWords()
