@@ -526,6 +526,8 @@ private slots:
         QTest::newRow("all five from V") << all << "V" << QStringList{"V", "S", "EV", "VE", "E"};
         QTest::newRow("Mode not a mode reads EV") << QStringList{"EV", "V"} << "X; DROP TABLE nodes" << QStringList{"EV", "V"};
         QTest::newRow("Mode disabled is used first") << QStringList{"EV", "VE"} << "E" << QStringList{"E", "EV", "VE"};
+        // A hand-edited file with every mode off: each mode once, then the cycle gives up.
+        QTest::newRow("none enabled") << QStringList{} << "EV" << QStringList{"VE", "E", "V", "S", "EV"};
     }
     void automaticCycle()
     {
@@ -852,6 +854,106 @@ private slots:
                  QStringLiteral(";%1|2024-03-14 10:00:00;%2|2024-03-14 10:00:05").arg(ids.at(0)).arg(ids.at(1)));
         QVERIFY(Journal(W->Db()).isEmpty());
         QCOMPARE(ReadSetting(Key(SettingKey::Learned), QString()), QStringLiteral("untouched"));
+    }
+
+    // A refused word update: loved marks stop silently; a result or a not-learned mark
+    // still gets its journal rows (and the learned count is stored again).
+    void refusedUpdates_data()
+    {
+        QTest::addColumn<QString>("column");      // the nodes column whose update is refused
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("journal"); // "field|value", the word's id left out
+        QTest::addColumn<QString>("learned");     // the setting Learned afterwards
+        QTest::addColumn<QString>("loved");       // the setting Loved afterwards
+        QTest::addColumn<bool>("inToday");
+        QTest::newRow("set loved") << "loved_on" << "SetLoved" << QStringList{} << "untouched" << "untouched"
+                                   << false;
+        QTest::newRow("clear loved") << "loved_on" << "ClearLoved" << QStringList{} << "untouched"
+                                     << "untouched" << false;
+        QTest::newRow("clear learned") << "learned_on" << "ClearLearned"
+                                       << QStringList{"learned_on|", "learned_point|-3"} << "3" << "untouched"
+                                       << false;
+        QTest::newRow("result") << "heard_ok" << "SetPracticeResult" << QStringList{"heard_ok|-1", "heard_point|-3"}
+                                << "untouched" << "untouched" << false;
+    }
+    void refusedUpdates()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, operation);
+        QFETCH(QStringList, journal);
+        QFETCH(QString, learned);
+        QFETCH(QString, loved);
+        QFETCH(bool, inToday);
+        const QList<qint32> ids = W->AddWords(3);
+        const qint32 id = ids.at(1);
+        W->Db().Execute(QStringLiteral("UPDATE nodes SET loved_on = '2024-03-01 08:00:00', "
+                                       "learned_on = '2024-03-02 08:00:00'"));
+        W->Lesson->AddScheduleRow(id, kYesterday, QStringLiteral("2024-03-02 08:00:00"));
+        W->Db().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF %1 ON nodes "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                            .arg(column));
+        WriteSetting(Key(SettingKey::Learned), QStringLiteral("untouched"));
+        WriteSetting(Key(SettingKey::Loved), QStringLiteral("untouched"));
+        W->Session.SetLastScore(-3);
+
+        if (operation == u"SetLoved")
+            W->Schedule->SetLoved(id);
+        else if (operation == u"ClearLoved")
+            W->Schedule->ClearLoved(id);
+        else if (operation == u"ClearLearned")
+            W->Schedule->ClearLearned(id);
+        else
+            W->Schedule->SetPracticeResult(id, ptHeard, -1);
+
+        QStringList expected;
+        for (const QString &row : journal)
+            expected << QString::number(id) + u'|' + row;
+        QCOMPARE(Journal(W->Db()), expected);
+        QCOMPARE(ReadSetting(Key(SettingKey::Learned), QString()), learned);
+        QCOMPARE(ReadSetting(Key(SettingKey::Loved), QString()), loved);
+        QCOMPARE(DayList(W->Db(), kToday).contains(QString::number(id)), inToday);
+        // The word itself is as it was.
+        QCOMPARE(Value(W->Db(), QStringLiteral("SELECT loved_on, learned_on, heard_ok FROM nodes WHERE id = ?"), {id}),
+                 QStringLiteral("2024-03-01 08:00:00|2024-03-02 08:00:00|0"));
+        if (operation == u"ClearLearned") // the schedule rows are cleared all the same
+            QCOMPARE(Value(W->Db(), QStringLiteral("SELECT learned FROM wods WHERE wid = ?"), {id}), QStringLiteral("-"));
+    }
+
+    // A lesson that cannot be read gives no word, and every day-state check reads done.
+    void unreadableLessonGivesNoWordAndDone_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("learning, automatic") << "A" << "1";
+        QTest::newRow("learning, fixed") << "VE" << "1";
+        QTest::newRow("reviewing") << "A" << "2";
+    }
+    void unreadableLessonGivesNoWordAndDone()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, step);
+        W->AddWords(3);
+        W->Schedule->BuildTodaySchedule(sbStartOfDay);
+        W->Db().Disconnect();
+        W->Db().SetDatabaseName(W->Lesson->Path() + QStringLiteral(".missing"));
+        WriteSetting(Key(SettingKey::Display), display);
+        SetStep(step);
+        ClearPractiseDone();
+
+        TNodeRec word;
+        W->Schedule->NextWord(word);
+        QCOMPARE(word.id, -1);
+        QVERIFY(W->Session.LearnHistory.isEmpty());
+        QVERIFY(W->Session.ReviewHistory.isEmpty());
+        QVERIFY(W->Schedule->IsLearnStepComplete());
+        QVERIFY(W->Schedule->IsTodayAllLearned());
+        QVERIFY(W->Schedule->GetPractiseDone());
+        QVERIFY(W->Schedule->GetHearingDone());
+        QVERIFY(W->Schedule->GetSeeingDone());
+        QVERIFY(W->Schedule->GetTestingDone());
+        QCOMPARE(W->Schedule->CountPracticeLeft(ptTested), 0);
+        W->Schedule->NextPracticeWord(ptTested, word);
+        QCOMPARE(word.id, -1);
     }
 
     void lastScoreIsClampedNotWrapped_data()

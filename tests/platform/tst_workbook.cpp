@@ -4,7 +4,9 @@
 #include "platform/WorkbookNumber.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +185,7 @@ private slots:
     void updateRefusedLeavesFile();
     void readOnlyWorkbook();
     void updateKeepsPermissions();
+    void vietnamesePath();
     void replaceStreamGrowsTables();
 };
 
@@ -640,6 +643,21 @@ void TestWorkbook::updateKeepsPermissions()
     QCOMPARE(book.UpdateRows("Animals$", DeleteChanges("dog")), 2);
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xls"});  // no temporary left
+}
+
+// Users keep their workbooks in folders named in Vietnamese.
+void TestWorkbook::vietnamesePath()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Tài liệu học")));
+    const QString path = dir.filePath(QStringLiteral("Tài liệu học/Từ vựng.xls"));
+    QVERIFY(QFile::copy(Fixture("lessons.xls"), path));
+    TWorkbook book(path);
+    QCOMPARE(book.TableNames().first(), QString("Animals$"));
+    QCOMPARE(book.ReadTable("Animals$").Text(1, "word"), QString("dog"));
+    QCOMPARE(book.UpdateRows("Animals$", DeleteChanges("dog")), 2);
+    QCOMPARE(TWorkbook(path).ReadTable("Animals$").Text(1, "word"), QString("DELETED - dog"));
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Từ vựng.xls")});
 }
 
 // A stream far larger than the file: new sectors, FAT sectors and DIFAT
