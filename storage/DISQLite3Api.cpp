@@ -30,7 +30,9 @@ void ExecuteScript(sqlite3 *db, const QByteArray &sqlUtf8)
         const char *tail = nullptr;
         CheckSqliteCode(sqlite3_prepare_v2(db, next, int(end - next), &raw, &tail), db);
         SQLiteStatementPtr stmt(raw);
-        next = tail ? tail : end;
+        // The engine reads the text up to a NUL character; when it took nothing, the rest
+        // holds no statement and the script ends.
+        next = tail && tail > next ? tail : end;
         if (!stmt)
             continue; // blank text or a comment
         int code;

@@ -161,7 +161,9 @@ void TDISQLite3Database::ExecuteUtf8(const QByteArray &sqlUtf8)
         sqlite3_stmt *stmt = nullptr;
         const char *tail = nullptr;
         code = sqlite3_prepare_v2(db, next, int(end - next), &stmt, &tail);
-        next = tail ? tail : end;
+        // The engine reads the text up to a NUL character; when it took nothing, the rest
+        // holds no statement and the run ends.
+        next = tail && tail > next ? tail : end;
         if (code != SQLITE_OK || !stmt)
             continue; // an error ends the loop; a blank part or a comment is skipped
         // One step: a statement that yields rows is not read further. The finalize code

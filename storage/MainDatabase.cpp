@@ -40,6 +40,7 @@ TMainDatabase::TMainDatabase(const QString &databaseName)
 
 void TMainDatabase::Connect()
 {
+    const bool wasConnected = Connected();
     try {
         // The key is set before the open, so that it applies right after it and also to
         // any later open that a statement makes on a closed object.
@@ -47,10 +48,14 @@ void TMainDatabase::Connect()
         Open();
     } catch (...) {
         // The caller tests Connected(); a connection whose key failed must not stay open,
-        // or it would read garbage and could write plain pages.
-        try {
-            Close();
-        } catch (...) {
+        // or it would read garbage and could write plain pages. A connection that was
+        // already open keeps its key and its statements (its key cannot change while a
+        // statement reads).
+        if (!wasConnected) {
+            try {
+                Close();
+            } catch (...) {
+            }
         }
     }
 }

@@ -445,6 +445,9 @@ private slots:
                                      << QString() << QStringLiteral("SQLite Error 1 - no such table: nowhere");
         QTest::newRow("rows not read") << QStringLiteral("SELECT * FROM t; INSERT INTO t(id) VALUES (4)")
                                        << QStringLiteral("4") << QString();
+        QTest::newRow("a NUL ends the text") << QStringLiteral("INSERT INTO t(id) VALUES (5);") + QChar(0)
+                                                    + QStringLiteral("INSERT INTO t(id) VALUES (6);")
+                                             << QStringLiteral("5") << QString();
     }
     void executeRunsStatementsInTurn()
     {
@@ -864,6 +867,9 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->Message(), QStringLiteral("SQLite Error 19 - UNIQUE constraint failed: t.id"));
         QCOMPARE(QueryText(db, QStringLiteral("SELECT group_concat(id) FROM t")), QStringLiteral("1,2,3"));
+        // The engine reads up to a NUL: the script ends there.
+        ExecuteScript(db.Handle(), QByteArray("INSERT INTO t(id) VALUES (5);\0INSERT INTO t(id) VALUES (6);", 59));
+        QCOMPARE(QueryText(db, QStringLiteral("SELECT group_concat(id) FROM t")), QStringLiteral("1,2,3,5"));
     }
 
     void rawTextRoutines()

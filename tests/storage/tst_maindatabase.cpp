@@ -137,6 +137,19 @@ private slots:
         QVERIFY(!Bytes(GetMainDbPath()).contains("Bài -1"));
     }
 
+    // Connecting an open database leaves it open, with the statement that reads from it.
+    void connectWhileOpenKeepsTheConnection()
+    {
+        const std::unique_ptr<TDISQLite3Statement> statement =
+            FDb->PrepareStatement("SELECT id FROM helps ORDER BY id");
+        QCOMPARE(statement->Step(), SQLITE_ROW);
+        FDb->Connect();
+        QVERIFY(FDb->Connected());
+        QVERIFY(statement->Active());
+        QCOMPARE(statement->Step(), SQLITE_ROW);
+        QCOMPARE(statement->ColumnInt(0), 2);
+    }
+
     void connectSwallowsAMissingFile()
     {
         TMainDatabase db(DataFolder() + "missing.dat");
