@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -213,6 +215,41 @@ private slots:
         else
             QCOMPARE(Bytes(FFile), before);
         QDir(FFile).removeRecursively();
+    }
+
+    // Long runs of writes with awkward names and values: after every write each
+    // key reads back its own last value (line breaks and NUL dropped, blanks and
+    // one pair of quotes cut off on read) and no other key has moved.
+    void randomWritesReadBack()
+    {
+        const QStringList sections{"Preferences", "PREFERENCES", " App ", "other"};
+        const QStringList keys{"Lesson", "lesson", " Step", "A;b", "x]y", "k k", QString::fromUtf8("Ôn")};
+        const QStringList atoms{"a", " ", "\t", "\"", "'", "=", ";", "[", "]", "\r", "\n", QString(QChar(0)),
+                                QString::fromUtf8("ệ"), QString::fromUtf8("😀")};
+        QRandomGenerator random(20170102);
+        std::map<std::pair<QString, QString>, QString> expected;
+        for (int round = 0; round < 400; ++round) {
+            const QString section = sections[random.bounded(sections.size())];
+            const QString key = keys[random.bounded(keys.size())];
+            QString value;
+            for (int n = random.bounded(8); n > 0; --n)
+                value += atoms[random.bounded(atoms.size())];
+            QVERIFY(WriteIniString(FFile, section, key, value));
+
+            QString read = value;
+            read.remove(u'\r').remove(u'\n').remove(QChar(0));
+            while (read.startsWith(u' ') || read.startsWith(u'\t'))
+                read.remove(0, 1);
+            while (read.endsWith(u' ') || read.endsWith(u'\t'))
+                read.chop(1);
+            if (read.size() >= 2 && (read.front() == u'"' || read.front() == u'\'') && read.back() == read.front())
+                read = read.mid(1, read.size() - 2);
+            expected[{section.trimmed().toLower(), key.trimmed().toLower()}] = read;
+
+            for (const auto &[name, value] : expected)
+                QCOMPARE(ReadIniValue(FFile, name.first, name.second), std::optional<QString>(value));
+        }
+        QVERIFY(!Bytes(FFile).contains('\0'));
     }
 
     void interruptedWriteKeepsTheOldFile()
