@@ -114,7 +114,15 @@ bool IsDataDirMoved()
 
 QString GetInstalledFolder()
 {
-    return QCoreApplication::instance() ? WithSlash(QCoreApplication::applicationDirPath()) : QString();
+    if (!QCoreApplication::instance())
+        return {};
+    // A build keeps the program's data beside the program; an installed program
+    // finds it in the shared data folder of its prefix (bin/../share/vorla).
+    const QString beside = WithSlash(QCoreApplication::applicationDirPath());
+    if (QFileInfo::exists(beside + QStringLiteral("dat")))
+        return beside;
+    const QString shared = QDir::cleanPath(beside + QStringLiteral("../share/vorla")) + u'/';
+    return QFileInfo::exists(shared + QStringLiteral("dat")) ? shared : beside;
 }
 
 bool SeedProgramFolder(const QString &installed, const QString &program)
