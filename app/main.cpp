@@ -1,4 +1,5 @@
 #include "storage/Folders.h"
+#include "ui/QtMessageBoxes.h"
 
 #include <QApplication>
 
@@ -6,6 +7,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorla"));
+    TQtMessageBoxes boxes;
+    TScopedMessageBoxes useBoxes(boxes);
 
     // The per-user data root must exist before anything else runs; when it
     // cannot be made, InitAppDataFolder has told the user which folder failed.

@@ -4,7 +4,7 @@
 
 #include "BenchSupport.h"
 
-#include "storage/DateHelpers.h"
+#include "base/DateHelpers.h"
 #include "storage/VorlaDatabase.h"
 
 #include <QCoreApplication>

@@ -7,17 +7,19 @@
 //   choosing a word     the next word in the reviewing step (nothing written)
 //   recording a view    the next word in the learning step (choice + view recorded)
 
+#include "support/FakeClock.h"
+#include "support/RecordingWaiter.h"
 #include "BenchSupport.h"
 
 #include "learning/LearningSession.h"
 #include "learning/Notices.h"
 #include "learning/WordSchedule.h"
-#include "storage/Clock.h"
-#include "storage/DateHelpers.h"
+#include "base/Clock.h"
+#include "base/DateHelpers.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
 #include "storage/VorlaDatabase.h"
-#include "storage/Wait.h"
+#include "base/Wait.h"
 
 #include <QCoreApplication>
 #include <QDate>

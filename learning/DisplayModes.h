@@ -40,10 +40,3 @@ public:
     void DisplayModeChanged(const QString &) override {}
 };
 
-// Remembers every mode it was told, in order.
-class TRecordingDisplayModeObserver final : public TDisplayModeObserver
-{
-public:
-    void DisplayModeChanged(const QString &mode) override { Modes.append(mode); }
-    QStringList Modes;
-};

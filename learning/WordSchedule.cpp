@@ -2,13 +2,13 @@
 
 #include "storage/DISQLite3Errors.h"
 #include "storage/DISQLite3Statement.h"
-#include "storage/DateHelpers.h"
+#include "base/DateHelpers.h"
 #include "storage/Folders.h"
-#include "storage/MessageBoxes.h"
-#include "storage/RandomSource.h"
+#include "base/MessageBoxes.h"
+#include "base/RandomSource.h"
 #include "storage/Settings.h"
 #include "storage/VorlaDatabase.h"
-#include "storage/Wait.h"
+#include "base/Wait.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "storage/Files.h"
 
 #include "storage/Folders.h"
-#include "storage/MessageBoxes.h"
+#include "base/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "storage/Files.h"
 #include "storage/IniFile.h"
-#include "storage/IntegerText.h"
-#include "storage/MessageBoxes.h"
+#include "base/IntegerText.h"
+#include "base/MessageBoxes.h"
 #include "storage/Settings.h"
 
 #include <QCoreApplication>

@@ -1,15 +1,14 @@
 #include "storage/MainDatabase.h"
 
-#include "storage/ConvertError.h"
+#include "base/ConvertError.h"
 #include "storage/DISQLite3Errors.h"
 #include "storage/Folders.h"
-#include "storage/IntegerText.h"
-#include "storage/MessageBoxes.h"
+#include "base/IntegerText.h"
+#include "base/MessageBoxes.h"
 #include "storage/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTreeWidget>
 
 #include <limits>
 
@@ -211,32 +210,11 @@ QList<TLessonListItem> TMainDatabase::ReadLessonList()
     return items;
 }
 
-void TMainDatabase::FillLessonList(QTreeWidget *list)
-{
-    list->clear();
-    // Read first: a failed query leaves the list empty rather than half filled.
-    const QList<TLessonListItem> items = ReadLessonList();
-    for (const TLessonListItem &item : items) {
-        auto *row = new QTreeWidgetItem(list); // owned by the list
-        row->setText(0, item.caption);
-        for (qsizetype i = 0; i < item.subItems.size(); ++i)
-            row->setText(int(i + 1), item.subItems.at(i));
-    }
-}
-
 void TMainDatabase::SaveLessonOrder(const QStringList &ids)
 {
     for (qsizetype i = 0; i < ids.size(); ++i)
         ExecuteBound(QStringLiteral("UPDATE lessons SET ord = ?") + QLatin1String(WhereIdSql),
                      {qint64(i + 1), ids.at(i)});
-}
-
-void TMainDatabase::SaveLessonOrder(const QTreeWidget *list)
-{
-    QStringList ids;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        ids << list->topLevelItem(i)->text(0);
-    SaveLessonOrder(ids);
 }
 
 void TMainDatabase::PurgeDeletedLessons()

@@ -16,7 +16,6 @@
 
 #include <memory>
 
-class QTreeWidget;
 
 // One line of the lesson list: the lesson id as the item's caption, then the
 // sub-items: running number (from 1), name, word count, start date, points, and
@@ -74,13 +73,8 @@ public:
     // --- Lesson list ------------------------------------------------------------------
     // The lessons whose code is not "SYN", by `ord` ascending, without the deleted one.
     QList<TLessonListItem> ReadLessonList();
-    // Clears the list view and fills it with ReadLessonList (caption in column 0, the
-    // sub-items in columns 1, 2, ...).
-    void FillLessonList(QTreeWidget *list);
     // ord := position + 1 for each lesson id, in list order.
     void SaveLessonOrder(const QStringList &ids);
-    // The same over the captions of the list view's items.
-    void SaveLessonOrder(const QTreeWidget *list);
 
     // The lesson named "-DELETED" (the last such row; one per call): its lesson file is
     // deleted and then its row; a row whose file is already gone is removed too, a row

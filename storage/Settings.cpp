@@ -1,10 +1,10 @@
 #include "storage/Settings.h"
 
-#include "storage/DateHelpers.h"
+#include "base/DateHelpers.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
-#include "storage/IntegerText.h"
+#include "base/IntegerText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 
 #include "storage/DISQLite3Errors.h"
 #include "storage/DISQLite3IncrBlobStream.h"
-#include "storage/DateHelpers.h"
-#include "storage/IntegerText.h"
+#include "base/DateHelpers.h"
+#include "base/IntegerText.h"
 #include "storage/Settings.h"
-#include "storage/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "storage/WordStemmer.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 // stored stamps and days are local times as well, so a window of 7 or 28 days is measured
 // between two local times whatever the machine's time zone.
 
-#include "storage/Clock.h"
-#include "storage/DateHelpers.h"
+#include "base/Clock.h"
+#include "base/DateHelpers.h"
 #include "storage/VorlaDatabase.h"
 
 #include <sqlite3.h>

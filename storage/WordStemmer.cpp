@@ -1,6 +1,6 @@
 #include "storage/WordStemmer.h"
 
-#include "storage/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 namespace {
 

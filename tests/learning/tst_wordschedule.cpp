@@ -1,16 +1,22 @@
+#include "support/FakeClock.h"
+#include "support/RecordingDisplayModeObserver.h"
+#include "support/RecordingNotices.h"
+#include "support/RecordingWaiter.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/ScriptedRandom.h"
 #include "learning/DisplayModes.h"
 #include "learning/LearningSession.h"
 #include "learning/Notices.h"
 #include "learning/WordSchedule.h"
-#include "storage/Clock.h"
+#include "base/Clock.h"
 #include "storage/DISQLite3Statement.h"
-#include "storage/DateHelpers.h"
+#include "base/DateHelpers.h"
 #include "storage/Folders.h"
-#include "storage/MessageBoxes.h"
-#include "storage/RandomSource.h"
+#include "base/MessageBoxes.h"
+#include "base/RandomSource.h"
 #include "storage/Settings.h"
 #include "storage/VorlaDatabase.h"
-#include "storage/Wait.h"
+#include "base/Wait.h"
 #include "support/LessonFixture.h"
 
 #include <QDir>
@@ -91,7 +97,7 @@ struct TWorld
     TScopedClock ClockScope{Clock};
     TRecordingWaiter Waiter;
     TScopedWaiter WaiterScope{Waiter};
-    TRecordingMessageBoxes Boxes;
+    TScriptedMessageBoxes Boxes;
     TScopedMessageBoxes BoxScope{Boxes};
     TScriptedRandom Random{{0, 1, 2, 3}};
     TScopedRandom RandomScope{Random};

@@ -1,3 +1,4 @@
+#include "support/RecordingLauncher.h"
 #include "platform/Desktop.h"
 #include "platform/Processes.h"
 #include "platform/Shell.h"

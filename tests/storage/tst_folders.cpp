@@ -1,7 +1,8 @@
+#include "support/ScriptedMessageBoxes.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
-#include "storage/MessageBoxes.h"
+#include "base/MessageBoxes.h"
 #include "storage/Settings.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ class TestFolders : public QObject
 
     std::unique_ptr<QTemporaryDir> FTemp;
     QString FRoot;
-    TRecordingMessageBoxes FBoxes;
+    TScriptedMessageBoxes FBoxes;
     std::unique_ptr<TScopedMessageBoxes> FBoxScope;
 
 private slots:

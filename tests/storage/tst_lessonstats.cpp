@@ -1,4 +1,5 @@
-#include "storage/Clock.h"
+#include "support/FakeClock.h"
+#include "base/Clock.h"
 #include "storage/DISQLite3Errors.h"
 #include "storage/VorlaDatabase.h"
 #include "support/LessonFixture.h"

@@ -1,7 +1,9 @@
+#include "support/ScriptedMessageBoxes.h"
 #include "storage/DISQLite3Errors.h"
 #include "storage/Folders.h"
 #include "storage/MainDatabase.h"
-#include "storage/MessageBoxes.h"
+#include "ui/LessonListView.h"
+#include "base/MessageBoxes.h"
 #include "storage/Settings.h"
 
 #include <QDir>
@@ -74,7 +76,7 @@ class TestMainDatabase : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> FTemp;
-    TRecordingMessageBoxes FBoxes;
+    TScriptedMessageBoxes FBoxes;
     std::unique_ptr<TScopedMessageBoxes> FBoxScope;
     std::unique_ptr<TMainDatabase> FDb;
 
@@ -248,15 +250,15 @@ private slots:
         QTreeWidget list;
         list.setColumnCount(7);
         new QTreeWidgetItem(&list, QStringList{"stale"});
-        FDb->FillLessonList(&list);
+        FillLessonList(*FDb, &list);
         QCOMPARE(Lines(list), expected);
         QCOMPARE(FDb->SumLessonWords(), QStringLiteral("39"));
 
         list.insertTopLevelItem(0, list.takeTopLevelItem(2));
-        FDb->SaveLessonOrder(&list);
+        SaveLessonOrder(*FDb, &list);
         QCOMPARE(Rows("SELECT id, ord FROM lessons WHERE ord > 0 ORDER BY ord, id"),
                  QStringList({"-2|1", "5|2", "6|2", "-1|3"}));
-        FDb->FillLessonList(&list);
+        FillLessonList(*FDb, &list);
         QCOMPARE(Lines(list), QStringList({"-2|1|Ba|5||0|", "5|2|Two|20||0|", "-1|3|Một|10|2024-01-03|7|O"}));
     }
 

@@ -1,5 +1,6 @@
-#include "storage/Clock.h"
-#include "storage/ConvertError.h"
+#include "support/FakeClock.h"
+#include "base/Clock.h"
+#include "base/ConvertError.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"

@@ -1,4 +1,4 @@
-#include "storage/WindowLooks.h"
+#include "ui/WindowLooks.h"
 
 #include <QMetaProperty>
 #include <QPropertyAnimation>

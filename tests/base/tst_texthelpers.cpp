@@ -1,6 +1,8 @@
-#include "storage/ConvertError.h"
-#include "storage/RandomSource.h"
-#include "storage/TextHelpers.h"
+#include "support/ScriptedRandom.h"
+#include "base/ConvertError.h"
+#include "base/RandomSource.h"
+#include "base/TextHelpers.h"
+#include "storage/WordDetails.h"
 
 #include <QTest>
 

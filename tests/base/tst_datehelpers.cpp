@@ -1,6 +1,7 @@
-#include "storage/Clock.h"
-#include "storage/ConvertError.h"
-#include "storage/DateHelpers.h"
+#include "support/FakeClock.h"
+#include "base/Clock.h"
+#include "base/ConvertError.h"
+#include "base/DateHelpers.h"
 
 #include <QTest>
 

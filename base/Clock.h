@@ -23,22 +23,6 @@ public:
     QDateTime Now() const override;
 };
 
-// A clock that stands still until told otherwise.
-class TFakeClock final : public TClock
-{
-public:
-    explicit TFakeClock(const QDateTime &now = QDateTime(QDate(2017, 1, 2), QTime(13, 5, 9)))
-        : FNow(now) {}
-    QDateTime Now() const override { return FNow; }
-    void Set(const QDateTime &now) { FNow = now; }
-    void Set(const QDate &day, const QTime &time = QTime(12, 0)) { FNow = QDateTime(day, time); }
-    void AdvanceSecs(qint64 secs) { FNow = FNow.addSecs(secs); }
-    void AdvanceMSecs(qint64 ms) { FNow = FNow.addMSecs(ms); }
-
-private:
-    QDateTime FNow;
-};
-
 // The clock in use: the system clock unless a TScopedClock overrides it.
 TSeam<TClock> &ClockSeam();
 inline TClock &Clock() { return ClockSeam().Get(); }

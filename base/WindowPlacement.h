@@ -5,7 +5,6 @@
 #include <QSize>
 #include <functional>
 
-class QWidget;
 class TRandomSource;
 
 // Where the floating word windows (the word card, the drag-to-match cards) go.
@@ -38,14 +37,3 @@ QPoint KeepInWorkArea(const QRect &card, int right, int bottom, TRandomSource &r
 // touching edges count as overlapping; with it, the shrunk rectangles'
 // intersection is stored there and only a non-empty one counts.
 bool RectsOverlap(const QRect &r1, const QRect &r2, QRect *intersection, int marginX, int marginY);
-bool WindowsOverlap(const QWidget *window1, const QWidget *window2, QRect *intersection, int marginX, int marginY);
-
-// The widget forms of the rules above, on the primary screen's work area and
-// the settings of the current step.
-void PlaceWordForm(QWidget *form);
-void KeepInWorkArea(QWidget *card);
-// Stores a window's left and top edges as the card's place of the current step.
-void SaveControlFormPos(const QWidget *form);
-
-// Moves a control just out of sight at the left.
-void MoveOffLeft(QWidget *control);

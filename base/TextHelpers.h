@@ -1,7 +1,6 @@
 #pragma once
 
-#include "storage/IntegerText.h"
-#include "storage/NodeRec.h"
+#include "base/IntegerText.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +10,6 @@ class TRandomSource;
 // Blanks and control characters (everything up to U+0020) cut from both ends.
 QString TrimText(const QString &text);
 
-// The detail text of a word (tool tips of the card, the word wall, the word table).
-QString FormatNodeDetails(const TNodeRec &word);
 
 // A "|"-separated list as lines of "- item"; a text without "|" comes back unchanged.
 QString FormatPipeList(const QString &text);

@@ -1,7 +1,7 @@
-#include "storage/DateHelpers.h"
+#include "base/DateHelpers.h"
 
-#include "storage/Clock.h"
-#include "storage/IntegerText.h"
+#include "base/Clock.h"
+#include "base/IntegerText.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "storage/Clock.h"
+#include "base/Clock.h"
 
 QDateTime TSystemClock::Now() const
 {

@@ -1,6 +1,6 @@
-#include "storage/Colors.h"
+#include "base/Colors.h"
 
-#include "storage/ConvertError.h"
+#include "base/ConvertError.h"
 
 #include <algorithm>
 

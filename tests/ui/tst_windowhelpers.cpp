@@ -1,13 +1,17 @@
+#include "support/RecordingWaiter.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/ScriptedRandom.h"
 #include "platform/Desktop.h"
-#include "storage/Colors.h"
+#include "base/Colors.h"
 #include "storage/Folders.h"
-#include "storage/ConvertError.h"
-#include "storage/MessageBoxes.h"
-#include "storage/RandomSource.h"
+#include "base/ConvertError.h"
+#include "base/MessageBoxes.h"
+#include "base/RandomSource.h"
 #include "storage/Settings.h"
-#include "storage/Wait.h"
-#include "storage/WindowLooks.h"
-#include "storage/WindowPlacement.h"
+#include "base/Wait.h"
+#include "ui/WindowLooks.h"
+#include "ui/WindowForms.h"
+#include "base/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -304,7 +308,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, cancel);
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Vorla test"));
-        TRecordingMessageBoxes boxes;
+        TScriptedMessageBoxes boxes;
         TScopedMessageBoxes scope(boxes);
         const QString text = QStringLiteral("Không thể kết nối\r\nLỗi");
         const std::function<void(const QString &)> show[] = {ShowErrorBox, ShowWarningBox, ShowInfoBox, ShowPlainBox};

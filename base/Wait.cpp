@@ -1,4 +1,4 @@
-#include "storage/Wait.h"
+#include "base/Wait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,13 +13,6 @@ void TEventLoopWaiter::Wait(int milliseconds)
     loop.exec();
 }
 
-void TRecordingWaiter::Wait(int milliseconds)
-{
-    Waits.append(milliseconds);
-    QCoreApplication::processEvents();
-    if (OnWait)
-        OnWait(milliseconds);
-}
 
 TSeam<TWaiter> &WaiterSeam()
 {

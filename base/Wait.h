@@ -22,16 +22,6 @@ public:
     void Wait(int milliseconds) override;
 };
 
-// Returns at once after handling the events already waiting; records the
-// times asked for. OnWait, when set, runs inside the wait (e.g. to move a fake clock).
-class TRecordingWaiter final : public TWaiter
-{
-public:
-    void Wait(int milliseconds) override;
-    QList<int> Waits;
-    std::function<void(int)> OnWait;
-};
-
 TSeam<TWaiter> &WaiterSeam();
 
 class TScopedWaiter : public TScopedSeam<TWaiter>

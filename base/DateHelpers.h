@@ -6,7 +6,7 @@
 // The date and time texts in which the program stores days and stamps:
 //   day "yyyy-mm-dd", stamp "yyyy-mm-dd hh:nn:ss" (24-hour), time "hh:nn:ss".
 // The separators are always "-" and ":", whatever the user's locale says.
-// "Now" and "today" come from the clock seam (storage/Clock.h).
+// "Now" and "today" come from the clock seam (base/Clock.h).
 
 QString DayText(const QDate &day);
 QString StampText(const QDateTime &moment);

@@ -1,6 +1,6 @@
-#include "storage/IntegerText.h"
+#include "base/IntegerText.h"
 
-#include "storage/ConvertError.h"
+#include "base/ConvertError.h"
 
 #include <limits>
 

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The program's one logging category. Every error that is handled without
+// telling the user (a failed clean-up, an optional file that cannot be read,
+// an exception the program deliberately goes on after) is written here, so it
+// is never lost silently; tests watch it with a message handler.
+Q_DECLARE_LOGGING_CATEGORY(lcVorla)

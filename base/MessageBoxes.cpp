@@ -1,0 +1,45 @@
+#include "base/MessageBoxes.h"
+
+#include "base/Log.h"
+
+#include <QGuiApplication>
+
+TBoxAnswer TLoggedMessageBoxes::Show(const TMessageBox &box)
+{
+    qCWarning(lcVorla).noquote() << "message box (no screen):" << box.Caption << box.Text;
+    return TBoxAnswer::Ok;
+}
+
+TSeam<TMessageBoxes> &MessageBoxSeam()
+{
+    static TLoggedMessageBoxes logged;
+    static TSeam<TMessageBoxes> seam(logged);
+    return seam;
+}
+
+namespace {
+TBoxAnswer Show(TBoxKind kind, const QString &caption, const QString &text, bool withCancel = false)
+{
+    return MessageBoxSeam().Get().Show(TMessageBox{kind, caption, text, withCancel});
+}
+} // namespace
+
+TBoxAnswer ShowErrorBox(const QString &text)
+{
+    return Show(TBoxKind::Error, QStringLiteral("Error"), text);
+}
+
+TBoxAnswer ShowWarningBox(const QString &text)
+{
+    return Show(TBoxKind::Warning, QStringLiteral("Warning"), text);
+}
+
+TBoxAnswer ShowInfoBox(const QString &text)
+{
+    return Show(TBoxKind::Information, QStringLiteral("Information"), text, true);
+}
+
+TBoxAnswer ShowPlainBox(const QString &text)
+{
+    return Show(TBoxKind::Plain, QGuiApplication::applicationDisplayName(), text);
+}
