@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Seam.h"
+
+#include <functional>
+#include <memory>
+
+// A window timer with the semantics the program's handlers were written for:
+//  - enabling a timer that is already enabled does not restart its period;
+//  - an interval of 0 (or below) never fires, whether enabled or not;
+//  - setting a different interval on an enabled timer restarts its period;
+//    setting the same interval changes nothing;
+//  - disabling stops it; a later enable starts a full period.
+// OnTimer runs on the GUI thread. A timer never fires again while its own
+// handler runs (a wait inside the handler lets other timers fire, not it).
+class TTimer
+{
+public:
+    virtual ~TTimer() = default;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
+    virtual void SetInterval(int milliseconds) = 0;
+    virtual int Interval() const = 0;
+
+    std::function<void()> OnTimer;
+};
+
+// Makes the program's timers: real ones, or a test scheduler's virtual ones.
+class TTimerFactory
+{
+public:
+    virtual ~TTimerFactory() = default;
+    virtual std::unique_ptr<TTimer> CreateTimer() = 0;
+};
+
+// Timers over QTimer.
+class TQtTimerFactory final : public TTimerFactory
+{
+public:
+    std::unique_ptr<TTimer> CreateTimer() override;
+};
+
+TSeam<TTimerFactory> &TimerSeam();
+
+class TScopedTimerFactory : public TScopedSeam<TTimerFactory>
+{
+public:
+    explicit TScopedTimerFactory(TTimerFactory &factory) : TScopedSeam<TTimerFactory>(TimerSeam(), factory) {}
+};
+
+// A new disabled timer with interval 1000 ms from the factory in use.
+std::unique_ptr<TTimer> CreateTimer();
