@@ -1,19 +1,69 @@
+#include "base/Wait.h"
+#include "platform/SessionSignals.h"
+#include "platform/SingleInstance.h"
 #include "storage/Folders.h"
+#include "storage/Settings.h"
+#include "ui/MainForm.h"
 #include "ui/QtMessageBoxes.h"
+#include "ui/VorlaApplication.h"
 
-#include <QApplication>
+#include <QLoggingCategory>
+
+namespace {
+constexpr int SecondInstanceWaitMs = 5000;
+
+// Absolute window places and stay-on-top are ignored under Wayland: the
+// program asks for X11 (XWayland) unless the user chose a platform.
+void PreferX11()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// A second start: the running program is left alone. Nothing is written.
+int LeaveAsSecondInstance()
+{
+    TLoggedNotices notices;
+    if (GetMinSystemTray(false))
+        notices.ShowNotice(QStringLiteral("Vorla đã chạy!\r\nBạn đang thu nhỏ Vorla ở System Tray. \n\r"
+                                          "Click vào biểu tượng Vorla ở System Tray sẽ mở bảng điều khiển."));
+    else
+        notices.ShowNotice(QStringLiteral("Vorla đã chạy!"));
+    WaitWithMessages(SecondInstanceWaitMs);
+    return 0;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    PreferX11();
+    TVorlaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorla"));
+    QApplication::setQuitOnLastWindowClosed(false);
     TQtMessageBoxes boxes;
     TScopedMessageBoxes useBoxes(boxes);
+
+    // The single-instance test comes before anything is written, so that a
+    // second start cannot change the running program's settings or day.
+    TSingleInstance instance;
+    if (!instance.TryLock())
+        return LeaveAsSecondInstance();
 
     // The per-user data root must exist before anything else runs; when it
     // cannot be made, InitAppDataFolder has told the user which folder failed.
     QString appDataFolder;
     if (!InitAppDataFolder(appDataFolder))
         return 1;
-    return 0;
+
+    TMainForm form(app.Hooks());
+    if (!form.FormCreate())
+        return 1;
+
+    // The end of the desktop session closes the program as its close button does.
+    TSessionSignals sessionSignals;
+    QObject::connect(&sessionSignals, &TSessionSignals::SessionEnding, &form,
+                     [&form](int) { form.Life().QuitApplication(); });
+
+    form.ShowMainWindow();
+    return app.exec();
 }

@@ -102,7 +102,7 @@ bool TLearningLoop::IsHeldByGate()
             return true;
         },
         [&] { return windows.IsWordListOpen(); },
-        [this] { return GetMinSystemTray(FState.Session.FirstRun) && !HasUserStarted(); },
+        [this] { return InTrayMode() && !HasUserStarted(); },
         [&] { return windows.IsListOpen(); },
         [&] { return windows.IsStatisticsVisible(); },
         [this] {
@@ -341,6 +341,11 @@ void TLearningLoop::StartPlaying()
     FTimer->SetEnabled(true);
 }
 
+bool TLearningLoop::InTrayMode() const
+{
+    return GetMinSystemTray(FState.Session.FirstRun) && FPorts.Panel.IsSystemTrayAvailable();
+}
+
 void TLearningLoop::EnsurePlaying()
 {
     if (!IsPlaying())
@@ -439,8 +444,7 @@ void TLearningLoop::StartReviewMode()
     UpdateSpeedLabels(false);
     FPorts.Panel.ShowDisplayMode(GetDisplay(), GetMode());
     if (!HasUserStarted()) {
-        const bool firstRun = FState.Session.FirstRun;
-        if (!GetMinSystemTray(firstRun) || GetStartAutoRunNum(firstRun) != u"0")
+        if (!InTrayMode() || GetStartAutoRunNum(FState.Session.FirstRun) != u"0")
             FPorts.Steps.ShowStepWindow();
     }
 }

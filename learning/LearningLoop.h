@@ -55,6 +55,9 @@ public:
     void StartLearnMode();
     void StartReviewMode();
     bool HasUserStarted() const { return FState.Session.UserStarted; }
+    // MinSystemTray, where the desktop has a tray: without one the panel stays
+    // up and the program behaves as out of tray mode.
+    bool InTrayMode() const;
 
     void CloseControlBar();
     void UpdatePlayIndicator();

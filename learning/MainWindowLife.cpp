@@ -180,7 +180,7 @@ void TMainWindowLife::InitializeMainWindow()
     try {
         FPorts.Panel.ShowTrayIcon(true);
         // Without a tray on the desktop the panel stays, so the user keeps a window.
-        if (GetMinSystemTray(session.FirstRun) && FPorts.Panel.IsSystemTrayAvailable())
+        if (FLoop.InTrayMode())
             FPorts.Panel.MinimizeToTray();
     } catch (const std::exception &e) {
         qCWarning(lcVorla) << "going to the tray failed:" << e.what();
@@ -191,7 +191,7 @@ void TMainWindowLife::InitializeMainWindow()
 void TMainWindowLife::FormShow()
 {
     const bool firstRun = FState.Session.FirstRun;
-    const bool trayMode = GetMinSystemTray(firstRun);
+    const bool trayMode = FLoop.InTrayMode();
     if (firstRun) {
         SetPaused();
         FPorts.Windows.ShowWelcome();
@@ -238,7 +238,7 @@ void TMainWindowLife::ImageCloseHoverClick()
     FPorts.Panel.ArrangeMainPanel();
     if (!FLoop.HasUserStarted())
         FPorts.Steps.ShowStepWindow();
-    if (GetMinSystemTray(FState.Session.FirstRun) && FPorts.Panel.IsSystemTrayAvailable())
+    if (FLoop.InTrayMode())
         FPorts.Panel.MinimizeToTray();
 }
 

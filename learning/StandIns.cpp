@@ -1,6 +1,7 @@
 #include "learning/StandIns.h"
 
 #include "base/IntegerText.h"
+#include "base/Log.h"
 #include "learning/WordSchedule.h"
 #include "storage/Settings.h"
 
@@ -140,4 +141,26 @@ void TStandInExercises::StopPractise()
 void TStandInExercises::StopTesting()
 {
     ClearTesting();
+}
+
+// --- Notices ----------------------------------------------------------------------------------
+
+void TLoggedNotices::ShowInfo(const QString &text)
+{
+    qCInfo(lcVorla).noquote() << "info:" << text;
+}
+
+void TLoggedNotices::ShowNotice(const QString &text)
+{
+    qCInfo(lcVorla).noquote() << "notice:" << text;
+}
+
+void TLoggedNotices::ShowWarning(const QString &text)
+{
+    qCInfo(lcVorla).noquote() << "warning:" << text;
+}
+
+void TLoggedNotices::ShowError(const QString &text)
+{
+    qCInfo(lcVorla).noquote() << "error:" << text;
 }

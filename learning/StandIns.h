@@ -136,3 +136,13 @@ class TStandInDailyExchange final : public TDailyExchange
 public:
     bool RunDailySync() override { return true; }
 };
+
+// The notice pop-up is not built yet: notices go to the log.
+class TLoggedNotices final : public TNotices
+{
+public:
+    void ShowInfo(const QString &text) override;
+    void ShowNotice(const QString &text) override;
+    void ShowWarning(const QString &text) override;
+    void ShowError(const QString &text) override;
+};

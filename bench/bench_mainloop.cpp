@@ -1,0 +1,140 @@
+// The main window's start-up and the learning loop's tick, over the stand-in
+// windows: start-up with a 50,000-word lesson and a year of schedule rows, a
+// tick that presents nothing, and the memory taken by 200 more presented words.
+
+#include "BenchSupport.h"
+#include "support/FakeScheduler.h"
+#include "support/ProgramHarness.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include "base/DateHelpers.h"
+#include "storage/Files.h"
+#include "storage/Folders.h"
+#include "storage/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kWords = 50000;
+constexpr int kDays = 365;
+constexpr int kPerDay = 30;
+const QDate kToday(2026, 12, 12);
+
+void BuildLesson(TVorlaDatabase &db)
+{
+    QRandomGenerator random(42);
+    BenchSupport::AddWords(db, kWords, [&](int i) {
+        const int day = i / kPerDay;
+        const bool scheduled = day < kDays;
+        const QString dayText = DayText(kToday.addDays(-kDays + day));
+        const bool learned = scheduled && random.bounded(5) != 0;
+        BenchSupport::TBenchWord word;
+        word.title = QStringLiteral("word %1").arg(i + 1);
+        word.meaning = QStringLiteral("nghĩa của từ %1").arg(i + 1);
+        word.phonetic = QStringLiteral("/fəˈnetɪk/");
+        word.view = scheduled ? 2 : 0;
+        if (learned)
+            word.learnedOn = dayText + QStringLiteral(" 09:30:00");
+        word.learnedPoint = learned ? 3 : 0;
+        word.createdDate = QStringLiteral("2025-01-01");
+        if (scheduled)
+            word.scheduledOn = dayText;
+        return word;
+    });
+}
+
+// Resident memory of this process in kilobytes.
+qint64 ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void Print(const char *what, double value, const char *unit)
+{
+    std::printf("%-62s %10.4f %s\n", what, value, unit);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir root;
+    qputenv(RootEnvironmentVariable, root.path().toUtf8());
+    TScriptedMessageBoxes boxes;
+    TScopedMessageBoxes boxesScope(boxes);
+    TFakeScheduler scheduler;
+    scheduler.Clock().Set(kToday, QTime(9, 0));
+    const TScopedFakeScheduler installed = scheduler.Install();
+
+    // A machine that ran the program before, with a large sample lesson.
+    if (!SeedProgramFolder(QStringLiteral(VORLA_BUILD_DIR "/app"), GetExeFolder()))
+        return 1;
+    LoadDataFolder();
+    QDir().mkpath(DataFolder());
+    WriteSetting(SettingKey::RunReview, QStringLiteral("0"));
+    WriteSetting(SettingKey::RandomTest, QStringLiteral("0"));
+    ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath());
+    const QString lessonPath = GetLessonDbPathFor(QStringLiteral("trial"));
+    QFile::remove(lessonPath);
+    {
+        TVorlaDatabase lesson;
+        if (!BenchSupport::OpenTemplateCopy(lessonPath, lesson))
+            return 1;
+        BuildLesson(lesson);
+    }
+
+    // Start-up: from the main window's creation to the panel shown.
+    Print("start-up, 50,000 words and a year of schedule rows", BenchSupport::MedianMs([] {
+              TProgram program;
+              program.Life.FormCreate();
+              program.Life.FormShow();
+              program.Life.FormClose();
+          }, 21), "ms");
+
+    TProgram program;
+    program.Life.FormCreate();
+    program.Life.FormShow();
+    scheduler.AdvanceBy(5'000); // started, a card is up
+
+    constexpr int kTicks = 2000;
+    const auto perTick = [&] {
+        return BenchSupport::MedianMs([&] {
+                   for (int i = 0; i < kTicks; ++i)
+                       program.Loop.TimerVorlaTimer();
+               }, 15) * 1000.0 / kTicks;
+    };
+    SetPaused();
+    Print("loop tick held by a gate (Paused)", perTick(), "us");
+    ClearPaused();
+    SetStep(QStringLiteral("2"));
+    program.Card.FadeIn(); // a card is up: the reviewing tick waits for it
+    Print("loop tick waiting for the card (reviewing step)", perTick(), "us");
+    program.Card.Close();
+    SetStep(QStringLiteral("1"));
+
+    // Memory over 200 more presented words (learning step, repeating the day).
+    WriteSetting(SettingKey::Repeat, QStringLiteral("-1"));
+    const auto presentWords = [&](int count) {
+        const qsizetype target = program.Card.Shown().size() + count;
+        scheduler.RunUntil([&] { return program.Card.Shown().size() >= target; }, qint64(count) * 60'000);
+    };
+    presentWords(50);
+    const qint64 before = ResidentKb();
+    presentWords(200);
+    const qint64 after = ResidentKb();
+    Print("resident memory growth over 200 presented words", double(after - before), "KB");
+    program.Life.FormClose();
+    return 0;
+}

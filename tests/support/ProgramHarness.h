@@ -1,0 +1,54 @@
+#pragma once
+
+// The main window's logic with stand-in windows and a quiet panel: one program
+// run without a screen, for the main-road tests and the loop benchmarks.
+
+#include "support/RecordingNotices.h"
+
+#include "learning/LearningLoop.h"
+#include "learning/MainWindowLife.h"
+#include "learning/StandIns.h"
+
+// The panel as the loop sees it; no tray on this desktop.
+class TQuietPanel final : public TMainPanel
+{
+public:
+    void ShowPlayState(TPlayState state) override { Last = state; }
+    void SetStepCaption(const QString &caption) override { StepCaption = caption; }
+    void SetUpControls() override {}
+    void ArrangeMainPanel() override {}
+    void PlaceControlPanel() override {}
+    void ShowDisplayMode(const QString &, const QString &) override {}
+    void ShowSpeed(const QString &) override {}
+    void UpdateCounters() override {}
+    bool IsSystemTrayAvailable() const override { return false; }
+    void ShowTrayIcon(bool) override {}
+    void MinimizeToTray() override {}
+    void RestoreFromTray() override {}
+    void CloseMainWindow() override { ++Closed; }
+    TPlayState Last = TPlayState::Stopped;
+    QString StepCaption;
+    int Closed = 0;
+};
+
+// One program run: the main window's state, its stand-in windows and logic.
+struct TProgram
+{
+    TMainWindowState State;
+    TQuietPanel Panel;
+    TRecordingNotices Notices;
+    TNullDisplayModeObserver Modes;
+    TStandInWordCard Card{State, Notices};
+    TStandInControlBar Bar{Card};
+    TStandInSound Sound;
+    TStandInStepWindows Steps{State};
+    TStandInExercises Exercises{State};
+    TStandInOtherWindows Windows;
+    TStandInDailyExchange Exchange;
+    TMainWindowPorts Ports{Panel, Card, Bar, Sound, Steps, Exercises, Windows, Exchange, Notices, Modes};
+    TLearningLoop Loop{State, Ports};
+    TMainWindowLife Life{State, Ports, Loop};
+
+    TProgram() { Steps.OnStart = [this] { Loop.StepStart(); }; }
+};
+
