@@ -1,10 +1,14 @@
 #include "platform/Processes.h"
 
+#include "platform/SteadyClock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <mutex>
+#include <optional>
 #include <sys/types.h>
 
 namespace {
@@ -68,7 +72,49 @@ bool KillProcessByName(const QString &name)
     return ended;
 }
 
+namespace {
+
+struct TRecorderScan
+{
+    std::mutex Mutex;
+    std::optional<qint64> TakenAt; // steady-clock time of the last scan
+    bool Running = false;
+    qint64 Count = 0;
+};
+
+TRecorderScan &RecorderScan()
+{
+    static TRecorderScan scan;
+    return scan;
+}
+
+} // namespace
+
 bool IsRecorderRunning()
 {
-    return IsProcessRunning(QStringLiteral("Recorder.exe"));
+    TRecorderScan &scan = RecorderScan();
+    const std::lock_guard lock(scan.Mutex);
+    const qint64 now = SteadyClockSeam().Get().NowMs();
+    // A clock that went back (only a replaced one can) makes the age unknown.
+    const bool fresh = scan.TakenAt && now >= *scan.TakenAt && now - *scan.TakenAt < RecorderScanLifeMs;
+    if (!fresh) {
+        scan.Running = IsProcessRunning(QStringLiteral("Recorder.exe"));
+        scan.TakenAt = now;
+        ++scan.Count;
+    }
+    return scan.Running;
+}
+
+qint64 RecorderScanCount()
+{
+    TRecorderScan &scan = RecorderScan();
+    const std::lock_guard lock(scan.Mutex);
+    return scan.Count;
+}
+
+void ForgetRecorderScan()
+{
+    TRecorderScan &scan = RecorderScan();
+    const std::lock_guard lock(scan.Mutex);
+    scan.TakenAt.reset();
 }

@@ -14,5 +14,13 @@ bool IsProcessRunning(const QString &name);
 // when the last one was ended, false when none matched.
 bool KillProcessByName(const QString &name);
 
-// The sound recorder the learning loop pauses for.
+// The sound recorder the learning loop pauses for. The loop asks often, so
+// one scan of /proc answers every call made less than RecorderScanLifeMs after
+// it was taken (on the steady clock, see platform/SteadyClock.h).
+inline constexpr qint64 RecorderScanLifeMs = 1000;
 bool IsRecorderRunning();
+
+// For tests: how many times IsRecorderRunning has scanned /proc so far, and
+// dropping the scan it keeps so that the next call scans.
+qint64 RecorderScanCount();
+void ForgetRecorderScan();
