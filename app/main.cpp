@@ -7,7 +7,7 @@
 #include "ui/QtMessageBoxes.h"
 #include "ui/VorlaApplication.h"
 
-#include <QLoggingCategory>
+#include <QSystemTrayIcon>
 
 namespace {
 constexpr int SecondInstanceWaitMs = 5000;
@@ -24,7 +24,7 @@ void PreferX11()
 int LeaveAsSecondInstance()
 {
     TLoggedNotices notices;
-    if (GetMinSystemTray(false))
+    if (GetMinSystemTray(false) && QSystemTrayIcon::isSystemTrayAvailable())
         notices.ShowNotice(QStringLiteral("Vorla đã chạy!\r\nBạn đang thu nhỏ Vorla ở System Tray. \n\r"
                                           "Click vào biểu tượng Vorla ở System Tray sẽ mở bảng điều khiển."));
     else

@@ -1,0 +1,116 @@
+// The real program as processes: a second start leaves the first untouched,
+// and the end of the desktop session closes the program in order.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString Program = QStringLiteral(VORLA_BUILD_DIR "/app/vorla");
+
+// Every file under the folder with a hash of its bytes.
+QMap<QString, QByteArray> Files(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+    }
+    return files;
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestProgramProcess : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FRoot;
+
+    void Prepare(QProcess &process)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORLA_ROOT"), FRoot.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Libraries below Qt keep a few bytes until exit; that is not ours to report here.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
+
+    QString SettingsFile() const
+    {
+        QDirIterator it(FRoot.path(), {QStringLiteral("Vorla.ini")}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FRoot.isValid());
+        QVERIFY2(QFile::exists(Program), qPrintable(Program));
+    }
+
+    void secondStartLeavesAndSessionEndClosesInOrder()
+    {
+        QProcess first;
+        Prepare(first);
+        first.start(Program);
+        QVERIFY(first.waitForStarted());
+        // Started: the day is prepared and written.
+        QTRY_VERIFY_WITH_TIMEOUT(!SettingsFile().isEmpty() && Bytes(SettingsFile()).contains("LastRunDate="), 20000);
+        QTest::qWait(500);
+        const QMap<QString, QByteArray> before = Files(FRoot.path());
+
+        QProcess second;
+        Prepare(second);
+        second.start(Program);
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(Files(FRoot.path()), before);
+
+        // Another process named like ours must outlive the shut-down.
+        const QString namesake = FRoot.filePath(QStringLiteral("vorla"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), namesake));
+        QVERIFY(QFile::setPermissions(namesake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcess other;
+        other.start(namesake, {QStringLiteral("60")});
+        QVERIFY(other.waitForStarted());
+
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        const QString settings = SettingsFile();
+        QCOMPARE(Bytes(settings + QStringLiteral(".bak")), Bytes(settings));
+        QVERIFY(!Bytes(settings).isEmpty());
+
+        QCOMPARE(other.state(), QProcess::Running);
+        other.kill();
+        other.waitForFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramProcess)
+#include "tst_programprocess.moc"
