@@ -1,16 +1,15 @@
 #include "learning/DisplayModes.h"
 
+#include "storage/SqlColumns.h"
+
 const QStringList &DisplayModeCycle()
 {
-    static const QStringList cycle = {QStringLiteral("EV"), QStringLiteral("VE"), QStringLiteral("E"),
-                                      QStringLiteral("V"), QStringLiteral("S")};
-    return cycle;
+    return ModeFlagColumns();
 }
 
 QString ModeColumn(const QString &mode)
 {
-    const QString code = mode.trimmed().toUpper();
-    return DisplayModeCycle().contains(code) ? code : QString();
+    return AllowedColumn(TColumnList::ModeFlags, mode.trimmed().toUpper());
 }
 
 QString ValidDisplay(const QString &display)

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // The display modes of a card and the per-mode flag columns of a day's schedule
-// row. The five mode codes are also column names of `wods`, so a mode text that
-// reaches SQL must first pass ModeColumn.
+// row. The five mode codes are also column names of `wods` (ModeFlagColumns in
+// storage/SqlColumns.h), so a mode text that reaches SQL must first pass ModeColumn.
 //
 //   "EV" word, then meaning     "VE" meaning, then word
 //   "E"  word only              "V"  meaning only

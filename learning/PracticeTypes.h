@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "storage/SqlColumns.h"
 
-// The kinds of exercise result kept per word (`PracticeType`) and their three
-// `nodes` columns. The column names come only from this table, never from the
-// caller, so a practice type cannot put anything else into SQL.
+// The kinds of exercise result kept per word (`PracticeType`). Their numbers pick
+// the three `nodes` columns of the kind from PracticeColumns (storage/SqlColumns.h);
+// the column names come only from that table, never from the caller, so a practice
+// type cannot put anything else into SQL.
 //
 //   1 practised (drag-to-match)  practised_on  practised_ok  practised_point
 //   2 tested (four-choice test)  tested_on     tested_ok     tested_point
@@ -19,14 +20,3 @@ enum TPracticeType : quint8 {
     ptSaw = 4,
     ptSpelled = 5,
 };
-
-struct TPracticeColumns
-{
-    QString Stamp;  // "<kind>_on": when the word was last handed out
-    QString Result; // "<kind>_ok": 1 right, -1 wrong, 0 not yet done
-    QString Points; // "<kind>_point"
-    bool IsValid() const { return !Stamp.isEmpty(); }
-};
-
-// The columns of a practice type; all empty for a type outside 1..5.
-TPracticeColumns PracticeColumns(int type);

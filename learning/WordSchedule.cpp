@@ -1,8 +1,7 @@
 #include "learning/WordSchedule.h"
 
-#include "storage/DISQLite3Errors.h"
-#include "storage/DISQLite3Statement.h"
 #include "base/DateHelpers.h"
+#include "base/Log.h"
 #include "storage/Folders.h"
 #include "base/MessageBoxes.h"
 #include "base/RandomSource.h"
@@ -12,8 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
@@ -36,52 +33,6 @@ QString CurrentDisplay()
     return ValidDisplay(GetDisplay());
 }
 
-bool AutoModeOn(const QString &mode)
-{
-    if (mode == u"EV")
-        return GetAutoEV();
-    if (mode == u"VE")
-        return GetAutoVE();
-    if (mode == u"E")
-        return GetAutoE();
-    if (mode == u"V")
-        return GetAutoV();
-    if (mode == u"S")
-        return GetAutoS();
-    return false;
-}
-
-// A lesson file that cannot be read as a lesson: tables missing, pages damaged,
-// or (keyed) a header that does not decrypt to a database.
-bool IsDamagedLessonError(const ESQLite3 &error, bool keyed)
-{
-    const int primary = error.ErrorCode() & 0xFF;
-    const QString text = error.Message();
-    return text.contains(u"no such table") || text.contains(u"malformed") || primary == SQLITE_CORRUPT
-           || (keyed && primary == SQLITE_NOTADB);
-}
-
-// How reading a day's new words ended: every row read, an engine error, or an error
-// that shows the lesson file damaged.
-enum class TReadEnd { Complete, Failed, Damaged };
-
-// Appends column 0 (a word id) of every row of the query to ids. An error ends the
-// reading; the ids read before it stay.
-TReadEnd ReadIds(TVorlaDatabase &db, const QString &sql, const QVariantList &values, bool keyed,
-                 QList<qint32> &ids)
-{
-    try {
-        const std::unique_ptr<TDISQLite3Statement> statement = db.PrepareBound(sql, values);
-        while (statement->Step() == SQLITE_ROW)
-            ids << statement->ColumnInt(0);
-    } catch (const ESQLite3 &error) {
-        return IsDamagedLessonError(error, keyed) ? TReadEnd::Damaged : TReadEnd::Failed;
-    } catch (const std::exception &) {
-        return TReadEnd::Failed;
-    }
-    return TReadEnd::Complete;
-}
-
 // Moves a file out of the way under a name of its own ("<name>.bad", then
 // "<name>.bad2", ...), never replacing an older one. The new name, or empty when
 // nothing was moved.
@@ -93,8 +44,12 @@ QString RenameAside(const QString &path)
         const QString aside = path + QStringLiteral(".bad") + (n == 1 ? QString() : QString::number(n));
         if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
             continue;
-        return QFile::rename(path, aside) ? aside : QString();
+        if (QFile::rename(path, aside))
+            return aside;
+        qCWarning(lcVorla).noquote() << "damaged lesson not renamed aside:" << path;
+        return {};
     }
+    qCWarning(lcVorla).noquote() << "damaged lesson not renamed aside, every name taken:" << path;
     return {};
 }
 
@@ -112,38 +67,6 @@ void PutBool(const char *key, const char *defaultText, bool value)
     if (ReadBoolSetting(name, TextToBool(QString::fromLatin1(defaultText))) != value)
         WriteBoolSetting(name, value);
 }
-
-// A savepoint that is rolled back unless released, so a failed write leaves
-// nothing half done.
-class TScheduleSavepoint
-{
-public:
-    explicit TScheduleSavepoint(TVorlaDatabase &db) : FDb(db)
-    {
-        FDb.ExecuteBound(QStringLiteral("SAVEPOINT schedule"), {});
-    }
-    ~TScheduleSavepoint()
-    {
-        if (FReleased)
-            return;
-        try {
-            FDb.Execute(QStringLiteral("ROLLBACK TO schedule; RELEASE schedule"));
-        } catch (...) {
-            // The error that brought us here is the one the caller sees.
-        }
-    }
-    TScheduleSavepoint(const TScheduleSavepoint &) = delete;
-    TScheduleSavepoint &operator=(const TScheduleSavepoint &) = delete;
-    void Release()
-    {
-        FDb.ExecuteBound(QStringLiteral("RELEASE schedule"), {});
-        FReleased = true;
-    }
-
-private:
-    TVorlaDatabase &FDb;
-    bool FReleased = false;
-};
 
 } // namespace
 
@@ -182,8 +105,8 @@ QString ScheduleTexts::DamagedLesson(const QString &asideName)
 TWordSchedule::TWordSchedule(TLearningSession &session, TVorlaDatabase &lessonDatabase,
                              const TVorlaDatabase &soundDatabase, TNotices &notices,
                              TDisplayModeObserver &modeObserver)
-    : FSession(session), FLesson(lessonDatabase), FSound(soundDatabase), FNotices(notices),
-      FModeObserver(modeObserver)
+    : FSession(session), FLesson(lessonDatabase), FStore(lessonDatabase), FSound(soundDatabase),
+      FNotices(notices), FModeObserver(modeObserver)
 {
 }
 
@@ -219,16 +142,9 @@ bool TWordSchedule::BuildTodaySchedule(int kind)
 
     switch (kind) {
     case sbLearnAgain: {
-        const QString unlearned = FLesson.QueryValue(
-            QStringLiteral("SELECT wid FROM wods WHERE (learned IS NULL) AND (date=?) LIMIT 1"), {today});
-        if (!unlearned.isEmpty()) {
+        if (FStore.HasUnlearnedWord(today)) {
             // Today's unlearned words will be shown again in the relevant modes.
-            const QString columns = display == Auto()
-                                        ? QStringLiteral("EV = NULL, VE = NULL, E = NULL, V = NULL, S = NULL")
-                                        : display + QStringLiteral(" = NULL");
-            FLesson.ExecuteBound(QStringLiteral("UPDATE wods SET ") + columns
-                                     + QStringLiteral(" WHERE (learned IS NULL) AND (date=?)"),
-                                 {today});
+            FStore.ClearModeFlagsOfUnlearned(display == Auto() ? DisplayModeCycle() : QStringList{display}, today);
         } else {
             ShowAllRememberedNotice();
         }
@@ -236,7 +152,7 @@ bool TWordSchedule::BuildTodaySchedule(int kind)
         return true;
     }
     case sbStartOfDay:
-        if (!FLesson.QueryValue(QStringLiteral("SELECT wid FROM wods WHERE date=? LIMIT 1"), {today}).isEmpty())
+        if (FStore.IsDayScheduled(today))
             return true; // today's list exists
         if (!GetRunReview())
             SetStep(QStringLiteral("1"));
@@ -253,58 +169,29 @@ bool TWordSchedule::BuildStartOrMore(int kind, const QString &today)
     // Loved words first (newest love first), then the others in lesson order or at
     // random; a learned word never enters, learn more skips the words of today.
     const int wordPerDay = GetWordPerDay().toInt();
-    QString notToday;
-    QVariantList todayValue;
-    if (kind == sbLearnMore) {
-        notToday = QStringLiteral(" AND (id NOT IN (SELECT wid FROM wods WHERE date=?))");
-        todayValue << today;
-    }
+    const QString skipDay = kind == sbLearnMore ? today : QString();
 
-    const bool keyed = !FLesson.Password().isEmpty();
     QList<qint32> ids;
-    TReadEnd end = TReadEnd::Complete;
+    TScheduleReadEnd end = TScheduleReadEnd::Complete;
     if (GetRandomTerms()) {
-        // A random order needs every unlearned word: one query, sorted whole.
-        end = ReadIds(FLesson,
-                      QStringLiteral("SELECT id FROM nodes WHERE (learned_on IS NULL)") + notToday
-                          + QStringLiteral(" ORDER BY loved_on DESC, RANDOM() LIMIT ?"),
-                      todayValue + QVariantList{wordPerDay}, keyed, ids);
+        end = FStore.ReadNewWordsAtRandom(wordPerDay, skipDay, ids);
     } else {
         // The order of "ORDER BY loved_on DESC, ord" over the unlearned words (ties in id
-        // order), read in two parts so that nothing sorts every unlearned word: NULL sorts
-        // lowest, so the loved words come first, and they are few; the unary + keeps the
-        // engine from finding them among all unlearned words through nodes_learned_on.
-        end = ReadIds(FLesson,
-                      QStringLiteral("SELECT id FROM nodes WHERE (+learned_on IS NULL) AND (loved_on IS NOT NULL)")
-                          + notToday + QStringLiteral(" ORDER BY loved_on DESC, ord, id LIMIT ?"),
-                      todayValue + QVariantList{wordPerDay}, keyed, ids);
-        // Then the others, from the front of the index nodes_new_words where the lesson
-        // has it (a lesson without it gives the same words, sorted).
-        if (end == TReadEnd::Complete && ids.size() < wordPerDay)
-            end = ReadIds(FLesson,
-                          QStringLiteral("SELECT id FROM nodes WHERE (learned_on IS NULL) AND (loved_on IS NULL)")
-                              + notToday + QStringLiteral(" ORDER BY ord, id LIMIT ?"),
-                          todayValue + QVariantList{wordPerDay - ids.size()}, keyed, ids);
+        // order), read in two parts so that nothing sorts every unlearned word: the loved
+        // words, then the others.
+        end = FStore.ReadLovedNewWords(wordPerDay, skipDay, ids);
+        if (end == TScheduleReadEnd::Complete && ids.size() < wordPerDay)
+            end = FStore.ReadUnlovedNewWords(wordPerDay - int(ids.size()), skipDay, ids);
     }
-    if (end == TReadEnd::Damaged) {
+    if (end == TScheduleReadEnd::Damaged) {
         RecoverDamagedLesson();
         return false;
     }
-    const bool failed = end == TReadEnd::Failed;
+    const bool failed = end == TScheduleReadEnd::Failed;
 
     if (!ids.isEmpty()) {
-        // One statement for all rows: the day's list enters whole or not at all.
-        QString insert = QStringLiteral("INSERT INTO wods(wid, date) VALUES ");
-        QVariantList row{today};
-        for (qsizetype i = 0; i < ids.size(); ++i) {
-            insert += (i == 0 ? QStringLiteral("(?") : QStringLiteral(", (?")) + QString::number(i + 2)
-                      + QStringLiteral(", ?1)");
-            row << ids.at(i);
-        }
-        TScheduleSavepoint savepoint(FLesson);
-        FLesson.ExecuteBound(insert, row);
-        SetSoundModeShown(today);
-        savepoint.Release();
+        // The day's list enters whole or not at all, with its sound-only flags.
+        FStore.AddDayRows(today, ids, SoundModeNeverShown());
         return true;
     }
     if (failed)
@@ -335,11 +222,15 @@ void TWordSchedule::RecoverDamagedLesson()
     ShowErrorBox(ScheduleTexts::DamagedLesson(aside));
 }
 
+bool TWordSchedule::SoundModeNeverShown() const
+{
+    return !QFileInfo::exists(FSound.DatabaseName()) || GetNotSoundOnly();
+}
+
 void TWordSchedule::SetSoundModeShown(const QString &today)
 {
-    // Rows flagged before are left as they are: a word that joins rewrites only its own row.
-    if (!QFileInfo::exists(FSound.DatabaseName()) || GetNotSoundOnly())
-        FLesson.ExecuteBound(QStringLiteral("UPDATE wods SET S = 1 WHERE date = ? AND S IS NOT 1"), {today});
+    if (SoundModeNeverShown())
+        FStore.MarkSoundModeShown(today);
 }
 
 bool TWordSchedule::AddWordToToday(qint32 id)
@@ -347,14 +238,14 @@ bool TWordSchedule::AddWordToToday(qint32 id)
     try {
         EnsureToday();
         const QString today = TodayStr();
-        if (FLesson.QueryValue(QStringLiteral("SELECT wid FROM wods WHERE date=? AND wid=? LIMIT 1"), {today, id})
-                .isEmpty()) {
-            FLesson.ExecuteBound(QStringLiteral("INSERT INTO wods(wid, date) VALUES (?, ?)"), {id, today});
+        if (!FStore.IsWordOnDay(id, today)) {
+            FStore.InsertDayRows(today, {id});
             // A word that joins later follows the day's sound-only rule too.
             SetSoundModeShown(today);
         }
     } catch (...) {
         // Joining today's list is a convenience: the caller's own change stands.
+        LogCaughtException("word not added to today's list");
     }
     return true;
 }
@@ -442,26 +333,8 @@ void TWordSchedule::NextWord(TNodeRec &word)
 
 void TWordSchedule::RecordView(const QString &mode, const QString &id, const QString &today)
 {
-    const QString column = ValidMode(mode);
-    const qint64 wid = id.toLongLong();
-    // Both writes in one transaction: one commit instead of two. Errors are ignored:
-    // a view that was not counted never stops the loop.
-    try {
-        TScheduleSavepoint savepoint(FLesson);
-        try {
-            if (!column.isEmpty())
-                FLesson.ExecuteBound(QStringLiteral("UPDATE wods SET ") + column
-                                         + QStringLiteral(" = 1 WHERE wid = ? AND date = ?"),
-                                     {wid, today});
-        } catch (...) {
-        }
-        try {
-            FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET view = view + 1 WHERE id = ?"), {wid});
-        } catch (...) {
-        }
-        savepoint.Release();
-    } catch (...) {
-    }
+    // Errors are logged and go no further: a view that was not counted never stops the loop.
+    FStore.RecordView(ValidMode(mode), id.toLongLong(), today);
 }
 
 QString TWordSchedule::QueryNextWordId(const QString &mode, const QString &today)
@@ -470,18 +343,11 @@ QString TWordSchedule::QueryNextWordId(const QString &mode, const QString &today
         const QString column = ValidMode(mode);
         if (column.isEmpty())
             return {};
-        return FLesson.QueryValue(QStringLiteral("SELECT wid FROM wods WHERE learned IS NULL AND date = ? AND ")
-                                      + column + QStringLiteral(" IS NULL")
-                                      + (GetRandomVorla() ? QStringLiteral(" ORDER BY RANDOM()") : QString())
-                                      + QStringLiteral(" LIMIT 1"),
-                                  {today});
+        return FStore.NextUnshownWordId(column, today, GetRandomVorla());
     }
     if (GetOnlyLoved()) // every loved, unlearned word of the lesson, whatever its day
-        return FLesson.QueryValue(QStringLiteral("SELECT id FROM nodes WHERE loved_on IS NOT NULL AND "
-                                                 "learned_on IS NULL ORDER BY RANDOM() LIMIT 1"));
-    return FLesson.QueryValue(
-        QStringLiteral("SELECT wid FROM wods WHERE learned IS NULL AND date = ? ORDER BY RANDOM() LIMIT 1"),
-        {today});
+        return FStore.RandomLovedUnlearnedWordId();
+    return FStore.RandomUnlearnedWordId(today);
 }
 
 QString TWordSchedule::NextMode(const QString &mode, bool giveUp)
@@ -500,21 +366,17 @@ QString TWordSchedule::NextMode(const QString &mode, bool giveUp)
 bool TWordSchedule::IsLearnStepComplete()
 {
     const QString display = CurrentDisplay();
-    QStringList conditions;
+    QStringList modes;
     if (display != Auto()) {
-        conditions << display + QStringLiteral(" IS NULL");
+        modes << display;
     } else {
         for (const QString &mode : DisplayModeCycle())
-            if (AutoModeOn(mode))
-                conditions << QStringLiteral("(") + mode + QStringLiteral(" IS NULL)");
-        if (conditions.isEmpty())
+            if (IsAutoModeOn(mode))
+                modes << mode;
+        if (modes.isEmpty())
             return true; // no automatic mode: nothing can be shown
     }
-    return FLesson
-        .QueryValue(QStringLiteral("SELECT wid FROM wods WHERE (") + conditions.join(QStringLiteral(" OR "))
-                        + QStringLiteral(") AND (date = ?) AND (learned IS NULL) LIMIT 1"),
-                    {TodayStr()})
-        .isEmpty();
+    return !FStore.HasUnlearnedWordUnshownIn(modes, TodayStr());
 }
 
 QString TWordSchedule::ChooseReviewMode()
@@ -543,49 +405,39 @@ bool TWordSchedule::GetLearnDone()
     return true;
 }
 
-bool TWordSchedule::PracticeDone(bool flag, const QString &resultColumn)
+bool TWordSchedule::PracticeDone(bool flag, int type)
 {
-    if (flag)
-        return true;
-    // A word counts as not done only while its result is 0 (a reset puts 0 there).
-    return FLesson
-        .QueryValue(QStringLiteral("SELECT id FROM nodes WHERE (") + resultColumn
-                        + QStringLiteral(" = 0) AND (id IN (SELECT wid FROM wods WHERE learned IS NULL AND "
-                                         "date = ?)) LIMIT 1"),
-                    {TodayStr()})
-        .isEmpty();
+    return flag || !FStore.HasUnlearnedWordNotDone(PracticeColumns(type), TodayStr());
 }
 
 bool TWordSchedule::GetPractiseDone()
 {
     EnsureToday();
-    return PracticeDone(::GetPractiseDone(), PracticeColumns(ptPractised).Result);
+    return PracticeDone(::GetPractiseDone(), ptPractised);
 }
 
 bool TWordSchedule::GetHearingDone()
 {
     EnsureToday();
-    return PracticeDone(::GetHearingDone(), PracticeColumns(ptHeard).Result);
+    return PracticeDone(::GetHearingDone(), ptHeard);
 }
 
 bool TWordSchedule::GetSeeingDone()
 {
     EnsureToday();
-    return PracticeDone(::GetSeeingDone(), PracticeColumns(ptSaw).Result);
+    return PracticeDone(::GetSeeingDone(), ptSaw);
 }
 
 bool TWordSchedule::GetTestingDone()
 {
     EnsureToday();
-    return PracticeDone(::GetTestingDone(), PracticeColumns(ptTested).Result);
+    return PracticeDone(::GetTestingDone(), ptTested);
 }
 
 bool TWordSchedule::IsTodayAllLearned()
 {
     EnsureToday();
-    return FLesson
-        .QueryValue(QStringLiteral("SELECT wid FROM wods WHERE learned IS NULL AND date = ? LIMIT 1"), {TodayStr()})
-        .isEmpty();
+    return !FStore.HasUnlearnedWord(TodayStr());
 }
 
 // --- Learned and loved ------------------------------------------------------------------------
@@ -599,13 +451,13 @@ void TWordSchedule::SetLearned(qint32 id)
 {
     FSession.SetLastScore(3);
     const QString stamp = NowStr();
-    FLesson.ExecuteBound(QStringLiteral("UPDATE wods SET learned = ? WHERE wid = ?"), {stamp, id});
+    FStore.SetDayRowsLearned(id, stamp);
     RemoveFromHistories(id);
     try {
-        FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET learned_on = ?, learned_point = ? WHERE id = ?"),
-                             {stamp, int(FSession.LastScore()), id});
+        FStore.SetWordLearned(id, stamp, int(FSession.LastScore()));
     } catch (...) {
         // Kept in the settings so that the mark is not lost without a trace.
+        LogCaughtException("learned mark kept in the settings");
         const QString key = QString::fromLatin1(SettingKey::QueryLearned);
         WriteSetting(key, ReadSetting(key, QString::fromLatin1(SettingDefault::QueryLearned)) + u';'
                               + QString::number(id) + u'|' + stamp);
@@ -618,11 +470,11 @@ void TWordSchedule::SetLearned(qint32 id)
 
 void TWordSchedule::ClearLearned(qint32 id)
 {
-    FLesson.ExecuteBound(QStringLiteral("UPDATE wods SET learned = NULL WHERE wid = ?"), {id});
+    FStore.ClearDayRowsLearned(id);
     try {
-        FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET learned_on = NULL, learned_point = 0 WHERE id = ?"),
-                             {id});
+        FStore.ClearWordLearned(id);
     } catch (...) {
+        LogCaughtException("learned mark of the word not cleared");
     }
     Journal(id, QStringLiteral("learned_on"), QString());
     Journal(id, QStringLiteral("learned_point"), QString::number(FSession.LastScore()));
@@ -633,8 +485,9 @@ void TWordSchedule::SetLoved(qint32 id)
 {
     const QString stamp = NowStr();
     try {
-        FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET loved_on = ? WHERE id = ?"), {stamp, id});
+        FStore.SetWordLoved(id, stamp);
     } catch (...) {
+        LogCaughtException("loved mark not set");
         return;
     }
     Journal(id, QStringLiteral("loved_on"), stamp);
@@ -645,8 +498,9 @@ void TWordSchedule::SetLoved(qint32 id)
 void TWordSchedule::ClearLoved(qint32 id)
 {
     try {
-        FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET loved_on = NULL WHERE id = ?"), {id});
+        FStore.ClearWordLoved(id);
     } catch (...) {
+        LogCaughtException("loved mark not cleared");
         return;
     }
     Journal(id, QStringLiteral("loved_on"), QString());
@@ -655,17 +509,12 @@ void TWordSchedule::ClearLoved(qint32 id)
 
 void TWordSchedule::StoreLearnedCount()
 {
-    QString count = FLesson.QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes WHERE learned_on IS NOT NULL"));
-    if (count.isEmpty())
-        count = QStringLiteral("0");
-    WriteSetting(QString::fromLatin1(SettingKey::Learned), count);
+    WriteSetting(QString::fromLatin1(SettingKey::Learned), FLesson.CountLearned());
 }
 
 QString TWordSchedule::StoreLovedCount()
 {
-    QString count = FLesson.QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes WHERE loved_on IS NOT NULL"));
-    if (count.isEmpty())
-        count = QStringLiteral("0");
+    const QString count = FLesson.CountLoved();
     WriteSetting(QString::fromLatin1(SettingKey::Loved), count);
     return count;
 }
@@ -680,10 +529,9 @@ void TWordSchedule::SetPracticeResult(qint32 id, int type, int result)
     const int points = FSession.LastScore();
     result = std::clamp(result, -128, 127); // a signed byte, clamped rather than wrapped
     try {
-        FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET ") + columns.Result + QStringLiteral(" = ?, ")
-                                 + columns.Points + QStringLiteral(" = ? WHERE id = ?"),
-                             {result, points, id});
+        FStore.SetPracticeResult(id, columns, result, points);
     } catch (...) {
+        LogCaughtException("exercise result not stored");
     }
     Journal(id, columns.Result, QString::number(result));
     Journal(id, columns.Points, QString::number(points));
@@ -697,19 +545,12 @@ void TWordSchedule::NextPracticeWord(int type, TNodeRec &word)
         return;
     }
     EnsureToday();
-    const QString sql = QStringLiteral("SELECT wid FROM wods, nodes WHERE nodes.id = wods.wid AND wods.learned IS NULL "
-                                       "AND wods.date = ? AND ((nodes.")
-                        + columns.Stamp + QStringLiteral(" IS NULL) OR (nodes.") + columns.Result
-                        + QStringLiteral(" = 0))")
-                        + (FSession.QuizInLearning ? QStringLiteral(" AND (wods.EV = 1) LIMIT 1")
-                                                   : QStringLiteral(" ORDER BY RANDOM() LIMIT 1"));
-    const QString id = FLesson.QueryValue(sql, {TodayStr()});
+    const QString id = FStore.NextPracticeWordId(columns, TodayStr(), FSession.QuizInLearning);
     if (id.isEmpty()) {
         word.id = -1;
         return;
     }
-    FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET ") + columns.Stamp + QStringLiteral(" = ? WHERE id = ?"),
-                         {NowStr(), id.toLongLong()});
+    FStore.StampPracticeHandedOut(id.toLongLong(), columns, NowStr());
     FLesson.ReadNode(id.toLongLong(), word);
 }
 
@@ -719,25 +560,13 @@ qint32 TWordSchedule::CountPracticeLeft(int type)
     if (!columns.IsValid())
         return 0;
     EnsureToday();
-    const QString count = FLesson.QueryValue(
-        QStringLiteral("SELECT COUNT(wid) FROM wods, nodes WHERE nodes.id = wods.wid AND (wods.learned IS NULL) "
-                       "AND wods.date = ? AND ((nodes.")
-            + columns.Stamp + QStringLiteral(" IS NULL) OR (nodes.") + columns.Result + QStringLiteral(" = 0))"),
-        {TodayStr()});
-    return count.toInt();
+    return FStore.CountPracticeLeft(columns, TodayStr());
 }
 
 QStringList TWordSchedule::LoadPractiseIds()
 {
     EnsureToday();
-    QStringList ids;
-    const auto statement = FLesson.PrepareBound(
-        QStringLiteral("SELECT wid FROM wods, nodes WHERE nodes.id = wods.wid AND wods.learned IS NULL AND "
-                       "wods.date = ? AND ((nodes.practised_on IS NULL) OR (nodes.practised_ok = 0))"),
-        {TodayStr()});
-    while (statement->Step() == SQLITE_ROW)
-        ids << statement->ColumnString(0);
-    return ids;
+    return FStore.PracticeWordIdsLeft(PracticeColumns(ptPractised), TodayStr());
 }
 
 void TWordSchedule::ResetPracticeResults(int type)
@@ -746,13 +575,7 @@ void TWordSchedule::ResetPracticeResults(int type)
     if (!columns.IsValid())
         return;
     EnsureToday();
-    const int before = FLesson.TotalChanges();
-    FLesson.ExecuteBound(QStringLiteral("UPDATE nodes SET ") + columns.Stamp + QStringLiteral(" = NULL, ")
-                             + columns.Result + QStringLiteral(" = 0, ") + columns.Points
-                             + QStringLiteral(" = 0 WHERE id IN (SELECT wid FROM wods WHERE learned IS NULL AND "
-                                              "date = ?)"),
-                         {TodayStr()});
-    if (FLesson.TotalChanges() == before) // no unlearned word in today's list
+    if (FStore.ResetPracticeResults(columns, TodayStr()) == 0) // no unlearned word in today's list
         ShowAllRememberedBox();
 }
 

@@ -5,6 +5,7 @@
 #include "learning/Notices.h"
 #include "learning/PracticeTypes.h"
 #include "storage/NodeRec.h"
+#include "storage/ScheduleStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,9 +36,9 @@ QString DamagedLesson(const QString &asideName); // error box of the damaged-dat
 // "Today" and "now" come from the clock seam (TodayStr, NowStr), read once per
 // operation; the review's random mode comes from the random seam; the random
 // orders inside SQL (RandomVorla, RandomTerms, practice words) are the engine's
-// RANDOM(). Every outside value reaches SQL as a bound parameter; mode and
-// practice column names come from the allow-lists of DisplayModes.h and
-// PracticeTypes.h.
+// RANDOM(). The SQL itself is the schedule store's (storage/ScheduleStore.h):
+// every outside value reaches it as a bound parameter, and mode and practice
+// column names pass the allow-lists of storage/SqlColumns.h.
 //
 // The schedule keeps the day it prepared last (TLearningSession::ScheduleDate):
 // when the day has changed since (the program ran past midnight), the next
@@ -65,7 +66,7 @@ public:
     // (or NotSoundOnly is on), so that mode is never chosen for them.
     void SetSoundModeShown(const QString &today);
     // Adds the word to today's list unless it is there already; errors are
-    // swallowed. Always true.
+    // logged and swallowed. Always true.
     bool AddWordToToday(qint32 id);
 
     // --- The next word --------------------------------------------------------------------
@@ -143,7 +144,10 @@ private:
     void RecordView(const QString &mode, const QString &id, const QString &today);
     bool BuildStartOrMore(int kind, const QString &today);
     void RecoverDamagedLesson();
-    bool PracticeDone(bool flag, const QString &resultColumn);
+    // The flag, or no unlearned word of today whose result in the exercise type is 0.
+    bool PracticeDone(bool flag, int type);
+    // Sound-only mode is never chosen: there is no sound store, or NotSoundOnly is on.
+    bool SoundModeNeverShown() const;
     void Journal(qint32 id, const QString &field, const QString &value);
     void EnsureToday();
     // The id one step (-1 back, +1 forward) from the cursor of the current step's
@@ -152,6 +156,7 @@ private:
 
     TLearningSession &FSession;
     TVorlaDatabase &FLesson;
+    TScheduleStore FStore; // over FLesson
     const TVorlaDatabase &FSound;
     TNotices &FNotices;
     TDisplayModeObserver &FModeObserver;

@@ -1,5 +1,6 @@
 #include "storage/DISQLite3Database.h"
 
+#include "base/Log.h"
 #include "storage/DISQLite3Api.h"
 #include "storage/DISQLite3Errors.h"
 #include "storage/DISQLite3Statement.h"
@@ -43,7 +44,27 @@ TDISQLite3Database::~TDISQLite3Database()
     try {
         SetConnected(false);
     } catch (...) {
-        // A destructor cannot report; the handle is released either way.
+        // A destructor cannot throw; the handle is released either way.
+        LogCaughtException("database not closed cleanly");
+    }
+}
+
+void TDISQLite3Database::OpenKeyed(const QByteArray &key)
+{
+    const bool wasConnected = GetConnected();
+    try {
+        SetPassword(key);
+        Open();
+    } catch (...) {
+        // Never the key: only what failed.
+        LogCaughtException("database not opened with its key");
+        if (!wasConnected) {
+            try {
+                Close();
+            } catch (...) {
+                LogCaughtException("database not closed after a failed keyed open");
+            }
+        }
     }
 }
 

@@ -69,6 +69,15 @@ public:
     sqlite3 *Handle() const { return FHandle.get(); }
 
 protected:
+    // The keyed connect of the lesson and main databases: opens the file keyed with key,
+    // the key set before the open so that it applies right after it and also to any later
+    // open that a statement makes on the closed object (which then never reads or writes
+    // the file plain). Errors are logged and swallowed (a missing file included); callers
+    // test GetConnected(). A connection this call opened and could not key does not stay
+    // open; one that was open already stays open with its old key and its statements (a
+    // key cannot change while a statement reads).
+    void OpenKeyed(const QByteArray &key);
+
     // Makes the (unbound, closed) statement object that Prepare uses.
     virtual std::unique_ptr<TDISQLite3Statement> StatementClass() const;
 

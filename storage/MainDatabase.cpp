@@ -1,6 +1,7 @@
 #include "storage/MainDatabase.h"
 
 #include "base/ConvertError.h"
+#include "base/Log.h"
 #include "storage/DISQLite3Errors.h"
 #include "storage/Folders.h"
 #include "base/IntegerText.h"
@@ -39,24 +40,9 @@ TMainDatabase::TMainDatabase(const QString &databaseName)
 
 void TMainDatabase::Connect()
 {
-    const bool wasConnected = Connected();
-    try {
-        // The key is set before the open, so that it applies right after it and also to
-        // any later open that a statement makes on a closed object.
-        SetPassword(GetDatabasePassword());
-        Open();
-    } catch (...) {
-        // The caller tests Connected(); a connection whose key failed must not stay open,
-        // or it would read garbage and could write plain pages. A connection that was
-        // already open keeps its key and its statements (its key cannot change while a
-        // statement reads).
-        if (!wasConnected) {
-            try {
-                Close();
-            } catch (...) {
-            }
-        }
-    }
+    // The caller tests Connected(); a connection that was already open keeps its key and
+    // its statements when the key cannot be applied again.
+    OpenKeyed(GetDatabasePassword());
 }
 
 QString TMainDatabase::QueryValue(const QString &sql)
@@ -125,6 +111,7 @@ bool TMainDatabase::SaveLessonInfo(const TLessonInfo &lesson, qint32 currentLess
             return true;
         } catch (const ESQLite3 &) {
             // The row could not be revived: the lesson gets a row of its own below.
+            LogCaughtException("deleted lesson row not revived");
         }
     }
     try {
@@ -230,10 +217,12 @@ void TMainDatabase::PurgeDeletedLessons()
     const bool fileGone = lessonFile.isEmpty() || !QFileInfo::exists(lessonFile) || QFile::remove(lessonFile);
     if (fileGone)
         ExecuteBound(QStringLiteral("DELETE FROM lessons") + QLatin1String(WhereIdSql), {id});
+    else
+        qCWarning(lcVorla).noquote() << "lesson file of a deleted lesson not removed:" << lessonFile;
     for (const char *accent : {"us", "uk"}) {
         const QString soundStore = GetLessonSoundDbPath(id, QString::fromLatin1(accent));
-        if (!soundStore.isEmpty() && QFileInfo::exists(soundStore))
-            QFile::remove(soundStore);
+        if (!soundStore.isEmpty() && QFileInfo::exists(soundStore) && !QFile::remove(soundStore))
+            qCWarning(lcVorla).noquote() << "sound store of a deleted lesson not removed:" << soundStore;
     }
 }
 

@@ -33,8 +33,10 @@ public:
     explicit TMainDatabase(const QString &databaseName);
 
     // --- Connection -------------------------------------------------------------------
-    // Opens the file keyed with the database password. Every error is swallowed (a
-    // missing file included): the object then stays closed, and callers test Connected().
+    // Opens the file keyed with the database password (see OpenKeyed). Every error is
+    // logged and swallowed (a missing file included): a closed object then stays closed,
+    // and callers test Connected(); an open one whose key cannot be applied again stays
+    // open with its old key.
     // A damaged file opens; its first query raises ESQLite3 ("file is not a database").
     void Connect();
     bool Connected() const { return GetConnected(); }

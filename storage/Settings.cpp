@@ -5,13 +5,13 @@
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
 #include "base/IntegerText.h"
+#include "storage/SqlColumns.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -28,15 +28,6 @@ qint32 ReadIntSetting(const QString &key, const QString &defaultValue)
 const char *ByStep(const char *learnKey, const char *reviewKey)
 {
     return IsLearningStep() ? learnKey : reviewKey;
-}
-
-bool AutoModeOn(const QString &mode)
-{
-    if (mode == u"EV") return GetAutoEV();
-    if (mode == u"VE") return GetAutoVE();
-    if (mode == u"E") return GetAutoE();
-    if (mode == u"V") return GetAutoV();
-    return GetAutoS();
 }
 
 } // namespace
@@ -183,17 +174,30 @@ QString GetMode()
     return mode;
 }
 
+bool IsAutoModeOn(const QString &mode)
+{
+    if (mode == u"EV")
+        return GetAutoEV();
+    if (mode == u"VE")
+        return GetAutoVE();
+    if (mode == u"E")
+        return GetAutoE();
+    if (mode == u"V")
+        return GetAutoV();
+    if (mode == u"S")
+        return GetAutoS();
+    return false;
+}
+
 void NextEnabledMode(const QString &mode, QString &result)
 {
-    static const QString cycle[] = {QStringLiteral("EV"), QStringLiteral("VE"), QStringLiteral("E"),
-                                    QStringLiteral("V"), QStringLiteral("S")};
-    const auto found = std::find(std::begin(cycle), std::end(cycle), mode);
-    if (found == std::end(cycle))
+    const QStringList &cycle = ModeFlagColumns();
+    const qsizetype start = cycle.indexOf(mode);
+    if (start < 0)
         return;
-    const std::size_t start = std::size_t(found - std::begin(cycle));
-    for (std::size_t i = 0; i < std::size(cycle); ++i) {
-        const QString &candidate = cycle[(start + i) % std::size(cycle)];
-        if (AutoModeOn(candidate)) {
+    for (qsizetype i = 0; i < cycle.size(); ++i) {
+        const QString &candidate = cycle.at((start + i) % cycle.size());
+        if (IsAutoModeOn(candidate)) {
             result = candidate;
             return;
         }

@@ -90,6 +90,9 @@ QString GetLastRunDate();                     // default today
 QString GetWordPerDay();
 // The display mode the card uses: Display, or for "A" the automatic cycle's Mode.
 QString GetMode();
+// The Auto key of the display mode ("EV" AutoEV, "VE" AutoVE, "E" AutoE, "V" AutoV,
+// "S" AutoS): whether the automatic cycle shows it. false for any other text.
+bool IsAutoModeOn(const QString &mode);
 // From mode along "EV", "VE", "E", "V", "S", "EV"... the first mode whose Auto key
 // is on goes into result; result stays as it was for a mode not of the five,
 // and becomes mode itself when all five are off.

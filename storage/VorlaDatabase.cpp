@@ -1,10 +1,13 @@
 #include "storage/VorlaDatabase.h"
 
+#include "base/Log.h"
 #include "storage/DISQLite3Errors.h"
 #include "storage/DISQLite3IncrBlobStream.h"
 #include "base/DateHelpers.h"
 #include "base/IntegerText.h"
+#include "storage/Savepoint.h"
 #include "storage/Settings.h"
+#include "storage/SqlColumns.h"
 #include "base/TextHelpers.h"
 #include "storage/WordStemmer.h"
 
@@ -14,55 +17,11 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <climits>
 
 namespace {
 
-// Every column of `nodes`, as the lesson files spell them.
-constexpr std::array<const char16_t *, 42> kNodeColumns = {
-    u"id", u"ord", u"title", u"meaning", u"phonetic", u"pos", u"synonyms", u"antonyms",
-    u"related", u"unit", u"level", u"view", u"learned_on", u"loved_on", u"reviewed_on",
-    u"is_100", u"multi_sound", u"is_be", u"is_name", u"sound_path", u"note", u"loop_",
-    u"example", u"remote", u"created_date", u"updated_date", u"learned_point",
-    u"practised_on", u"tested_on", u"heard_on", u"saw_on", u"spelled_on",
-    u"practised_ok", u"tested_ok", u"heard_ok", u"saw_ok", u"spelled_ok",
-    u"practised_point", u"tested_point", u"heard_point", u"saw_point", u"spelled_point"};
-
 constexpr qint64 kCopyChunk = 64 * 1024;
-
-// Rolls a savepoint back unless it was released: a failed step leaves nothing behind.
-class TSavepoint
-{
-public:
-    TSavepoint(TDISQLite3Database &db, const char *name) : FDb(db), FName(QString::fromLatin1(name))
-    {
-        // Prepared rather than executed, so that a closed store opens as for any statement.
-        FDb.Prepare(QStringLiteral("SAVEPOINT ") + FName)->Step();
-    }
-    ~TSavepoint()
-    {
-        if (FDone)
-            return;
-        try {
-            FDb.Execute(QStringLiteral("ROLLBACK TO ") + FName + QStringLiteral("; RELEASE ") + FName);
-        } catch (...) {
-            // The error that brought us here is the one the caller sees.
-        }
-    }
-    TSavepoint(const TSavepoint &) = delete;
-    TSavepoint &operator=(const TSavepoint &) = delete;
-    void Release()
-    {
-        FDb.Execute(QStringLiteral("RELEASE ") + FName);
-        FDone = true;
-    }
-
-private:
-    TDISQLite3Database &FDb;
-    QString FName;
-    bool FDone = false;
-};
 
 } // namespace
 
@@ -75,14 +34,8 @@ TVorlaDatabase::TVorlaDatabase(const QString &databaseName)
 
 void TVorlaDatabase::Connect()
 {
-    try {
-        // Keyed before the open, so that a later open on demand (a statement prepared on the
-        // closed object) is keyed too and never reads or writes the file plain.
-        SetPassword(GetDatabasePassword());
-        Open();
-    } catch (...) {
-        // Callers test Connected() where a failed open matters.
-    }
+    // Callers test Connected() where a failed open matters.
+    OpenKeyed(GetDatabasePassword());
 }
 
 void TVorlaDatabase::Disconnect()
@@ -90,6 +43,7 @@ void TVorlaDatabase::Disconnect()
     try {
         Close();
     } catch (...) {
+        LogCaughtException("word store not closed cleanly");
     }
 }
 
@@ -108,6 +62,7 @@ QString TVorlaDatabase::QueryValue(const QString &sql, const QVariantList &value
             return statement->ColumnString(0);
     } catch (...) {
         // An engine error reads as an empty result.
+        LogCaughtException("word store query failed");
     }
     return QString();
 }
@@ -206,6 +161,7 @@ bool TVorlaDatabase::UpdateNodeBasics(qint64 id, const QString &title, const QSt
                      {title, pos, phonetic, meaning, example, id});
         return true;
     } catch (...) {
+        LogCaughtException("word texts not updated");
         return false;
     }
 }
@@ -220,22 +176,17 @@ void TVorlaDatabase::AddSyncRow(const TSyncRec &rec, bool currentLessonRemote)
 
 QString TVorlaDatabase::NodeColumnName(const QString &name)
 {
-    for (const char16_t *column : kNodeColumns) {
-        const QString known = QString::fromUtf16(column);
-        if (name.compare(known, Qt::CaseInsensitive) == 0)
-            return known;
-    }
-    return QString();
+    return AllowedColumn(TColumnList::Nodes, name);
 }
 
 void TVorlaDatabase::UpdateNodeField(const TSyncRec &rec)
 {
     // The column name arrives from the server: only a column of `nodes` may reach the SQL.
-    const QString column = NodeColumnName(rec.field);
-    if (column.isEmpty())
+    const QString sql =
+        SpliceColumns(TColumnList::Nodes, QStringLiteral("UPDATE nodes SET  %1 = ?  WHERE id = ?"), {rec.field});
+    if (sql.isEmpty())
         throw ESQLite3(QStringLiteral("Unknown column of nodes: %1").arg(rec.field.left(64)));
-    ExecuteBound(QStringLiteral("UPDATE nodes SET  ") + column + QStringLiteral(" = ?  WHERE id = ?"),
-                 {rec.value, rec.nid});
+    ExecuteBound(sql, {rec.value, rec.nid});
 }
 
 qint32 TVorlaDatabase::FindIdBy(const QString &sql, const QVariantList &values)
@@ -342,7 +293,14 @@ qint64 TVorlaDatabase::GetSoundSize(qint32 id)
         TDISQLite3IncrBlobStream blob(*this, false, id, QStringLiteral("data"),
                                       QStringLiteral("snds"));
         return blob.Size();
+    } catch (const ESQLite3 &error) {
+        // The engine's answer for a word without a sound row is SQLITE_ERROR ("no such
+        // rowid"); any other error is one of the store.
+        if ((error.ErrorCode() & 0xFF) != SQLITE_ERROR)
+            LogCaughtException("sound size not read");
+        return -1;
     } catch (...) {
+        LogCaughtException("sound size not read");
         return -1;
     }
 }

@@ -23,15 +23,16 @@ public:
     explicit TVorlaDatabase(const QString &databaseName);
 
     // --- Connection -------------------------------------------------------------------
-    // Opens the file keyed with the database password. Every error is swallowed (a missing
-    // file included): the object then stays closed, and callers test Connected().
+    // Opens the file keyed with the database password (see OpenKeyed). Every error is
+    // logged and swallowed (a missing file included): a closed object then stays closed,
+    // and callers test Connected().
     void Connect();
-    // Closes the file; every error is swallowed.
+    // Closes the file; every error is logged and swallowed.
     void Disconnect();
     bool Connected() const { return GetConnected(); }
 
     // --- Queries -------------------------------------------------------------------------
-    // Column 0 of the first row as text; empty when no row comes or on any error.
+    // Column 0 of the first row as text; empty when no row comes or on any error (logged).
     // The SQL text must be constant: outside values go through the bound form.
     QString QueryValue(const QString &sql);
     // The same with the values bound to the parameters 1, 2, ... (see BindValues).
@@ -61,7 +62,8 @@ public:
     // Sets one column of the word to the text value. Only a column of `nodes` is accepted
     // (letter case ignored); any other name raises ESQLite3 and changes nothing.
     void UpdateNodeField(const TSyncRec &rec);
-    // The `nodes` column named (any letter case) in its stored spelling, or empty.
+    // The `nodes` column named (any letter case) in its stored spelling, or empty
+    // (the allow-list TColumnList::Nodes of storage/SqlColumns.h).
     static QString NodeColumnName(const QString &name);
 
     // Title look-ups; the text is normalised (blanks trimmed and collapsed) first.
@@ -100,6 +102,7 @@ public:
     QString CountWords();
     QString CountViewed();
     QString CountLearned();
+    QString CountLoved();
     QString CountNotLearned();
     QString CountLearnedToday();
     QString CountLearned7Days();

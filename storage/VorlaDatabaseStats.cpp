@@ -45,6 +45,12 @@ QString TVorlaDatabase::CountLearned()
         QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes WHERE learned_on IS NOT NULL")));
 }
 
+QString TVorlaDatabase::CountLoved()
+{
+    return CountOrZero(
+        QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes WHERE loved_on IS NOT NULL")));
+}
+
 QString TVorlaDatabase::CountNotLearned()
 {
     return CountOrZero(

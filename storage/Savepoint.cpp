@@ -1,0 +1,28 @@
+#include "storage/Savepoint.h"
+
+#include "base/Log.h"
+#include "storage/DISQLite3Database.h"
+#include "storage/DISQLite3Statement.h"
+
+TSavepoint::TSavepoint(TDISQLite3Database &db, const char *name) : FDb(db), FName(QString::fromLatin1(name))
+{
+    // Prepared rather than executed, so that a closed database opens as for any statement.
+    FDb.Prepare(QStringLiteral("SAVEPOINT ") + FName)->Step();
+}
+
+TSavepoint::~TSavepoint()
+{
+    if (FReleased)
+        return;
+    try {
+        FDb.Execute(QStringLiteral("ROLLBACK TO ") + FName + QStringLiteral("; RELEASE ") + FName);
+    } catch (...) {
+        LogCaughtException("savepoint not rolled back");
+    }
+}
+
+void TSavepoint::Release()
+{
+    FDb.Execute(QStringLiteral("RELEASE ") + FName);
+    FReleased = true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class TDISQLite3Database;
+
+// A savepoint that is rolled back unless released, so that a failed write leaves nothing
+// half done. The name is a constant identifier of the caller's (it is part of the SQL
+// text). Opening it opens a closed database, as any statement does.
+class TSavepoint
+{
+public:
+    TSavepoint(TDISQLite3Database &db, const char *name);
+    // Rolls back and releases the savepoint unless Release ran; an error of the roll-back
+    // is logged (the error that brought us here is the one the caller sees).
+    ~TSavepoint();
+    TSavepoint(const TSavepoint &) = delete;
+    TSavepoint &operator=(const TSavepoint &) = delete;
+
+    // Keeps what was written since the savepoint; errors pass to the caller.
+    void Release();
+
+private:
+    TDISQLite3Database &FDb;
+    QString FName;
+    bool FReleased = false;
+};
