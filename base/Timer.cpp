@@ -3,51 +3,87 @@
 #include <QTimer>
 
 namespace {
+
+constexpr int NewTimerInterval = 1000;
+
+// TTimer over a QTimer. QTimer alone restarts on every start() and would
+// fire again from a nested event loop inside its own handler; the rules of
+// TTimer are kept here.
 class TQtTimer final : public TTimer
 {
 public:
     TQtTimer()
     {
-        FTimer.setInterval(1000);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            if (FRunning || !OnTimer)
-                return;
-            FRunning = true;
-            OnTimer();
-            FRunning = false;
-        });
+        FTimer.setSingleShot(false);
+        FTimer.setTimerType(Qt::PreciseTimer); // never early, as the handlers' timing assumes
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Fire(); });
     }
+    ~TQtTimer() override { *FAlive = false; }
+
     void SetEnabled(bool enabled) override
     {
         if (enabled == FEnabled)
             return;
         FEnabled = enabled;
-        Update();
+        Restart();
     }
     bool Enabled() const override { return FEnabled; }
+
     void SetInterval(int milliseconds) override
     {
         if (milliseconds == FInterval)
             return;
         FInterval = milliseconds;
-        Update();
+        Restart();
     }
     int Interval() const override { return FInterval; }
 
 private:
-    void Update()
+    // A full period from now when the timer should run, stopped otherwise.
+    void Restart()
     {
-        FTimer.stop();
-        if (FEnabled && FInterval > 0) {
-            FTimer.setInterval(FInterval);
-            FTimer.start();
-        }
+        if (FEnabled && FInterval > 0)
+            FTimer.start(FInterval);
+        else
+            FTimer.stop();
     }
+
+    void Fire()
+    {
+        if (FInHandler || !OnTimer)
+            return; // a nested event loop of our own handler: this tick is dropped
+        // The handler may replace OnTimer or destroy this timer: run a copy,
+        // and touch nothing of ours afterwards unless we are still alive.
+        const std::function<void()> handler = OnTimer;
+        const TInHandler mark(*this);
+        handler();
+    }
+
+    // Marks the handler as running for its lifetime, also when it throws.
+    class TInHandler
+    {
+    public:
+        explicit TInHandler(TQtTimer &timer) : FTimer(timer), FAlive(timer.FAlive) { FTimer.FInHandler = true; }
+        ~TInHandler()
+        {
+            if (*FAlive)
+                FTimer.FInHandler = false;
+        }
+        TInHandler(const TInHandler &) = delete;
+        TInHandler &operator=(const TInHandler &) = delete;
+
+    private:
+        TQtTimer &FTimer;
+        const std::shared_ptr<bool> FAlive;
+    };
+
     QTimer FTimer;
     bool FEnabled = false;
-    int FInterval = 1000;
-    bool FRunning = false;
+    int FInterval = NewTimerInterval;
+    bool FInHandler = false;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
+
 } // namespace
 
 std::unique_ptr<TTimer> TQtTimerFactory::CreateTimer()

@@ -3,12 +3,28 @@
 #include "storage/Files.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <algorithm>
+#include <atomic>
+#include <sys/stat.h>
+#include <time.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+// A change younger than this may have left the file's times as they were:
+// file times advance in clock ticks (two seconds on FAT), so a second write
+// in the same tick, of the same size and in place, looks the same to stat.
+constexpr qint64 DefaultSettleNs = 2'000'000'000;
+std::atomic<qint64> SettleNs{DefaultSettleNs};
+std::atomic<qint64> Parses{0};
+
+// At most this many files are remembered; then the cache starts afresh.
+constexpr qsizetype CachedFilesLimit = 16;
 
 enum class TFileState { Missing, Ok, Unreadable };
 
@@ -18,19 +34,64 @@ struct TLoaded
     QByteArray Bytes;
 };
 
-// Reads the whole file. A file that exists but cannot be opened, or holds NUL
-// bytes (UTF-16 or binary), is unreadable.
+bool IsUtf16(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// Reads the whole file. A file that exists but cannot be opened, or is not
+// UTF-8 text (a UTF-16 byte-order mark, NUL bytes), is unreadable.
 TLoaded Load(const QString &path)
 {
     QFile file(path);
-    if (!QFileInfo::exists(path))
+    if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
         return {TFileState::Unreadable, {}};
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.contains('\0'))
+    if (file.error() != QFileDevice::NoError || bytes.contains('\0') || IsUtf16(bytes))
         return {TFileState::Unreadable, {}};
     return {TFileState::Ok, bytes};
+}
+
+qint64 Nanoseconds(const timespec &t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+qint64 WallClockNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now); // file times are wall-clock times, never the program's clock
+    return Nanoseconds(now);
+}
+
+// What stat tells of one version of a file. Every write changes the status
+// change time, also one that puts the modification time back afterwards.
+struct TFileStamp
+{
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    qint64 Size = 0;
+    qint64 Modified = 0; // ns
+    qint64 Changed = 0;  // ns
+    bool operator==(const TFileStamp &) const = default;
+};
+
+std::optional<TFileStamp> StampOf(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return TFileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), Nanoseconds(st.st_mtim),
+                      Nanoseconds(st.st_ctim)};
+}
+
+// True when any later write will change the stamp: its times are older than
+// the coarsest tick of file times, counted from before the stat.
+bool IsSettled(const TFileStamp &stamp, qint64 checkedAt)
+{
+    return std::max(stamp.Modified, stamp.Changed) < checkedAt - SettleNs.load();
 }
 
 bool IsBlank(char c)
@@ -48,77 +109,38 @@ QByteArray Trimmed(QByteArrayView text)
     return text.sliced(b, e - b).toByteArray();
 }
 
-bool SameName(const QByteArray &bytes, const QString &name)
+// Names compare as QString::compare without regard to case does: code point
+// by code point after simple case folding.
+QString Folded(QStringView name)
 {
-    return QString::fromUtf8(bytes).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-// One line of the file: [Begin, End) is its text without the line break,
-// Next is where the following line begins.
-struct TLine
-{
-    qsizetype Begin, End, Next;
-};
-
-struct TParsed
-{
-    std::vector<TLine> Lines;
-    qsizetype KeyLine = -1;     // index of the key's first line
-    qsizetype SectionLine = -1; // index of the first matching section header
-};
-
-TParsed Parse(const QByteArray &bytes, const QString &section, const QString &key)
-{
-    TParsed p;
-    qsizetype pos = bytes.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
-    while (pos < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', pos);
-        const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
-        p.Lines.push_back({pos, nl < 0 ? bytes.size() : nl, next});
-        pos = next;
-    }
-    bool inSection = false;
-    for (qsizetype i = 0; i < qsizetype(p.Lines.size()); ++i) {
-        const TLine &l = p.Lines[i];
-        const QByteArray text = Trimmed(QByteArrayView(bytes).sliced(l.Begin, l.End - l.Begin));
-        if (text.startsWith('[')) {
-            qsizetype close = text.indexOf(']');
-            inSection = SameName(Trimmed(text.mid(1, close < 0 ? -1 : close - 1)), section);
-            if (inSection && p.SectionLine < 0)
-                p.SectionLine = i;
-            continue;
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name[++i]));
+            out += QChar(QChar::highSurrogate(folded));
+            out += QChar(QChar::lowSurrogate(folded));
+        } else {
+            out += QChar(char16_t(QChar::toCaseFolded(char32_t(c.unicode()))));
         }
-        if (!inSection || text.startsWith(';'))
-            continue;
-        const qsizetype eq = text.indexOf('=');
-        if (eq < 0)
-            continue;
-        if (p.KeyLine < 0 && SameName(Trimmed(text.left(eq)), key))
-            p.KeyLine = i;
     }
-    return p;
+    return out;
 }
 
-// A new key goes after the last key line of the first matching section (or
-// right after its header when it has none), before blank lines and comments
-// that lead into the next section.
-qsizetype InsertionLine(const QByteArray &bytes, const TParsed &p)
+QString FileName(const QByteArray &bytes)
 {
-    qsizetype last = p.SectionLine;
-    for (qsizetype i = p.SectionLine + 1; i < qsizetype(p.Lines.size()); ++i) {
-        const TLine &l = p.Lines[i];
-        const QByteArray text = Trimmed(QByteArrayView(bytes).sliced(l.Begin, l.End - l.Begin));
-        if (text.startsWith('['))
-            break;
-        if (!text.startsWith(';') && text.contains('='))
-            last = i;
-    }
-    return last;
+    return Folded(QString::fromUtf8(bytes));
 }
 
-QString ValueOf(const QByteArray &line)
+QString AskedName(const QString &name)
 {
-    QByteArray value = Trimmed(line.mid(line.indexOf('=') + 1));
+    return Folded(name.trimmed());
+}
+
+QString ValueOf(QByteArrayView line)
+{
+    QByteArray value = Trimmed(line.sliced(line.indexOf('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     QString text = QString::fromUtf8(value);
@@ -131,6 +153,165 @@ QString ValueOf(const QByteArray &line)
     return text;
 }
 
+// One line of the file: [Begin, End) is its text without the line break,
+// Next is where the following line begins.
+struct TLine
+{
+    qsizetype Begin, End, Next;
+};
+
+enum class TLineKind { Other, Section, Key };
+
+struct TKeyLine
+{
+    qsizetype Line;
+    QString Value;
+};
+
+using TSectionKey = std::pair<QString, QString>; // folded names
+
+// A file as read, with where each section and key is. Names are folded; a
+// section or key that occurs twice is found at its first line, as on Windows.
+struct TIniContent
+{
+    TFileState State = TFileState::Missing;
+    QByteArray Bytes;
+    std::vector<TLine> Lines;
+    std::vector<TLineKind> Kinds;
+    QHash<QString, qsizetype> Sections; // first header line
+    QHash<TSectionKey, TKeyLine> Keys;  // first key line in any header of the section
+};
+
+TIniContent Parse(TLoaded loaded)
+{
+    TIniContent c;
+    c.State = loaded.State;
+    c.Bytes = std::move(loaded.Bytes);
+    if (c.State != TFileState::Ok)
+        return c;
+    ++Parses;
+    const QByteArray &bytes = c.Bytes;
+    qsizetype pos = bytes.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+    while (pos < bytes.size()) {
+        const qsizetype nl = bytes.indexOf('\n', pos);
+        const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
+        c.Lines.push_back({pos, nl < 0 ? bytes.size() : nl, next});
+        pos = next;
+    }
+    c.Kinds.assign(c.Lines.size(), TLineKind::Other);
+    std::optional<QString> section; // none before the first header
+    for (qsizetype i = 0; i < qsizetype(c.Lines.size()); ++i) {
+        const TLine &l = c.Lines[i];
+        const QByteArrayView line = QByteArrayView(bytes).sliced(l.Begin, l.End - l.Begin);
+        const QByteArray text = Trimmed(line);
+        if (text.startsWith('[')) {
+            const qsizetype close = text.indexOf(']');
+            section = FileName(Trimmed(text.mid(1, close < 0 ? -1 : close - 1)));
+            if (!c.Sections.contains(*section))
+                c.Sections.insert(*section, i);
+            c.Kinds[i] = TLineKind::Section;
+            continue;
+        }
+        const qsizetype eq = text.indexOf('=');
+        if (!section || text.startsWith(';') || eq < 0)
+            continue;
+        c.Kinds[i] = TLineKind::Key;
+        TSectionKey name(*section, FileName(Trimmed(text.left(eq))));
+        if (!c.Keys.contains(name))
+            c.Keys.insert(std::move(name), TKeyLine{i, ValueOf(line)});
+    }
+    return c;
+}
+
+// A new key goes after the last key line of the first matching section (or
+// right after its header when it has none), before blank lines and comments
+// that lead into the next section.
+qsizetype InsertionLine(const TIniContent &c, qsizetype sectionLine)
+{
+    qsizetype last = sectionLine;
+    for (qsizetype i = sectionLine + 1; i < qsizetype(c.Lines.size()); ++i) {
+        if (c.Kinds[i] == TLineKind::Section)
+            break;
+        if (c.Kinds[i] == TLineKind::Key)
+            last = i;
+    }
+    return last;
+}
+
+// The parsed files, each with the stamp it was read under. A read checks the
+// stamp and parses the file again only when it changed; while a change is too
+// recent for the stamp to be trusted, the bytes are compared as well.
+class TIniCache
+{
+public:
+    QMutex Mutex;
+
+    // The file as it is now. Valid while Mutex is held and until the next call.
+    const TIniContent &Current(const QString &path)
+    {
+        static const TIniContent missing;
+        const qint64 checkedAt = WallClockNs();
+        const std::optional<TFileStamp> stamp = StampOf(path);
+        if (!stamp) {
+            FFiles.remove(path);
+            return missing;
+        }
+        auto entry = FFiles.find(path);
+        if (entry != FFiles.end() && entry->Stamp == *stamp && entry->Settled)
+            return entry->Content;
+        TLoaded loaded = Load(path);
+        if (loaded.State == TFileState::Missing) { // gone since the stat
+            FFiles.remove(path);
+            return missing;
+        }
+        const bool settled = IsSettled(*stamp, checkedAt);
+        if (entry != FFiles.end() && entry->Content.State == loaded.State && entry->Content.Bytes == loaded.Bytes) {
+            entry->Stamp = *stamp;
+            entry->Settled = settled;
+            return entry->Content;
+        }
+        return Remember(path, {*stamp, settled, Parse(std::move(loaded))});
+    }
+
+    // After our own write of bytes: the new file (a new inode after the
+    // rename) is what we wrote. It is still compared on the next reads, for
+    // another program may have written it in the same tick.
+    void Wrote(const QString &path, const QByteArray &bytes)
+    {
+        const std::optional<TFileStamp> stamp = StampOf(path);
+        if (!stamp) {
+            FFiles.remove(path);
+            return;
+        }
+        Remember(path, {*stamp, false, Parse({TFileState::Ok, bytes})});
+    }
+
+private:
+    struct TEntry
+    {
+        TFileStamp Stamp;
+        bool Settled = false;
+        TIniContent Content;
+    };
+
+    const TIniContent &Remember(const QString &path, TEntry entry)
+    {
+        if (FFiles.size() >= CachedFilesLimit && !FFiles.contains(path))
+            FFiles.clear();
+        TEntry &stored = FFiles[path];
+        stored = std::move(entry);
+        return stored.Content;
+    }
+
+    QHash<QString, TEntry> FFiles;
+};
+
+TIniCache &Cache()
+{
+    static TIniCache cache;
+    return cache;
+}
+
 // A section or key name that reads back as itself from one line.
 bool IsWritableName(const QString &name, QChar forbidden)
 {
@@ -139,18 +320,49 @@ bool IsWritableName(const QString &name, QChar forbidden)
            && !n.contains(u'\n') && !n.contains(QChar(0)) && !n.contains(forbidden);
 }
 
+// The file's bytes with the key set to value (already free of line breaks).
+QByteArray WithValue(const TIniContent &c, const QString &section, const QString &key, const QString &value)
+{
+    QByteArray bytes = c.Bytes;
+    const QByteArray eol = (bytes.contains('\n') && !bytes.contains("\r\n")) ? "\n" : "\r\n";
+    const TSectionKey name(AskedName(section), AskedName(key));
+
+    if (const auto found = c.Keys.constFind(name); found != c.Keys.cend()) {
+        const TLine &l = c.Lines[found->Line];
+        const QByteArray line = bytes.mid(l.Begin, l.End - l.Begin);
+        const QByteArray keyName = Trimmed(line.left(line.indexOf('=')));
+        const qsizetype indent = line.indexOf(keyName);
+        const bool cr = line.endsWith('\r');
+        bytes.replace(l.Begin, l.End - l.Begin,
+                      line.left(indent) + keyName + '=' + value.toUtf8() + (cr ? "\r" : ""));
+    } else if (const auto header = c.Sections.constFind(name.first); header != c.Sections.cend()) {
+        const TLine &l = c.Lines[InsertionLine(c, *header)];
+        const QByteArray added = key.trimmed().toUtf8() + '=' + value.toUtf8() + eol;
+        if (l.Next == l.End) // last line without a line break
+            bytes.insert(l.Next, eol + added);
+        else
+            bytes.insert(l.Next, added);
+    } else {
+        if (!bytes.isEmpty() && !bytes.endsWith('\n') && bytes != Utf8Bom)
+            bytes += eol;
+        bytes += '[' + section.trimmed().toUtf8() + ']' + eol + key.trimmed().toUtf8() + '=' + value.toUtf8() + eol;
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::optional<QString> ReadIniValue(const QString &file, const QString &section, const QString &key)
 {
-    const TLoaded loaded = Load(file);
-    if (loaded.State != TFileState::Ok)
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    const TIniContent &c = cache.Current(file);
+    if (c.State != TFileState::Ok)
         return std::nullopt;
-    const TParsed p = Parse(loaded.Bytes, section, key);
-    if (p.KeyLine < 0)
+    const auto found = c.Keys.constFind(TSectionKey(AskedName(section), AskedName(key)));
+    if (found == c.Keys.cend())
         return std::nullopt;
-    const TLine &l = p.Lines[p.KeyLine];
-    return ValueOf(loaded.Bytes.mid(l.Begin, l.End - l.Begin));
+    return found->Value;
 }
 
 QString ReadIniString(const QString &file, const QString &section, const QString &key,
@@ -167,32 +379,24 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
     QString clean = value;
     clean.remove(u'\r').remove(u'\n').remove(QChar(0));
 
-    const TLoaded loaded = Load(file);
-    if (loaded.State == TFileState::Unreadable)
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    const TIniContent &c = cache.Current(file);
+    if (c.State == TFileState::Unreadable)
         return false; // never replace what we could not read
-    QByteArray bytes = loaded.Bytes;
-    const QByteArray eol = (bytes.contains('\n') && !bytes.contains("\r\n")) ? "\n" : "\r\n";
-    const TParsed p = Parse(bytes, section, key);
+    const QByteArray bytes = WithValue(c, section, key, clean);
+    if (!WriteFileAtomically(file, bytes))
+        return false;
+    cache.Wrote(file, bytes);
+    return true;
+}
 
-    if (p.KeyLine >= 0) {
-        const TLine &l = p.Lines[p.KeyLine];
-        const QByteArray line = bytes.mid(l.Begin, l.End - l.Begin);
-        const QByteArray name = Trimmed(line.left(line.indexOf('=')));
-        const qsizetype indent = line.indexOf(name);
-        const bool cr = line.endsWith('\r');
-        bytes.replace(l.Begin, l.End - l.Begin,
-                      line.left(indent) + name + '=' + clean.toUtf8() + (cr ? "\r" : ""));
-    } else if (p.SectionLine >= 0) {
-        const TLine &l = p.Lines[InsertionLine(bytes, p)];
-        const QByteArray added = key.trimmed().toUtf8() + '=' + clean.toUtf8() + eol;
-        if (l.Next == l.End) // last line without a line break
-            bytes.insert(l.Next, eol + added);
-        else
-            bytes.insert(l.Next, added);
-    } else {
-        if (!bytes.isEmpty() && !bytes.endsWith('\n') && bytes != Utf8Bom)
-            bytes += eol;
-        bytes += '[' + section.trimmed().toUtf8() + ']' + eol + key.trimmed().toUtf8() + '=' + clean.toUtf8() + eol;
-    }
-    return WriteFileAtomically(file, bytes);
+qint64 IniParseCountForTests()
+{
+    return Parses.load();
+}
+
+void SetIniSettleTimeForTests(qint64 milliseconds)
+{
+    SettleNs = milliseconds < 0 ? DefaultSettleNs : milliseconds * 1'000'000;
 }

@@ -4,7 +4,9 @@
 #include <optional>
 
 // INI files with the semantics of the Windows private-profile routines, read
-// and written one key at a time straight through the file (no cache):
+// and written one key at a time. The parsed file is kept between calls; every
+// call checks the file (times, size, inode) and parses it again only when it
+// changed, so a change by another program is seen at the next call:
 // - sections and keys compare without regard to letter case; the first
 //   matching key wins, as on Windows;
 // - blanks around a value and one pair of enclosing quotes are dropped on read,
@@ -17,8 +19,9 @@
 // - writes go to a temporary file renamed over the old one, so a crash leaves
 //   the old file or the new one, never a torn one; values lose CR, LF and NUL
 //   so that no value can plant a line of its own;
-// - a file that exists but cannot be read, or is not a text file (UTF-16, NUL
-//   bytes), reads as missing keys and is never rewritten: writes to it fail.
+// - a file that exists but cannot be read, or is not a UTF-8 text file (a
+//   UTF-16 byte-order mark FF FE or FE FF, NUL bytes), reads as missing keys
+//   and is never rewritten: writes to it fail.
 
 inline constexpr qsizetype IniReadLimit = 2047;
 
@@ -34,3 +37,11 @@ QString ReadIniString(const QString &file, const QString &section, const QString
 // section or key name cannot be written as one line.
 bool WriteIniString(const QString &file, const QString &section, const QString &key,
                     const QString &value);
+
+// For tests: how many times a file's content has been parsed since the start.
+qint64 IniParseCountForTests();
+
+// For tests and benchmarks: for how long after a change a file is compared by
+// content on every call, in case another write in the same tick of the file
+// times left them as they were (2 s; a negative value restores that).
+void SetIniSettleTimeForTests(qint64 milliseconds);

@@ -4,8 +4,10 @@
 #include <QString>
 
 // The settings store: section "Preferences" of DataFolder + "Vorla.ini", read
-// and written one key at a time straight through the file (no cache), so a
-// value written anywhere is seen at once everywhere. Only the GUI thread uses it.
+// and written one key at a time. Reads come from the parsed file, kept until
+// the file changes (see IniFile.h), so they are cheap enough for every tick;
+// a value written anywhere, by us or by another program, is seen at once
+// everywhere. Only the GUI thread uses it.
 //
 // Kinds: text as stored; booleans stored "-1"/"0" (TextToBool reads them);
 // numbers as decimal text, whose getters raise EConvertError on a text that is

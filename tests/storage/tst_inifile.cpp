@@ -1,12 +1,16 @@
 #include "storage/Files.h"
 #include "storage/IniFile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +25,35 @@ void Put(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+struct stat StatOf(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        qFatal("cannot stat %s", qPrintable(path));
+    return st;
+}
+
+// Puts the modification time of path to modified, as a program covering its
+// tracks would.
+bool SetModified(const QString &path, const timespec &modified)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// A UTF-16 file with its byte-order mark and Chinese letters only: not one of
+// its bytes is 0.
+QByteArray Utf16WithoutNul(bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : QString::fromUtf8("中文设置")) {
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        bytes += littleEndian ? QByteArray{low, high} : QByteArray{high, low};
+    }
+    Q_ASSERT(!bytes.contains('\0'));
+    return bytes;
 }
 
 QString Fixture(const char *name)
@@ -53,6 +86,7 @@ private slots:
         FFile = FDir.filePath(QStringLiteral("Vorla.ini"));
         QFile::remove(FFile);
         SetAtomicWriteInterruptForTests(-1);
+        SetIniSettleTimeForTests(-1);
     }
 
     void reads_data()
@@ -195,6 +229,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("UTF-16") << "utf16";
+        QTest::newRow("UTF-16 LE, byte-order mark, no NUL") << "utf16le";
+        QTest::newRow("UTF-16 BE, byte-order mark, no NUL") << "utf16be";
         QTest::newRow("NUL bytes") << "nul";
         QTest::newRow("a folder in its place") << "folder";
     }
@@ -203,6 +239,8 @@ private slots:
         QFETCH(QString, kind);
         if (kind == u"utf16")
             Copy("utf16.ini");
+        else if (kind.startsWith(u"utf16"))
+            Put(FFile, Utf16WithoutNul(kind == u"utf16le"));
         else if (kind == u"nul")
             Put(FFile, QByteArray("[Preferences]\r\nLesson=5\r\n\0\0garbage", 33));
         else
@@ -250,6 +288,91 @@ private slots:
                 QCOMPARE(ReadIniValue(FFile, name.first, name.second), std::optional<QString>(value));
         }
         QVERIFY(!Bytes(FFile).contains('\0'));
+    }
+
+    // Another program edits the file between two reads; the next read sees it,
+    // whichever part of what stat tells gave the edit away. "trusted" files
+    // are older than the tick of file times (their stamp alone decides);
+    // the others were just written, so even an edit that stat cannot see is
+    // found by their content.
+    void editByAnotherWriterIsSeen_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("new file, same size, old times") << true << "replace";
+        QTest::newRow("in place, other size, old times") << true << "longer";
+        QTest::newRow("in place, same size, other time") << true << "retime";
+        QTest::newRow("in place, same size, old times, later tick") << true << "later";
+        QTest::newRow("in place, same size, old times, at once") << false << "at once";
+    }
+    void editByAnotherWriterIsSeen()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(QString, edit);
+        SetIniSettleTimeForTests(trusted ? 0 : -1);
+        Put(FFile, "[Preferences]\r\nLesson=12\r\n");
+        QCOMPARE(ReadIniString(FFile, "Preferences", "Lesson", ""), QStringLiteral("12"));
+        const struct stat before = StatOf(FFile);
+        const qint64 parses = IniParseCountForTests();
+
+        const QByteArray edited = edit == u"longer" ? "[Preferences]\r\nLesson=345\r\n"
+                                                    : "[Preferences]\r\nLesson=34\r\n";
+        timespec modified = before.st_mtim;
+        if (edit == u"replace") {
+            const QString other = FFile + ".new";
+            Put(other, edited);
+            QVERIFY(SetModified(other, modified));
+            QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(FFile).constData()) == 0);
+        } else {
+            if (edit == u"retime")
+                ++modified.tv_sec;
+            const QDeadlineTimer deadline(1000);
+            do {
+                Put(FFile, edited);
+                QVERIFY(SetModified(FFile, modified));
+            } while (edit == u"later" && StatOf(FFile).st_ctim.tv_nsec == before.st_ctim.tv_nsec
+                     && StatOf(FFile).st_ctim.tv_sec == before.st_ctim.tv_sec && !deadline.hasExpired());
+        }
+        const struct stat after = StatOf(FFile);
+        if (edit == u"later")
+            QVERIFY(after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec);
+        QCOMPARE(after.st_mtim.tv_sec, modified.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, modified.tv_nsec);
+        QCOMPARE(after.st_ino == before.st_ino, edit != u"replace");
+        QCOMPARE(after.st_size == before.st_size, edit != u"longer");
+
+        QCOMPARE(ReadIniString(FFile, "Preferences", "Lesson", ""),
+                 edit == u"longer" ? QStringLiteral("345") : QStringLiteral("34"));
+        QCOMPARE(IniParseCountForTests() - parses, 1);
+    }
+
+    // Reads of a file that does not change parse it once; our own write keeps
+    // it parsed, and is read back without parsing again.
+    void unchangedFileIsParsedOnce_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("older than a tick") << true;
+        QTest::newRow("just written") << false;
+    }
+    void unchangedFileIsParsedOnce()
+    {
+        QFETCH(bool, trusted);
+        SetIniSettleTimeForTests(trusted ? 0 : -1);
+        Copy("windows-crlf.ini");
+        const qint64 parses = IniParseCountForTests();
+        for (int round = 0; round < 50; ++round) {
+            QCOMPARE(ReadIniString(FFile, "Preferences", "Lesson", ""), QStringLiteral("12"));
+            QCOMPARE(ReadIniString(FFile, "preferences", "UID", ""), QStringLiteral("77"));
+            QCOMPARE(ReadIniValue(FFile, "Preferences", "Step"), std::nullopt);
+        }
+        QCOMPARE(IniParseCountForTests() - parses, 1);
+        QVERIFY(WriteIniString(FFile, "Preferences", "Step", "2"));
+        QCOMPARE(IniParseCountForTests() - parses, 2);
+        for (int round = 0; round < 50; ++round) {
+            QCOMPARE(ReadIniString(FFile, "Preferences", "Step", ""), QStringLiteral("2"));
+            QCOMPARE(ReadIniString(FFile, "Preferences", "Lesson", ""), QStringLiteral("12"));
+        }
+        QCOMPARE(IniParseCountForTests() - parses, 2);
     }
 
     void interruptedWriteKeepsTheOldFile()

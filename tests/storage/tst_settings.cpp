@@ -3,6 +3,7 @@
 #include "base/ConvertError.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
+#include "storage/IniFile.h"
 #include "storage/Settings.h"
 
 #include <QDir>
@@ -347,6 +348,28 @@ private slots:
         SetAtomicWriteInterruptForTests(-1);
         QCOMPARE(Bytes(GetSettingsFilePath()), before);
         QCOMPARE(GetAccent(), QStringLiteral("uk"));
+    }
+
+    // What the main loop reads on every tick costs one parse of the file in
+    // all; a hand edit (here a shorter file) shows at the next read.
+    void tickReadsParseTheFileOnce()
+    {
+        Store("Step=2\r\nDisplay=A\r\nMode=EV\r\nAutoEV=0\r\nAutoVE=0\r\nAutoE=-1\r\nPaused=0\r\nWordPerDay=25\r\n");
+        const qint64 parses = IniParseCountForTests();
+        for (int tick = 0; tick < 20; ++tick) {
+            QVERIFY(IsReviewingStep());
+            QCOMPARE(GetMode(), QStringLiteral("E"));
+            QVERIFY(IsPlaying());
+            QVERIFY(IsLocked());
+            QCOMPARE(GetFontSize(), QStringLiteral("15"));
+            QCOMPARE(GetWordPerDay(), QStringLiteral("25"));
+            QCOMPARE(GetAccent(), QStringLiteral("us"));
+        }
+        QCOMPARE(IniParseCountForTests() - parses, 1);
+        Store("Step=1\r\n");
+        QVERIFY(IsLearningStep());
+        QCOMPARE(GetWordPerDay(), QStringLiteral("10"));
+        QCOMPARE(IniParseCountForTests() - parses, 2);
     }
 
     void builtInPasswords()
