@@ -5,7 +5,6 @@
 #include "base/MessageBoxes.h"
 #include "base/Wait.h"
 #include "learning/LoopSpeed.h"
-#include "platform/Processes.h"
 #include "storage/Settings.h"
 
 #include <exception>
@@ -93,7 +92,7 @@ bool TLearningLoop::IsHeldByGate()
     const TStepWindows &steps = FPorts.Steps;
     const std::function<bool()> gates[] = {
         [this] {
-            if (!IsRecorderRunning())
+            if (!FPorts.Windows.IsRecorderRunning())
                 return false;
             if (!FRecorderNoticeShown) {
                 FPorts.Notices.ShowWarning(QStringLiteral("Tạm ngưng để thu âm"));

@@ -146,6 +146,8 @@ public:
     virtual bool IsStartWindowVisible() const = 0;
     virtual bool IsLessonManagerVisible() const = 0;
     virtual bool IsWordEditorVisible() const = 0;
+    // The sound recorder program runs (the loop pauses for it).
+    virtual bool IsRecorderRunning() const = 0;
     // The word wall's stop label: yellow while the loop is held, white otherwise.
     virtual void SetWordListStopHeld(bool held) = 0;
     // Stops the word wall's timer and closes it.

@@ -3,6 +3,7 @@
 #include "base/Timer.h"
 #include "learning/MainWindowPorts.h"
 #include "learning/MainWindowState.h"
+#include "platform/Processes.h"
 
 #include <functional>
 #include <memory>
@@ -123,11 +124,14 @@ public:
     bool IsStartWindowVisible() const override { return false; }
     bool IsLessonManagerVisible() const override { return false; }
     bool IsWordEditorVisible() const override { return false; }
+    bool IsRecorderRunning() const override { return RecorderProbe ? RecorderProbe() : false; }
     void SetWordListStopHeld(bool) override {}
     void CloseWordList() override {}
     void OpenConsolidationList(int kind) override { ConsolidationLists.append(kind); }
     void ShowWelcome() override {}
     QList<int> ConsolidationLists;
+    // Looks for the recorder among the processes (a test may put its own probe).
+    std::function<bool()> RecorderProbe = [] { return ::IsRecorderRunning(); };
 };
 
 // The daily exchange is not built yet: the loop goes on.

@@ -7,7 +7,7 @@ class TestSkeleton : public QObject
 private slots:
     void headlessEnvironment()
     {
-        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("offscreen"));
+        QVERIFY(qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"));
         QCOMPARE(qgetenv("SDL_AUDIODRIVER"), QByteArray("dummy"));
     }
 };

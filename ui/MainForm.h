@@ -35,6 +35,7 @@ public:
     TLearningLoop &Loop() { return *FLoop; }
     TMainWindowLife &Life() { return *FLife; }
     TMainWindowState &State() { return FState; }
+    TStandInOtherWindows &OtherWindows() { return FWindows; }
 
     // TMainPanel
     void ShowPlayState(TPlayState state) override;

@@ -66,13 +66,16 @@ private slots:
             QVERIFY(!program.Loop.Timer().Enabled()); // the loop waits for the start
 
             // The step window starts the loop; then words come one after another:
-            // each card stays 3 s, the loop looks every second.
-            scheduler.AdvanceBy(60'000);
+            // each card stays 3 s, the loop looks every second. The automatic mode
+            // shows the day's ten words in "EV", then in "VE"; then the end of the
+            // list offers the next step.
+            QVERIFY(scheduler.RunUntil([&] { return program.Steps.LearnDoneShown > 0; }, 300'000));
             QVERIFY(program.Loop.Timer().Enabled());
             const QList<qint32> shown = program.Card.Shown();
-            QCOMPARE(QSet<qint32>(shown.cbegin(), shown.cend()).size(), 10); // the day's ten words
-            QVERIFY(program.State.Session.WordsShownCount >= 10);
-            QVERIFY(program.Steps.LearnDoneShown > 0); // the end of the list offers the next step
+            QCOMPARE(shown.size(), 20);
+            QCOMPARE(QSet<qint32>(shown.cbegin(), shown.cend()).size(), 10);
+            QCOMPARE(program.State.Session.WordsShownCount, 21); // the empty card at the end closes too
+            QVERIFY(scheduler.Now() < 100'000);
             QCOMPARE(program.Panel.Last, TMainPanel::TPlayState::Playing);
 
             learnedId = shown.first();
@@ -83,7 +86,7 @@ private slots:
         }
         QCOMPARE(ReadFileBytes(GetSettingsFilePath()), ReadFileBytes(GetSettingsBackupPath()));
 
-        TVorlaDatabase lesson(GetLessonDbPathFor(QStringLiteral("trial")));
+        TVorlaDatabase lesson(GetCurrentLessonDbPath());
         lesson.Connect();
         QVERIFY(lesson.Connected());
         TNodeRec word;

@@ -49,6 +49,11 @@ struct TProgram
     TLearningLoop Loop{State, Ports};
     TMainWindowLife Life{State, Ports, Loop};
 
-    TProgram() { Steps.OnStart = [this] { Loop.StepStart(); }; }
+    TProgram()
+    {
+        Steps.OnStart = [this] { Loop.StepStart(); };
+        // Other tests run processes named like the recorder.
+        Windows.RecorderProbe = [] { return false; };
+    }
 };
 

@@ -58,6 +58,7 @@ private slots:
         const TScopedFakeScheduler installed = scheduler.Install();
         TExceptionHooks hooks;
         TMainForm form(hooks);
+        form.OtherWindows().RecorderProbe = [] { return false; }; // other tests run a "recorder"
         QVERIFY(form.FormCreate());
         QCOMPARE(hooks.Count(), 2); // the main window's, then the card's
         form.ShowMainWindow();
