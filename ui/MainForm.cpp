@@ -5,6 +5,7 @@
 #include "base/MessageBoxes.h"
 #include "base/ProcessExit.h"
 #include "platform/Desktop.h"
+#include "platform/WindowManager.h"
 #include "storage/Settings.h"
 #include "ui/ErrorSnapshot.h"
 
@@ -249,6 +250,11 @@ void TMainForm::ShowSpeed(const QString &summary)
 
 void TMainForm::UpdateCounters()
 {
+}
+
+bool TMainForm::IsFullScreenAppInFront() const
+{
+    return IsFullScreenWindowInFront(quintptr(winId()));
 }
 
 bool TMainForm::IsSystemTrayAvailable() const

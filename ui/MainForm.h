@@ -37,6 +37,10 @@ public:
     TMainWindowState &State() { return FState; }
     TStandInOtherWindows &OtherWindows() { return FWindows; }
 
+    // Another program covers the whole screen in front of us (the control bar
+    // keeps out of its way); false where the window manager cannot tell.
+    bool IsFullScreenAppInFront() const;
+
     // TMainPanel
     void ShowPlayState(TPlayState state) override;
     void SetStepCaption(const QString &caption) override;
