@@ -132,8 +132,10 @@ int main(int argc, char **argv)
     };
     presentWords(50);
     const qint64 before = ResidentKb();
+    const qsizetype shownBefore = program.Card.Shown().size();
     presentWords(200);
     const qint64 after = ResidentKb();
+    Print("words presented while measuring", double(program.Card.Shown().size() - shownBefore), "");
     Print("resident memory growth over 200 presented words", double(after - before), "KB");
     program.Life.FormClose();
     return 0;

@@ -119,11 +119,12 @@ bool TLearningLoop::IsHeldByGate()
         [] { return GetIsFullInfo(); },
         [] { return GetPractising(); },
     };
-    for (const auto &gate : gates) {
-        UpdatePlayIndicator();
+    // The play indicator is refreshed before the gates; no gate changes what it
+    // shows, so once per tick shows the same as once per gate.
+    UpdatePlayIndicator();
+    for (const auto &gate : gates)
         if (gate())
             return true;
-    }
     return false;
 }
 

@@ -194,6 +194,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::ShowPlayState(TPlayState state)
 {
+    // Every tick shows the state: restyle only on a change.
+    if (FShownPlayState == int(state))
+        return;
+    FShownPlayState = int(state);
     const QString &color = state == TPlayState::Playing ? PlayColor : state == TPlayState::Stopped ? StopColor : HeldColor;
     PanelControl->setStyleSheet(Css(color, QStringLiteral("000000")));
     PanelControl->setText(state == TPlayState::Playing ? QStringLiteral("▶") : QStringLiteral("■"));

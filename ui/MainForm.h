@@ -95,4 +95,5 @@ private:
     QSystemTrayIcon *TrayIcon1 = nullptr;
     QMenu *PopupMenuTray = nullptr;
     bool FClosed = false;
+    int FShownPlayState = -1;
 };

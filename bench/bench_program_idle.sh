@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with its loop playing on the sample lesson:
+# resident memory after start-up and the CPU it takes over 60 s of the loop.
+# Usage: bench/bench_program_idle.sh [path/to/vorla] [seconds]   (needs Xvfb)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-$here/build-release/app/vorla}
+seconds=${2:-60}
+display=:78
+root=$(mktemp -d)
+Xvfb $display -screen 0 1920x1080x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$root"' EXIT
+sleep 1
+export VORLA_ROOT=$root DISPLAY=$display QT_QPA_PLATFORM=xcb
+
+# A first run makes the data folder; the measured run is an ordinary day.
+"$program" & pid=$!; sleep 3; kill -TERM $pid; wait $pid || true
+"$program" & pid=$!
+sleep 3
+rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
+ticks() { awk '{print $14 + $15}' /proc/$pid/stat; }
+start=$(ticks)
+sleep "$seconds"
+end=$(ticks)
+hz=$(getconf CLK_TCK)
+kill -TERM $pid; wait $pid || true
+awk -v rss="$rss" -v t=$((end - start)) -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "resident memory after start-up  %8.1f MB\nCPU over %d s of the loop        %8.3f %% of one core\n", rss / 1024, s, 100 * t / hz / s }'
