@@ -1,5 +1,7 @@
 #include "learning/ExceptionHooks.h"
 
+#include <algorithm>
+
 TExceptionHooks::TRegistration &TExceptionHooks::TRegistration::operator=(TRegistration &&other) noexcept
 {
     if (this != &other) {
@@ -28,10 +30,21 @@ TExceptionHooks::TRegistration TExceptionHooks::Add(THook hook)
 
 bool TExceptionHooks::Handle(const std::exception &error) const
 {
-    // A copy: a hook may add or remove hooks.
-    const QList<TEntry> hooks = FHooks;
-    for (auto it = hooks.crbegin(); it != hooks.crend(); ++it)
-        if (it->Hook(error))
+    // A hook may add or remove hooks. The chain is the hooks that exist when it
+    // starts, newest first; one removed meanwhile is skipped (its owner may be gone),
+    // one added waits for the next exception.
+    QList<int> ids;
+    for (auto it = FHooks.crbegin(); it != FHooks.crend(); ++it)
+        ids.append(it->Id);
+    for (const int id : ids) {
+        const auto found =
+            std::find_if(FHooks.cbegin(), FHooks.cend(), [id](const TEntry &entry) { return entry.Id == id; });
+        if (found == FHooks.cend())
+            continue;
+        // A copy: the hook may remove itself while it runs.
+        const THook hook = found->Hook;
+        if (hook(error))
             return true;
+    }
     return false;
 }

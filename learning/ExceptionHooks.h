@@ -6,7 +6,8 @@
 
 // The application-wide exception hooks. An exception that escapes an event
 // handler passes through the hooks that exist, from the most recently added
-// to the first, until one of them ends the chain.
+// to the first, until one of them ends the chain. A hook removed while the
+// chain runs is not run; one added waits for the next exception.
 class TExceptionHooks
 {
 public:

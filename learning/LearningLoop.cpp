@@ -70,7 +70,9 @@ void TLearningLoop::TimerVorlaTimer()
     } else if (GetRepeat()) {
         FState.Schedule->BuildTodaySchedule(sbLearnAgain);
         ClearLearnDone();
-        if (FState.Session.AllRememberedCount() >= 1) {
+        // Asked of the list itself: the all-remembered count also counts notices of
+        // earlier rebuilds, after which "learn more" may have brought new words.
+        if (FState.Schedule->IsTodayAllLearned()) {
             // Nothing of today is left to learn: the repeat cycle ends here.
             FPorts.Panel.SetStepCaption(QStringLiteral("!"));
             ClearPlay();
@@ -225,7 +227,8 @@ void TLearningLoop::ShowPreviousWord()
 {
     if (!BeginUserAction())
         return;
-    PrepareWordCommand();
+    // At the start of the history nothing is shown: the card stays as it is and the
+    // loop is not held by a full view that never comes.
     const qint32 id = FState.Schedule->HistoryBack();
     if (id == 0) {
         if (FState.Schedule->GetLearnDone())
@@ -235,6 +238,7 @@ void TLearningLoop::ShowPreviousWord()
                 "Không có từ đã phản xạ trước đó. Gõ Space để phản xạ tự động. Gõ -> để xem từ tiếp theo"));
         return;
     }
+    PrepareWordCommand();
     TNodeRec word;
     FState.LessonDatabase->ReadNode(id, word);
     ShowFullWord(word);

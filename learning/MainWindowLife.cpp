@@ -105,8 +105,9 @@ void TMainWindowLife::LoadCurrentLesson()
     }
 }
 
-void TMainWindowLife::OpenLessonDatabase()
+bool TMainWindowLife::OpenLessonDatabase()
 {
+    bool missing = false;
     FState.LessonDatabase = std::make_unique<TVorlaDatabase>(GetCurrentLessonDbPath());
     if (!FileExists(GetCurrentLessonDbPath())) {
         const QString lostName = FState.Session.CurrentLesson.lesson_name;
@@ -115,10 +116,11 @@ void TMainWindowLife::OpenLessonDatabase()
         FState.LessonDatabase->SetDatabaseName(GetCurrentLessonDbPath());
         FPorts.Notices.ShowWarning(QStringLiteral("Không tìm thấy file dữ liệu của bài học: ") + lostName
                                    + QStringLiteral("!") + QStringLiteral("\r\n") + QStringLiteral("Vorla sẽ chuyển sang bài học \"")
-                                   + QLatin1String(SampleLessonName) + QStringLiteral("!\""));
-        WaitWithMessages(MissingLessonWaitMs);
+                                   + QString::fromUtf8(SampleLessonName) + QStringLiteral("!\""));
+        missing = true;
     }
     FState.LessonDatabase->Connect();
+    return missing;
 }
 
 void TMainWindowLife::InitializeMainWindow()
@@ -133,9 +135,10 @@ void TMainWindowLife::InitializeMainWindow()
     LoadDataFolder();
     OpenMainDatabase();
     LoadCurrentLesson();
-    OpenLessonDatabase();
+    const bool lessonMissing = OpenLessonDatabase();
 
-    const QString lessonId = QString::number(session.CurrentLesson.id);
+    // The lesson as its files are named ("trial" for the sample lesson, whose id is 0).
+    const QString lessonId = GetLesson();
     const QString accent = GetAccent();
     const QString chosen = ChooseAccent(accent, FileExists(GetLessonSoundDbPath(lessonId, QStringLiteral("us"))),
                                         FileExists(GetLessonSoundDbPath(lessonId, QStringLiteral("uk"))));
@@ -186,6 +189,12 @@ void TMainWindowLife::InitializeMainWindow()
         qCWarning(lcVorla) << "going to the tray failed:" << e.what();
     }
     FLoop.EnsurePlaying();
+
+    // The missing-lesson notice stays up a while. The wait handles events, so it
+    // comes once the new stores and their schedule are all in place: earlier, a
+    // command in it would reach the previous schedule over a store already freed.
+    if (lessonMissing)
+        WaitWithMessages(MissingLessonWaitMs);
 }
 
 void TMainWindowLife::FormShow()

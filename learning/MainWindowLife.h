@@ -42,7 +42,8 @@ public:
 private:
     void OpenMainDatabase();
     void LoadCurrentLesson();
-    void OpenLessonDatabase();
+    // True when the lesson's file is missing and the sample lesson took its place.
+    bool OpenLessonDatabase();
 
     TMainWindowState &FState;
     TMainWindowPorts &FPorts;

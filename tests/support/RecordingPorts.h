@@ -1,0 +1,213 @@
+#pragma once
+
+#include "learning/MainWindowPorts.h"
+#include "support/RecordingDisplayModeObserver.h"
+#include "support/RecordingNotices.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Recording stand-ins of the main window's ports. Every call goes into one
+// shared log, in order: an action as "Port.Method" or "Port.Method(argument)",
+// a question as "Port.Method?". The answers come from public fields that the
+// test sets; nothing else changes behind the test's back.
+class TPortLog
+{
+public:
+    void Add(const QString &entry) { Entries.append(entry); }
+    void Clear() { Entries.clear(); }
+    qsizetype Count(const QString &entry) const { return Entries.count(entry); }
+    bool Has(const QString &entry) const { return Entries.contains(entry); }
+    // The entries without the questions.
+    QStringList Actions() const;
+    // The actions of one port ("Card", "Panel", ...).
+    QStringList ActionsOf(const QString &port) const;
+    // The position of the first entry equal to entry, or -1.
+    qsizetype IndexOf(const QString &entry) const { return Entries.indexOf(entry); }
+
+    QStringList Entries;
+};
+
+class TRecordingMainPanel final : public TMainPanel
+{
+public:
+    explicit TRecordingMainPanel(TPortLog &log) : FLog(log) {}
+    static QString StateName(TPlayState state);
+
+    void ShowPlayState(TPlayState state) override;
+    void SetStepCaption(const QString &caption) override;
+    void SetUpControls() override { FLog.Add(QStringLiteral("Panel.SetUpControls")); }
+    void ArrangeMainPanel() override { FLog.Add(QStringLiteral("Panel.ArrangeMainPanel")); }
+    void PlaceControlPanel() override { FLog.Add(QStringLiteral("Panel.PlaceControlPanel")); }
+    void ShowDisplayMode(const QString &display, const QString &mode) override;
+    void ShowSpeed(const QString &summary) override;
+    void UpdateCounters() override { FLog.Add(QStringLiteral("Panel.UpdateCounters")); }
+    bool IsSystemTrayAvailable() const override;
+    void ShowTrayIcon(bool visible) override;
+    void MinimizeToTray() override { FLog.Add(QStringLiteral("Panel.MinimizeToTray")); }
+    void RestoreFromTray() override { FLog.Add(QStringLiteral("Panel.RestoreFromTray")); }
+    void CloseMainWindow() override { FLog.Add(QStringLiteral("Panel.CloseMainWindow")); }
+
+    bool SystemTrayAvailable = true;
+    // The last play state and step caption shown, and the last speed summary.
+    TPlayState PlayState = TPlayState::Stopped;
+    QString StepCaption;
+    QString SpeedSummary;
+
+private:
+    TPortLog &FLog;
+};
+
+class TRecordingWordCard final : public TWordCard
+{
+public:
+    explicit TRecordingWordCard(TPortLog &log) : FLog(log) {}
+    bool IsVisible() const override;
+    void ShowNextWord() override;
+    void ShowWordFull(const TNodeRec &word) override;
+    void SetDisplayTimerEnabled(bool enabled) override;
+    void FadeIn() override { FLog.Add(QStringLiteral("Card.FadeIn")); }
+    void CentreOnWorkArea() override { FLog.Add(QStringLiteral("Card.CentreOnWorkArea")); }
+
+    bool Visible = false;
+    // Runs inside ShowNextWord (to look at the settings as the card would).
+    std::function<void()> OnShowNextWord;
+
+private:
+    TPortLog &FLog;
+};
+
+class TRecordingControlBar final : public TControlBar
+{
+public:
+    explicit TRecordingControlBar(TPortLog &log) : FLog(log) {}
+    bool IsRepeating() const override;
+    void StopRepeatTimer() override;
+    void ShowStopped() override { FLog.Add(QStringLiteral("ControlBar.ShowStopped")); }
+    void StartRepeating() override;
+    void Close() override { FLog.Add(QStringLiteral("ControlBar.Close")); }
+
+    bool Repeating = false;
+
+private:
+    TPortLog &FLog;
+};
+
+class TRecordingWordSound final : public TWordSound
+{
+public:
+    explicit TRecordingWordSound(TPortLog &log) : FLog(log) {}
+    void InitAudio() override { FLog.Add(QStringLiteral("Sound.InitAudio")); }
+    void StopSound() override { FLog.Add(QStringLiteral("Sound.StopSound")); }
+    void DeletePlayedSoundFiles() override { FLog.Add(QStringLiteral("Sound.DeletePlayedSoundFiles")); }
+    void ForceSoundFetch() override { FLog.Add(QStringLiteral("Sound.ForceSoundFetch")); }
+
+private:
+    TPortLog &FLog;
+};
+
+class TRecordingStepWindows final : public TStepWindows
+{
+public:
+    explicit TRecordingStepWindows(TPortLog &log) : FLog(log) {}
+    void ShowStepWindow() override { FLog.Add(QStringLiteral("Steps.ShowStepWindow")); }
+    void HideStepWindow() override { FLog.Add(QStringLiteral("Steps.HideStepWindow")); }
+    bool IsStepWindowVisible() const override;
+    bool IsStartPanelVisible() const override;
+    void ClickStart() override { FLog.Add(QStringLiteral("Steps.ClickStart")); }
+    void ResetStepPanelColors() override { FLog.Add(QStringLiteral("Steps.ResetStepPanelColors")); }
+    void PlaceForTrayStart(bool startButtonShown, bool firstRun) override;
+    void MoveStepWindowOffScreen() override { FLog.Add(QStringLiteral("Steps.MoveStepWindowOffScreen")); }
+    bool CompletionExists() const override;
+    void EnsureCompletion() override { FLog.Add(QStringLiteral("Steps.EnsureCompletion")); }
+    bool IsCompletionVisible() const override;
+    void SetAllLearned(bool allLearned) override;
+    void ShowLearnDone() override { FLog.Add(QStringLiteral("Steps.ShowLearnDone")); }
+    void OfferLearnAgainOrMore() override { FLog.Add(QStringLiteral("Steps.OfferLearnAgainOrMore")); }
+    void LearnAgain() override { FLog.Add(QStringLiteral("Steps.LearnAgain")); }
+
+    bool StepWindowVisible = false;
+    bool StartPanelVisible = false;
+    bool CompletionMade = false;
+    bool CompletionVisible = false;
+
+private:
+    TPortLog &FLog;
+};
+
+class TRecordingExercises final : public TExercises
+{
+public:
+    explicit TRecordingExercises(TPortLog &log) : FLog(log) {}
+    void StopPractise() override { FLog.Add(QStringLiteral("Exercises.StopPractise")); }
+    void StopTesting() override { FLog.Add(QStringLiteral("Exercises.StopTesting")); }
+    bool StartAutoTest() override;
+    bool IsTypingQuizVisible() const override;
+
+    bool AutoTestResult = false;
+    bool TypingQuizVisible = false;
+    // Runs inside StartAutoTest, before it answers.
+    std::function<void()> OnStartAutoTest;
+
+private:
+    TPortLog &FLog;
+};
+
+class TRecordingOtherWindows final : public TOtherWindows
+{
+public:
+    explicit TRecordingOtherWindows(TPortLog &log) : FLog(log) {}
+    bool IsWordListOpen() const override;
+    bool IsListOpen() const override;
+    bool IsStatisticsVisible() const override;
+    bool IsStartWindowVisible() const override;
+    bool IsLessonManagerVisible() const override;
+    bool IsWordEditorVisible() const override;
+    void SetWordListStopHeld(bool held) override;
+    void CloseWordList() override { FLog.Add(QStringLiteral("Windows.CloseWordList")); }
+    void OpenConsolidationList(int kind) override;
+    void ShowWelcome() override { FLog.Add(QStringLiteral("Windows.ShowWelcome")); }
+
+    bool WordListOpen = false;
+    bool ListOpen = false;
+    bool StatisticsVisible = false;
+    bool StartWindowVisible = false;
+    bool LessonManagerVisible = false;
+    bool WordEditorVisible = false;
+
+private:
+    TPortLog &FLog;
+};
+
+class TRecordingDailyExchange final : public TDailyExchange
+{
+public:
+    explicit TRecordingDailyExchange(TPortLog &log) : FLog(log) {}
+    bool RunDailySync() override
+    {
+        FLog.Add(QStringLiteral("Exchange.RunDailySync"));
+        return Reply;
+    }
+    bool Reply = true;
+
+private:
+    TPortLog &FLog;
+};
+
+// All of them over one log, and the port bundle the logic classes take.
+struct TRecordingPorts
+{
+    TPortLog Log;
+    TRecordingMainPanel Panel{Log};
+    TRecordingWordCard Card{Log};
+    TRecordingControlBar ControlBar{Log};
+    TRecordingWordSound Sound{Log};
+    TRecordingStepWindows Steps{Log};
+    TRecordingExercises Exercises{Log};
+    TRecordingOtherWindows Windows{Log};
+    TRecordingDailyExchange Exchange{Log};
+    TRecordingNotices Notices;
+    TRecordingDisplayModeObserver ModeLabel;
+    TMainWindowPorts Ports{Panel, Card, ControlBar, Sound, Steps, Exercises, Windows, Exchange, Notices, ModeLabel};
+};
