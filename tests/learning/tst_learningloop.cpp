@@ -130,15 +130,15 @@ struct TLoopWorld
     void ShowAllInEveryMode() { Sql(QStringLiteral("UPDATE wods SET EV = 1, VE = 1")); }
 };
 
-// The gates that hold the loop, in the order they are checked (the recorder
-// process comes first; it is process-wide and left out here), each with the
-// question its port is asked, when it is a window.
+// The gates that hold the loop, in the order they are checked, each with the
+// question its port is asked, when it is a window or a program.
 struct TGate
 {
     const char *Name;
     const char *Question;
 };
 const TGate kGates[] = {
+    {"recorder", "Windows.IsRecorderRunning?"},
     {"word wall", "Windows.IsWordListOpen?"},
     {"tray start not yet started", nullptr},
     {"word table", "Windows.IsListOpen?"},
@@ -154,30 +154,33 @@ const TGate kGates[] = {
     {"practising", nullptr},
 };
 constexpr int kGateCount = int(std::size(kGates));
-constexpr int kWordWallGate = 0;
-constexpr int kStartWindowGate = 4;
+constexpr int kRecorderGate = 0;
+constexpr int kWordWallGate = 1;
+constexpr int kStartWindowGate = 5;
 
 void CloseGate(TLoopWorld &w, int gate)
 {
     switch (gate) {
-    case 0: w.Ports.Windows.WordListOpen = true; break;
-    case 1: w.State.Session.UserStarted = false; break; // MinSystemTray is on by default
-    case 2: w.Ports.Windows.ListOpen = true; break;
-    case 3: w.Ports.Windows.StatisticsVisible = true; break;
-    case 4: w.Ports.Windows.StartWindowVisible = true; break;
-    case 5: w.Ports.Windows.LessonManagerVisible = true; break;
-    case 6: SetTesting(); break;
-    case 7: w.Ports.Steps.CompletionVisible = true; break;
-    case 8: w.Ports.Steps.StepWindowVisible = true; break;
-    case 9: w.Ports.Windows.WordEditorVisible = true; break;
-    case 10: SetPaused(); break;
-    case 11: SetIsFullInfo(); break;
-    case 12: SetPractising(); break;
+    case 0: w.Ports.Windows.RecorderRunning = true; break;
+    case 1: w.Ports.Windows.WordListOpen = true; break;
+    case 2: w.State.Session.UserStarted = false; break; // MinSystemTray is on by default
+    case 3: w.Ports.Windows.ListOpen = true; break;
+    case 4: w.Ports.Windows.StatisticsVisible = true; break;
+    case 5: w.Ports.Windows.StartWindowVisible = true; break;
+    case 6: w.Ports.Windows.LessonManagerVisible = true; break;
+    case 7: SetTesting(); break;
+    case 8: w.Ports.Steps.CompletionVisible = true; break;
+    case 9: w.Ports.Steps.StepWindowVisible = true; break;
+    case 10: w.Ports.Windows.WordEditorVisible = true; break;
+    case 11: SetPaused(); break;
+    case 12: SetIsFullInfo(); break;
+    case 13: SetPractising(); break;
     default: QFAIL("no such gate");
     }
 }
 
 const QString kStartNotice = QStringLiteral("Click START! để học...");
+const QString kRecorderNotice = QStringLiteral("Tạm ngưng để thu âm");
 const QString kNoPreviousWord =
     QStringLiteral("Không có từ đã phản xạ trước đó. Gõ Space để phản xạ tự động. Gõ -> để xem từ tiếp theo");
 
@@ -234,7 +237,8 @@ private slots:
         QVERIFY(!log.Has(QStringLiteral("Panel.UpdateCounters")));
         for (const QString &entry : log.Entries)
             QVERIFY2(!entry.startsWith(QStringLiteral("Panel.ShowDisplayMode")), qPrintable(entry));
-        if (winner == kWordWallGate) {
+        // The hold shows on the word wall's stop label whenever the wall is open.
+        if (closed.contains(kWordWallGate)) {
             // The wall shows the hold on its own stop label.
             QVERIFY(log.Has(QStringLiteral("Windows.SetWordListStopHeld(1)")));
             QVERIFY(W->Ports.Panel.PlayState != TMainPanel::TPlayState::Held);
@@ -245,11 +249,27 @@ private slots:
         if (kGates[winner].Question)
             QVERIFY(log.Has(QString::fromLatin1(kGates[winner].Question)));
         for (int later = winner + 1; later < kGateCount; ++later)
-            if (kGates[later].Question)
+            if (kGates[later].Question && later != kWordWallGate) // the hold's display asks the wall
                 QVERIFY2(!log.Has(QString::fromLatin1(kGates[later].Question)), kGates[later].Name);
         const QList<TNotice> startNotice{{TNoticeKind::Notice, kStartNotice}};
-        QCOMPARE(W->Ports.Notices.Shown, winner == kStartWindowGate ? startNotice : QList<TNotice>());
+        const QList<TNotice> recorderNotice{{TNoticeKind::Warning, kRecorderNotice}};
+        QCOMPARE(W->Ports.Notices.Shown, winner == kStartWindowGate ? startNotice
+                                         : winner == kRecorderGate  ? recorderNotice
+                                                                    : QList<TNotice>());
         QVERIFY(!log.Has(QStringLiteral("Exchange.RunDailySync")));
+    }
+
+    // The recorder's notice comes once in the life of the process, the hold every tick.
+    void recorderNoticeOnce()
+    {
+        W->Ports.Windows.RecorderRunning = true;
+        Tick();
+        Tick();
+        QCOMPARE(W->Ports.Notices.Shown, QList<TNotice>({{TNoticeKind::Warning, kRecorderNotice}}));
+        QCOMPARE(W->Ports.Panel.PlayState, TMainPanel::TPlayState::Held);
+        W->Ports.Windows.RecorderRunning = false;
+        Tick();
+        QVERIFY(W->Ports.Log.Has(QStringLiteral("Card.ShowNextWord")));
     }
 
     // --- The tick: the daily exchange and the sound purge ----------------------------------------

@@ -201,6 +201,11 @@ bool TRecordingOtherWindows::IsWordEditorVisible() const
     return Asked(FLog, "Windows.IsWordEditorVisible", WordEditorVisible);
 }
 
+bool TRecordingOtherWindows::IsRecorderRunning() const
+{
+    return Asked(FLog, "Windows.IsRecorderRunning", RecorderRunning);
+}
+
 void TRecordingOtherWindows::SetWordListStopHeld(bool held)
 {
     FLog.Add(QStringLiteral("Windows.SetWordListStopHeld(%1)").arg(Flag(held)));

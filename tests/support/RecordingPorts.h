@@ -164,6 +164,7 @@ public:
     bool IsStartWindowVisible() const override;
     bool IsLessonManagerVisible() const override;
     bool IsWordEditorVisible() const override;
+    bool IsRecorderRunning() const override;
     void SetWordListStopHeld(bool held) override;
     void CloseWordList() override { FLog.Add(QStringLiteral("Windows.CloseWordList")); }
     void OpenConsolidationList(int kind) override;
@@ -175,6 +176,7 @@ public:
     bool StartWindowVisible = false;
     bool LessonManagerVisible = false;
     bool WordEditorVisible = false;
+    bool RecorderRunning = false;
 
 private:
     TPortLog &FLog;
