@@ -2,9 +2,23 @@
 
 #include <QTimer>
 
-namespace {
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == FEnabled)
+        return;
+    FEnabled = enabled;
+    Restart();
+}
 
-constexpr int NewTimerInterval = 1000;
+void TTimer::SetInterval(int milliseconds)
+{
+    if (milliseconds == FInterval)
+        return;
+    FInterval = milliseconds;
+    Restart();
+}
+
+namespace {
 
 // TTimer over a QTimer. QTimer alone restarts on every start() and would
 // fire again from a nested event loop inside its own handler; the rules of
@@ -20,30 +34,11 @@ public:
     }
     ~TQtTimer() override { *FAlive = false; }
 
-    void SetEnabled(bool enabled) override
-    {
-        if (enabled == FEnabled)
-            return;
-        FEnabled = enabled;
-        Restart();
-    }
-    bool Enabled() const override { return FEnabled; }
-
-    void SetInterval(int milliseconds) override
-    {
-        if (milliseconds == FInterval)
-            return;
-        FInterval = milliseconds;
-        Restart();
-    }
-    int Interval() const override { return FInterval; }
-
 private:
-    // A full period from now when the timer should run, stopped otherwise.
-    void Restart()
+    void Restart() override
     {
-        if (FEnabled && FInterval > 0)
-            FTimer.start(FInterval);
+        if (Runs())
+            FTimer.start(Interval());
         else
             FTimer.stop();
     }
@@ -78,8 +73,6 @@ private:
     };
 
     QTimer FTimer;
-    bool FEnabled = false;
-    int FInterval = NewTimerInterval;
     bool FInHandler = false;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

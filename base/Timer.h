@@ -17,12 +17,23 @@ class TTimer
 {
 public:
     virtual ~TTimer() = default;
-    virtual void SetEnabled(bool enabled) = 0;
-    virtual bool Enabled() const = 0;
-    virtual void SetInterval(int milliseconds) = 0;
-    virtual int Interval() const = 0;
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return FEnabled; }
+    void SetInterval(int milliseconds);
+    int Interval() const { return FInterval; }
+    // Enabled with an interval that can fire.
+    bool Runs() const { return FEnabled && FInterval > 0; }
 
     std::function<void()> OnTimer;
+
+protected:
+    // The state changed in a way that starts a full period from now (when the
+    // timer runs) or stops it.
+    virtual void Restart() = 0;
+
+private:
+    bool FEnabled = false;
+    int FInterval = 1000; // as every new timer
 };
 
 // Makes the program's timers: real ones, or a test scheduler's virtual ones.

@@ -230,7 +230,6 @@ void TMainForm::SetUpControls()
 
 void TMainForm::ArrangeMainPanel()
 {
-    FState.Session.ResetAllRememberedCount();
     PanelStep->setText(IsReviewingStep() ? QStringLiteral("R") : QStringLiteral("L"));
 }
 

@@ -1,3 +1,4 @@
+#include "support/ManualTimers.h"
 #include "support/FakeClock.h"
 #include "support/LessonFixture.h"
 #include "support/RecordingPorts.h"
@@ -30,39 +31,6 @@ QString Key(const char *key)
     return QString::fromLatin1(key);
 }
 
-// A timer that fires only when the test says so.
-class TManualTimer final : public TTimer
-{
-public:
-    void SetEnabled(bool enabled) override { FEnabled = enabled; }
-    bool Enabled() const override { return FEnabled; }
-    void SetInterval(int milliseconds) override { FInterval = milliseconds; }
-    int Interval() const override { return FInterval; }
-    // The end of a period: the handler runs when the timer could fire at all.
-    bool Fire()
-    {
-        if (!FEnabled || FInterval <= 0 || !OnTimer)
-            return false;
-        OnTimer();
-        return true;
-    }
-
-private:
-    bool FEnabled = false;
-    int FInterval = 1000;
-};
-
-class TManualTimers final : public TTimerFactory
-{
-public:
-    std::unique_ptr<TTimer> CreateTimer() override
-    {
-        auto timer = std::make_unique<TManualTimer>();
-        Made.append(timer.get());
-        return timer;
-    }
-    QList<TManualTimer *> Made;
-};
 
 // A user's data root in a temporary folder, a fixed clock, recorded waits and
 // boxes, manual timers, recording ports, a lesson of a few words with today's

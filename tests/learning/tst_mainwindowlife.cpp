@@ -1,3 +1,4 @@
+#include "support/ManualTimers.h"
 #include "support/FakeClock.h"
 #include "support/LessonFixture.h"
 #include "support/RecordingPorts.h"
@@ -53,25 +54,6 @@ void Put(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// A timer that fires only when the test says so.
-class TManualTimer final : public TTimer
-{
-public:
-    void SetEnabled(bool enabled) override { FEnabled = enabled; }
-    bool Enabled() const override { return FEnabled; }
-    void SetInterval(int milliseconds) override { FInterval = milliseconds; }
-    int Interval() const override { return FInterval; }
-
-private:
-    bool FEnabled = false;
-    int FInterval = 1000;
-};
-
-class TManualTimers final : public TTimerFactory
-{
-public:
-    std::unique_ptr<TTimer> CreateTimer() override { return std::make_unique<TManualTimer>(); }
-};
 
 // A user's data root in a temporary folder with the program folder seeded from
 // the build, a fixed clock, recorded waits and boxes, manual timers, recording

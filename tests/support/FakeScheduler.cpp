@@ -32,39 +32,17 @@ public:
             FScheduler->Forget(this);
     }
 
-    void SetEnabled(bool enabled) override
-    {
-        if (enabled == FEnabled)
-            return;
-        FEnabled = enabled;
-        Restart();
-    }
-    bool Enabled() const override { return FEnabled; }
-
-    void SetInterval(int milliseconds) override
-    {
-        if (milliseconds == FInterval)
-            return;
-        FInterval = milliseconds;
-        Restart();
-    }
-    int Interval() const override { return FInterval; }
-
-    bool Runs() const { return FEnabled && FInterval > 0; }
-
 private:
     friend class TFakeScheduler;
 
-    void Restart()
+    void Restart() override
     {
         if (Runs() && FScheduler)
-            FDue = FScheduler->Now() + FInterval;
+            FDue = FScheduler->Now() + Interval();
     }
 
     TFakeScheduler *FScheduler; // null once the scheduler is gone
     const quint64 FOrder;
-    bool FEnabled = false;
-    int FInterval = 1000; // as every new timer
     qint64 FDue = 0;
     bool FInHandler = false;
     int FFires = 0;
@@ -158,9 +136,9 @@ bool TFakeScheduler::FireNext(qint64 limit)
     MoveTo(moment);
     // Due again one period on, or one period from now when periods were missed;
     // the handler may still change that.
-    timer->FDue += timer->FInterval;
+    timer->FDue += timer->Interval();
     if (timer->FDue <= moment)
-        timer->FDue = moment + timer->FInterval;
+        timer->FDue = moment + timer->Interval();
     ++timer->FFires;
     ++FTotalFires;
     if (!timer->OnTimer)
