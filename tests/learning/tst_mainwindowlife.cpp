@@ -1,3 +1,4 @@
+#include "support/LogCapture.h"
 #include "support/ManualTimers.h"
 #include "support/FakeClock.h"
 #include "support/LessonFixture.h"
@@ -628,6 +629,23 @@ private slots:
         catalogue.Connect();
         QCOMPARE(catalogue.QueryValue(QStringLiteral("SELECT COUNT(*) FROM lessons WHERE id = -9")), QStringLiteral("0"));
         QVERIFY(QFileInfo::exists(GetExeFolder() + QStringLiteral("dat/trial.dat")));
+    }
+
+    // A damaged catalogue does not stop the shut-down: the settings are backed up
+    // and the failed purge goes to the log.
+    void formCloseOverADamagedCatalogue()
+    {
+        QDir().mkpath(DataFolder());
+        Put(GetMainDbPath(), QByteArray(4096, 'x'));
+        const TLogCapture log;
+        W->Life.InitializeMainWindow();
+        SetTheme(QStringLiteral("D"));
+
+        QVERIFY_THROWS_NO_EXCEPTION(W->Life.FormClose());
+
+        QCOMPARE(Bytes(GetSettingsBackupPath()), Bytes(GetSettingsFilePath()));
+        QVERIFY2(log.Has(QStringLiteral("purging the deleted lesson failed")), qPrintable(log.Messages().join(u'\n')));
+        QCOMPARE(Bytes(GetMainDbPath()), QByteArray(4096, 'x')); // left as it was
     }
 };
 
