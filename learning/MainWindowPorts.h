@@ -4,6 +4,8 @@
 #include "learning/Notices.h"
 #include "storage/NodeRec.h"
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 
 // The windows and services the main window's start-up, learning loop and
@@ -58,10 +60,15 @@ public:
     virtual void ShowWordFull(const TNodeRec &word) = 0;
     // The timer that ends the card's display.
     virtual void SetDisplayTimerEnabled(bool enabled) = 0;
+    // Ends the display at once (the display timer set to 1 ms and enabled).
+    virtual void EndDisplayNow() = 0;
     // Fades the card in (it stays up until told otherwise).
     virtual void FadeIn() = 0;
     // Centres the card on the work area, above the others without taking the focus.
     virtual void CentreOnWorkArea() = 0;
+    // The card's place and colour (the control bar sits over it).
+    virtual QRect Geometry() const = 0;
+    virtual QColor Color() const = 0;
 };
 
 // The floating control bar over the card.
@@ -69,13 +76,25 @@ class TControlBar
 {
 public:
     virtual ~TControlBar() = default;
+    virtual bool IsVisible() const = 0;
+    // Shows the bar over (or, without room above, under) the card, at its left,
+    // in its colour, with the love image for a word not loved yet (unlove for a
+    // loved one); returns the bar's width.
+    virtual int ShowOver(const QRect &card, const QColor &color, bool wordLoved) = 0;
+    virtual void Hide() = 0;
+    // Plays the word on the card once more.
+    virtual void PlayCurrentWord() = 0;
     // The bar's repeat-play timer and its play/stop images.
     virtual bool IsRepeating() const = 0;
     virtual void StopRepeatTimer() = 0; // timer off, its interval back to 1000 ms
     virtual void ShowStopped() = 0;     // the play image instead of the stop image
     virtual void StartRepeating() = 0;  // plays the word, timer on, stop image shown
+    // Starts the repeat timer and shows the stop image, without playing now.
+    virtual void StartRepeatTimer() = 0;
     // The bar's close action (it also ends the card's display).
     virtual void Close() = 0;
+    // Fades out and closes the bar alone.
+    virtual void FadeOutAndClose() = 0;
 };
 
 // Word sounds.
@@ -84,10 +103,17 @@ class TWordSound
 public:
     virtual ~TWordSound() = default;
     virtual void InitAudio() = 0;
+    // Plays the word's sound in the given accent; the sound's length in
+    // milliseconds, 0 when nothing plays.
+    virtual qint64 PlayWordSound(qint32 id, const QString &accent) = 0;
+    // Plays an mp3 file directly; its length in milliseconds, 0 when it does not open.
+    virtual qint64 PlaySoundFile(const QString &path) = 0;
+    virtual bool IsSoundPlaying() const = 0;
     virtual void StopSound() = 0;
     // Deletes the temporary sound files already played (nothing while one plays).
     virtual void DeletePlayedSoundFiles() = 0;
-    // The word has no sound in the open store and the next play must ask the server.
+    // The next play of the current word asks the server even when the word is
+    // not flagged for a look-up.
     virtual void ForceSoundFetch() = 0;
 };
 
@@ -131,6 +157,8 @@ public:
     virtual void StopTesting() = 0;
     // Starts the automatic one-question test; false when no word is left for it.
     virtual bool StartAutoTest() = 0;
+    // The score pop-up for the last result (LastScore).
+    virtual void ShowScore() = 0;
     // The quiz window waits for typed input.
     virtual bool IsTypingQuizVisible() const = 0;
 };
@@ -157,6 +185,8 @@ public:
     virtual void OpenConsolidationList(int kind) = 0;
     // The first-run splash.
     virtual void ShowWelcome() = 0;
+    // The lesson's progress written after a word was learned.
+    virtual void UpdateLessonProgress() = 0;
 };
 
 // The once-a-day exchange with the maker's server; false holds the loop.

@@ -22,8 +22,11 @@ public:
     void ShowNextWord() override;
     void ShowWordFull(const TNodeRec &word) override;
     void SetDisplayTimerEnabled(bool enabled) override { FDisplayTimer->SetEnabled(enabled); }
+    void EndDisplayNow() override { Close(); }
     void FadeIn() override { FVisible = true; }
     void CentreOnWorkArea() override {}
+    QRect Geometry() const override { return {}; }
+    QColor Color() const override { return {}; }
     // Ends the display now (the control bar's close).
     void Close();
     // Every word the card took, in order (ids).
@@ -44,11 +47,17 @@ class TStandInControlBar final : public TControlBar
 {
 public:
     explicit TStandInControlBar(TStandInWordCard &card) : FCard(card) {}
+    bool IsVisible() const override { return false; }
+    int ShowOver(const QRect &card, const QColor &, bool) override { return card.width(); }
+    void Hide() override {}
+    void PlayCurrentWord() override {}
     bool IsRepeating() const override { return FRepeating; }
     void StopRepeatTimer() override { FRepeating = false; }
     void ShowStopped() override {}
     void StartRepeating() override { FRepeating = true; }
+    void StartRepeatTimer() override { FRepeating = true; }
     void Close() override;
+    void FadeOutAndClose() override { FRepeating = false; }
 
 private:
     TStandInWordCard &FCard;
@@ -59,6 +68,9 @@ class TStandInSound final : public TWordSound
 {
 public:
     void InitAudio() override {}
+    qint64 PlayWordSound(qint32, const QString &) override { return 0; }
+    qint64 PlaySoundFile(const QString &) override { return 0; }
+    bool IsSoundPlaying() const override { return false; }
     void StopSound() override {}
     void DeletePlayedSoundFiles() override { ++Purges; }
     void ForceSoundFetch() override {}
@@ -109,6 +121,7 @@ public:
     void StopPractise() override;
     void StopTesting() override;
     bool StartAutoTest() override { return false; }
+    void ShowScore() override {}
     bool IsTypingQuizVisible() const override { return false; }
 
 private:
@@ -129,6 +142,7 @@ public:
     void CloseWordList() override {}
     void OpenConsolidationList(int kind) override { ConsolidationLists.append(kind); }
     void ShowWelcome() override {}
+    void UpdateLessonProgress() override {}
     QList<int> ConsolidationLists;
     // Looks for the recorder among the processes (a test may put its own probe).
     std::function<bool()> RecorderProbe = [] { return ::IsRecorderRunning(); };

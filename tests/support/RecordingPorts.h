@@ -67,9 +67,14 @@ public:
     void ShowNextWord() override;
     void ShowWordFull(const TNodeRec &word) override;
     void SetDisplayTimerEnabled(bool enabled) override;
+    void EndDisplayNow() override { FLog.Add(QStringLiteral("Card.EndDisplayNow")); }
     void FadeIn() override { FLog.Add(QStringLiteral("Card.FadeIn")); }
     void CentreOnWorkArea() override { FLog.Add(QStringLiteral("Card.CentreOnWorkArea")); }
+    QRect Geometry() const override { return CardGeometry; }
+    QColor Color() const override { return CardColor; }
 
+    QRect CardGeometry{100, 100, 200, 80};
+    QColor CardColor{0x10, 0x89, 0xbc};
     bool Visible = false;
     // Runs inside ShowNextWord (to look at the settings as the card would).
     std::function<void()> OnShowNextWord;
@@ -82,6 +87,30 @@ class TRecordingControlBar final : public TControlBar
 {
 public:
     explicit TRecordingControlBar(TPortLog &log) : FLog(log) {}
+    bool IsVisible() const override { return Visible; }
+    int ShowOver(const QRect &card, const QColor &, bool wordLoved) override
+    {
+        FLog.Add(QStringLiteral("ControlBar.ShowOver(%1)").arg(wordLoved ? 1 : 0));
+        Visible = true;
+        return card.width();
+    }
+    void Hide() override
+    {
+        FLog.Add(QStringLiteral("ControlBar.Hide"));
+        Visible = false;
+    }
+    void PlayCurrentWord() override { FLog.Add(QStringLiteral("ControlBar.PlayCurrentWord")); }
+    void StartRepeatTimer() override
+    {
+        FLog.Add(QStringLiteral("ControlBar.StartRepeatTimer"));
+        Repeating = true;
+    }
+    void FadeOutAndClose() override
+    {
+        FLog.Add(QStringLiteral("ControlBar.FadeOutAndClose"));
+        Visible = false;
+    }
+    bool Visible = false;
     bool IsRepeating() const override;
     void StopRepeatTimer() override;
     void ShowStopped() override { FLog.Add(QStringLiteral("ControlBar.ShowStopped")); }
@@ -99,6 +128,19 @@ class TRecordingWordSound final : public TWordSound
 public:
     explicit TRecordingWordSound(TPortLog &log) : FLog(log) {}
     void InitAudio() override { FLog.Add(QStringLiteral("Sound.InitAudio")); }
+    qint64 PlayWordSound(qint32 id, const QString &accent) override
+    {
+        FLog.Add(QStringLiteral("Sound.PlayWordSound(%1,%2)").arg(id).arg(accent));
+        return SoundLength;
+    }
+    qint64 PlaySoundFile(const QString &path) override
+    {
+        FLog.Add(QStringLiteral("Sound.PlaySoundFile(%1)").arg(path));
+        return SoundLength;
+    }
+    bool IsSoundPlaying() const override { return Playing; }
+    qint64 SoundLength = 0;
+    bool Playing = false;
     void StopSound() override { FLog.Add(QStringLiteral("Sound.StopSound")); }
     void DeletePlayedSoundFiles() override { FLog.Add(QStringLiteral("Sound.DeletePlayedSoundFiles")); }
     void ForceSoundFetch() override { FLog.Add(QStringLiteral("Sound.ForceSoundFetch")); }
@@ -143,6 +185,7 @@ public:
     void StopPractise() override { FLog.Add(QStringLiteral("Exercises.StopPractise")); }
     void StopTesting() override { FLog.Add(QStringLiteral("Exercises.StopTesting")); }
     bool StartAutoTest() override;
+    void ShowScore() override { FLog.Add(QStringLiteral("Exercises.ShowScore")); }
     bool IsTypingQuizVisible() const override;
 
     bool AutoTestResult = false;
@@ -169,6 +212,7 @@ public:
     void CloseWordList() override { FLog.Add(QStringLiteral("Windows.CloseWordList")); }
     void OpenConsolidationList(int kind) override;
     void ShowWelcome() override { FLog.Add(QStringLiteral("Windows.ShowWelcome")); }
+    void UpdateLessonProgress() override { FLog.Add(QStringLiteral("Windows.UpdateLessonProgress")); }
 
     bool WordListOpen = false;
     bool ListOpen = false;
