@@ -37,6 +37,8 @@ public:
     virtual void ShowSpeed(const QString &summary) = 0;
     // The loved and learned counters.
     virtual void UpdateCounters() = 0;
+    // The word arrows: ">" always, "<" when there is a word to step back to.
+    virtual void ShowWordArrows(bool previousShown) = 0;
 
     // The tray: the icon, and the main window hidden into it or shown again.
     virtual bool IsSystemTrayAvailable() const = 0;

@@ -255,6 +255,12 @@ void TMainForm::UpdateCounters()
 {
 }
 
+void TMainForm::ShowWordArrows(bool previousShown)
+{
+    LabelLeft->setVisible(previousShown);
+    LabelRight->setVisible(true);
+}
+
 bool TMainForm::IsFullScreenAppInFront() const
 {
     return IsFullScreenWindowInFront(quintptr(winId()));

@@ -50,6 +50,7 @@ public:
     void ShowDisplayMode(const QString &display, const QString &mode) override;
     void ShowSpeed(const QString &summary) override;
     void UpdateCounters() override;
+    void ShowWordArrows(bool previousShown) override;
     bool IsSystemTrayAvailable() const override;
     void ShowTrayIcon(bool visible) override;
     void MinimizeToTray() override;

@@ -21,6 +21,7 @@ public:
     void ShowDisplayMode(const QString &, const QString &) override {}
     void ShowSpeed(const QString &) override {}
     void UpdateCounters() override {}
+    void ShowWordArrows(bool) override {}
     bool IsSystemTrayAvailable() const override { return false; }
     void ShowTrayIcon(bool) override {}
     void MinimizeToTray() override {}

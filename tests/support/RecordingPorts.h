@@ -43,6 +43,10 @@ public:
     void ShowDisplayMode(const QString &display, const QString &mode) override;
     void ShowSpeed(const QString &summary) override;
     void UpdateCounters() override { FLog.Add(QStringLiteral("Panel.UpdateCounters")); }
+    void ShowWordArrows(bool previousShown) override
+    {
+        FLog.Add(QStringLiteral("Panel.ShowWordArrows(%1)").arg(previousShown ? 1 : 0));
+    }
     bool IsSystemTrayAvailable() const override;
     void ShowTrayIcon(bool visible) override;
     void MinimizeToTray() override { FLog.Add(QStringLiteral("Panel.MinimizeToTray")); }
