@@ -153,6 +153,25 @@ QString MD5Hex(const QString &text)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), length).toHex());
 }
 
+QString EncodeServerParam(const QString &text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray base64 = text.toUtf8().toBase64();
+    QString encoded;
+    encoded.reserve(base64.size() * 3);
+    for (const char c : base64) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            encoded += QLatin1Char(c);
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            encoded += QLatin1Char('%');
+            encoded += QLatin1Char(hex[byte >> 4]);
+            encoded += QLatin1Char(hex[byte & 0x0F]);
+        }
+    }
+    return encoded;
+}
+
 void ClearKeyChar(QChar &key)
 {
     key = QChar(u'\0');

@@ -52,5 +52,11 @@ void ShuffleStrings(QStringList &list, TRandomSource &random);
 // character outside ASCII hashed as "?"; empty when hashing fails.
 QString MD5Hex(const QString &text);
 
+// A free-text value of a request to the maker's server: the UTF-8 bytes in
+// Base64 (standard alphabet, "=" padding, one line), then URL-encoded byte by
+// byte: letters and digits stay, every other byte becomes "%" and two
+// upper-case hexadecimal digits ("+" %2B, "/" %2F, "=" %3D).
+QString EncodeServerParam(const QString &text);
+
 // Swallows a key press: the key character becomes NUL.
 void ClearKeyChar(QChar &key);

@@ -213,10 +213,15 @@ QString GetLessonDbPathFor(const QString &id)
 
 QString GetCurrentSoundDbPath()
 {
-    QString lesson = LessonFileId(GetLesson());
-    QString accent = AccentFileId(GetAccent());
+    return GetCurrentSoundDbPath(GetAccent());
+}
+
+QString GetCurrentSoundDbPath(const QString &accent)
+{
+    const QString lesson = LessonFileId(GetLesson());
+    const QString voice = AccentFileId(accent);
     return DatFile((lesson.isEmpty() ? QStringLiteral("trial") : lesson) + u'_'
-                   + (accent.isEmpty() ? QStringLiteral("us") : accent) + QStringLiteral(".snd"));
+                   + (voice.isEmpty() ? QStringLiteral("us") : voice) + QStringLiteral(".snd"));
 }
 
 QString GetLessonSoundDbPath(const QString &id, const QString &accent)

@@ -80,6 +80,8 @@ QString GetSoundTemplatePath();   // program folder + "dat/mp3.snd"
 // program folder + "dat/" + Lesson + "_" + Accent + ".snd" (invalid values read
 // as "trial" and "us").
 QString GetCurrentSoundDbPath();
+// The same for the given accent instead of the setting Accent.
+QString GetCurrentSoundDbPath(const QString &accent);
 QString GetLessonSoundDbPath(const QString &id, const QString &accent); // empty when invalid
 QString GetWelkExePath();         // program folder + "Welk.exe"
 QString GetClipboardFilePath();   // program folder + "clipboard.txt"

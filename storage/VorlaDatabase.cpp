@@ -151,6 +151,11 @@ void TVorlaDatabase::UpdateNode(const TNodeRec &rec)
                   rec.loop_, rec.id});
 }
 
+void TVorlaDatabase::SetRemote(qint32 id, qint32 remote)
+{
+    ExecuteBound(QStringLiteral("UPDATE nodes SET remote = ? WHERE id = ?"), {remote, id});
+}
+
 bool TVorlaDatabase::UpdateNodeBasics(qint64 id, const QString &title, const QString &pos,
                                       const QString &phonetic, const QString &meaning,
                                       const QString &example)

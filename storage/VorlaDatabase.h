@@ -51,6 +51,9 @@ public:
     // Rewrites the word's texts, level, flags and loop_ (updated_date today); example,
     // remote, ord and the progress columns stay.
     void UpdateNode(const TNodeRec &rec);
+    // Sets the word's `remote` flag (1: its sound was fetched and stored); errors pass
+    // to the caller.
+    void SetRemote(qint32 id, qint32 remote);
     // False when any error occurs.
     bool UpdateNodeBasics(qint64 id, const QString &title, const QString &pos,
                           const QString &phonetic, const QString &meaning,

@@ -309,6 +309,27 @@ private slots:
         QCOMPARE(MD5Hex(text), expected);
     }
 
+    void encodeServerParam_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("padding") << "ab" << "YWI%3D";
+        QTest::newRow("no padding") << "abc" << "YWJj";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plus and padding") << ">>>~" << "Pj4%2Bfg%3D%3D";
+        QTest::newRow("slash") << "ok?" << "b2s%2F";
+        QTest::newRow("UTF-8 bytes") << "naïve café" << "bmHDr3ZlIGNhZsOp";
+        // Longer than one 76-character Base64 line: still one line.
+        QTest::newRow("long") << QString(70, u'x')
+                              << QString(QStringLiteral("eHh4").repeated(23) + QStringLiteral("eA%3D%3D"));
+    }
+    void encodeServerParam()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(EncodeServerParam(text), expected);
+    }
+
     void clearKeyChar()
     {
         QChar key(u'a');

@@ -163,6 +163,9 @@ private slots:
         QVERIFY(SetAccent(accent));
         QCOMPARE(GetCurrentLessonDbPath(), FRoot + lessonDb);
         QCOMPARE(GetCurrentSoundDbPath(), FRoot + soundDb);
+        // The accent given names the store, whatever the setting says.
+        QVERIFY(SetAccent(accent.toLower() == u"uk" ? QStringLiteral("us") : QStringLiteral("uk")));
+        QCOMPARE(GetCurrentSoundDbPath(accent), FRoot + soundDb);
     }
 
     void pathsForGivenIds_data()

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/Seam.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <chrono>
+
+// A small blocking download of one http(s) address into one file.
+//
+// A download counts only when the server answers 2xx and, where it gives a
+// Content-Length, sends that whole body, within the time and size limits. Only
+// then is the target written (replaced in one rename); after a failure the
+// target is as it was before and no partial file is left beside it.
+
+struct TDownloadLimits
+{
+    // Reaching the server; and the whole download, redirects included. Tests
+    // give short ones so that a server that never answers costs them little.
+    std::chrono::milliseconds ConnectTimeout{10'000};
+    std::chrono::milliseconds TotalTimeout{60'000};
+    // The largest body accepted, in bytes.
+    qint64 MaxBytes = 16 * 1024 * 1024;
+    // Redirects are followed only when allowed, and then only to the same
+    // scheme, host and port as the address asked for.
+    bool FollowSameOriginRedirects = false;
+    int MaxRedirects = 5;
+};
+
+struct TDownloadResult
+{
+    bool Ok = false;
+    int Status = 0;      // the last HTTP status, 0 when none came
+    qint64 Bytes = 0;    // the body's size, on success
+    QString Error;       // why it failed, for the log
+};
+
+class TUrlDownloader
+{
+public:
+    virtual ~TUrlDownloader() = default;
+    // Downloads url to target (whose folder must exist) and returns when done.
+    virtual TDownloadResult DownloadToFile(const QString &url, const QString &target,
+                                           const TDownloadLimits &limits) = 0;
+};
+
+// The downloader over libcurl: HTTPS with the system's certificate checks, the
+// http and https protocols only, no redirect followed by libcurl itself.
+class TCurlUrlDownloader final : public TUrlDownloader
+{
+public:
+    TDownloadResult DownloadToFile(const QString &url, const QString &target,
+                                   const TDownloadLimits &limits) override;
+};
+
+// The process-wide downloader (libcurl); tests put their own in its place.
+TSeam<TUrlDownloader> &UrlDownloaderSeam();
+
+class TScopedUrlDownloader : public TScopedSeam<TUrlDownloader>
+{
+public:
+    explicit TScopedUrlDownloader(TUrlDownloader &downloader)
+        : TScopedSeam<TUrlDownloader>(UrlDownloaderSeam(), downloader) {}
+};

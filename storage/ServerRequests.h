@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The maker's web server and the addresses of the requests sent to it. Its
+// scheme and host come from one place, the setting ServerUrl.
+
+// The script that answers word-sound requests with the mp3 bytes.
+inline constexpr char WordSoundScript[] = "/addon/vorla2.php";
+
+// The server's address from ServerUrl: "https://" or "http://", a host and an
+// optional port, with no path, query or trailing '/'. A setting that is not
+// such an address is logged and the default (HTTPS) is used instead.
+QString GetServerAddress();
+
+// GetServerAddress() + script + "?" + query (the query as given, already encoded).
+QString ServerRequestUrl(const QString &script, const QString &query);
+
+// The word-sound request: WordSoundScript with the keys in this order: accent,
+// app=vorla, task=download_sound, lang=en, file=encodedTitle (EncodeServerParam
+// of the word's title). Empty when accent is not "us" or "uk" (any letter case;
+// sent in lower case), or when encodedTitle holds more than letters, digits and
+// %-escapes.
+QString WordSoundRequestUrl(const QString &accent, const QString &encodedTitle);
+
+// A word-sound reply is an mp3 file: it begins with an ID3 tag or with an MPEG
+// audio frame header (frame sync; version, layer, bit rate and sample rate not
+// reserved). head: the first bytes (fewer than 4 never match).
+bool HasMp3Signature(const QByteArray &head);
+// The same for the beginning of a file; false when it cannot be read.
+bool IsMp3File(const QString &path);

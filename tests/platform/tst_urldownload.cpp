@@ -1,0 +1,198 @@
+#include "support/FileBytes.h"
+#include "support/TestHttpServer.h"
+
+#include "platform/UrlDownload.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+// The libcurl download against a local server of our own: what counts as a
+// download, and that a failure leaves the target as it was.
+class TestUrlDownload : public QObject
+{
+    Q_OBJECT
+
+private:
+    using TDelivery = TTestHttpServer::TDelivery;
+
+    static QByteArray Body(int size)
+    {
+        QByteArray body(size, '\0');
+        for (int i = 0; i < size; ++i)
+            body[i] = char(i * 7 + 3);
+        return body;
+    }
+
+    // Short limits: nothing here waits long for a server that does not answer.
+    static TDownloadLimits Limits()
+    {
+        TDownloadLimits limits;
+        limits.ConnectTimeout = 2s;
+        limits.TotalTimeout = 3s;
+        limits.MaxBytes = 64 * 1024;
+        return limits;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The local server is reached directly, whatever the environment says.
+        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            qunsetenv(name);
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("delivery");
+        QTest::addColumn<QString>("location"); // %1: the server's port
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("requests");
+
+        const int whole = int(TDelivery::Whole);
+        QTest::newRow("whole body") << 200 << 5000 << whole << "" << false << true << 1;
+        QTest::newRow("no length, ends with the connection") << 200 << 5000 << int(TDelivery::NoLength) << "" << false << true << 1;
+        QTest::newRow("empty body") << 200 << 0 << whole << "" << false << true << 1;
+        QTest::newRow("204 is 2xx") << 204 << 0 << whole << "" << false << true << 1;
+        QTest::newRow("not found") << 404 << 100 << whole << "" << false << false << 1;
+        QTest::newRow("server error") << 500 << 100 << whole << "" << false << false << 1;
+        QTest::newRow("cut off") << 200 << 5000 << int(TDelivery::CutOff) << "" << false << false << 1;
+        QTest::newRow("at the size cap") << 200 << 64 * 1024 << whole << "" << false << true << 1;
+        QTest::newRow("over the cap, announced") << 200 << 64 * 1024 + 1 << whole << "" << false << false << 1;
+        QTest::newRow("over the cap, not announced") << 200 << 300 * 1024 << int(TDelivery::NoLength) << "" << false << false << 1;
+        QTest::newRow("redirect kept to the host") << 302 << 0 << whole << "/moved" << true << true << 2;
+        QTest::newRow("absolute redirect to the host") << 302 << 0 << whole << "http://127.0.0.1:%1/moved" << true << true << 2;
+        QTest::newRow("redirect not followed") << 302 << 0 << whole << "/moved" << false << false << 1;
+        QTest::newRow("redirect to another host") << 302 << 0 << whole << "http://localhost:%1/moved" << true << false << 1;
+        QTest::newRow("redirect to another scheme") << 302 << 0 << whole << "https://127.0.0.1:%1/moved" << true << false << 1;
+        QTest::newRow("redirect to another port") << 302 << 0 << whole << "http://127.0.0.1:1/moved" << true << false << 1;
+        QTest::newRow("redirect loop") << 302 << 0 << whole << "/file" << true << false << 6;
+    }
+
+    void answers()
+    {
+        QFETCH(int, status);
+        QFETCH(int, size);
+        QFETCH(int, delivery);
+        QFETCH(QString, location);
+        QFETCH(bool, follow);
+        QFETCH(bool, ok);
+        QFETCH(int, requests);
+
+        TTestHttpServer server;
+        QVERIFY(server.Port() != 0);
+        TTestHttpServer::TReply reply;
+        reply.Status = status;
+        reply.Body = Body(size);
+        reply.Delivery = TDelivery(delivery);
+        if (!location.isEmpty())
+            reply.Headers.append({"Location", QString(location).replace(QStringLiteral("%1"), QString::number(server.Port())).toUtf8()});
+        server.Answer(QStringLiteral("/file"), reply);
+        const QByteArray moved = Body(1234);
+        server.Answer(QStringLiteral("/moved"), TTestHttpServer::Mp3(moved));
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("sound.mp3"));
+        TDownloadLimits limits = Limits();
+        limits.FollowSameOriginRedirects = follow;
+        TCurlUrlDownloader downloader;
+        const TDownloadResult result = downloader.DownloadToFile(server.Address() + QStringLiteral("/file"), target, limits);
+
+        QCOMPARE(result.Ok, ok);
+        QVERIFY(ok || !result.Error.isEmpty());
+        QCOMPARE(server.RequestCount(), requests);
+        // Nothing but the target, and that only on success.
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, ok ? QStringList{QStringLiteral("sound.mp3")} : QStringList());
+        if (ok) {
+            const QByteArray expected = location.isEmpty() ? reply.Body : moved;
+            QCOMPARE(ReadFileBytes(target), expected);
+            QCOMPARE(result.Bytes, qint64(expected.size()));
+        }
+    }
+
+    void neverAnsweringServerEndsAtTheTimeOut()
+    {
+        TTestHttpServer server;
+        TTestHttpServer::TReply reply;
+        reply.Delivery = TDelivery::Never;
+        server.Answer(QStringLiteral("/file"), reply);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("sound.mp3"));
+        TDownloadLimits limits = Limits();
+        limits.TotalTimeout = 300ms;
+
+        QElapsedTimer clock;
+        clock.start();
+        const TDownloadResult result =
+            TCurlUrlDownloader().DownloadToFile(server.Address() + QStringLiteral("/file"), target, limits);
+        QVERIFY(!result.Ok);
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(server.RequestCount(), 1);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void failureKeepsTheOldTarget()
+    {
+        TTestHttpServer server;
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("sound.mp3"));
+        QVERIFY(WriteFileBytes(target, "old"));
+        const TDownloadResult result =
+            TCurlUrlDownloader().DownloadToFile(server.Address() + QStringLiteral("/missing"), target, Limits());
+        QVERIFY(!result.Ok);
+        QCOMPARE(result.Status, 404);
+        QCOMPARE(ReadFileBytes(target), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sound.mp3")});
+    }
+
+    void sendsThePathAndQueryAsGiven()
+    {
+        TTestHttpServer server;
+        server.Answer(QStringLiteral("/addon/vorla2.php"), TTestHttpServer::Mp3("ID3x"));
+        QTemporaryDir dir;
+        const QString url = server.Address() + QStringLiteral("/addon/vorla2.php?accent=uk&file=b2s%2F&x=YWI%3D");
+        QVERIFY(TCurlUrlDownloader().DownloadToFile(url, dir.filePath(QStringLiteral("a")), Limits()).Ok);
+        QCOMPARE(server.RequestLines(),
+                 QList<QByteArray>{"GET /addon/vorla2.php?accent=uk&file=b2s%2F&x=YWI%3D HTTP/1.1"});
+    }
+
+    void unusableAddressOrTarget_data()
+    {
+        QTest::addColumn<QString>("url");    // %1: a closed port
+        QTest::addColumn<QString>("target"); // in the test's folder
+        QTest::newRow("file address") << "file:///etc/hostname" << "a";
+        QTest::newRow("ftp address") << "ftp://127.0.0.1/a" << "a";
+        QTest::newRow("no host") << "http:///a" << "a";
+        QTest::newRow("nobody listening") << "http://127.0.0.1:%1/a" << "a";
+        QTest::newRow("target folder missing") << "http://127.0.0.1:%1/a" << "no/such/folder/a";
+    }
+
+    void unusableAddressOrTarget()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, target);
+        quint16 closedPort = 0;
+        {
+            TTestHttpServer gone;
+            closedPort = gone.Port();
+        }
+        QTemporaryDir dir;
+        const TDownloadResult result =
+            TCurlUrlDownloader().DownloadToFile(QString(url).replace(QStringLiteral("%1"), QString::number(closedPort)),
+                                                dir.filePath(target), Limits());
+        QVERIFY(!result.Ok);
+        QVERIFY(!result.Error.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUrlDownload)
+#include "tst_urldownload.moc"
