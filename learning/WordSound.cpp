@@ -158,9 +158,11 @@ bool TWordSoundPlayer::OpenSoundStore(const QString &accent)
             store.Connect(); // a store that does not open yields no sound
             return true;
         }
-        const QString path = GetLessonSoundDbPath(QString::number(FState.Session.CurrentLesson.id), accent);
+        // Named as every other part of the program names it: by the Lesson setting,
+        // "trial" for the sample lesson (whose catalogue id 0 names no file).
+        const QString path = GetLessonSoundDbPath(GetLesson(), accent);
         if (path.isEmpty()) {
-            qCWarning(lcVorla) << "no sound store name for lesson" << FState.Session.CurrentLesson.id;
+            qCWarning(lcVorla) << "no sound store name for lesson" << GetLesson();
             return false;
         }
         store.SetDatabaseName(path);

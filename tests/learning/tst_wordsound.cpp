@@ -605,8 +605,8 @@ private slots:
         QTest::addColumn<QString>("accent");
         QTest::addColumn<bool>("withTemplate");
         QTest::addColumn<QString>("made"); // the store file made, empty for none
-        QTest::newRow("us") << "us" << true << "0_us.snd";
-        QTest::newRow("uk") << "uk" << true << "0_uk.snd";
+        QTest::newRow("us") << "us" << true << "trial_us.snd";
+        QTest::newRow("uk") << "uk" << true << "trial_uk.snd";
         QTest::newRow("no template") << "us" << false << "";
     }
 
@@ -637,7 +637,7 @@ private slots:
             QVERIFY(QFileInfo::exists(dat + made));
             QCOMPARE(w.State.SoundDatabase->CountSounds(), 0);
         } else {
-            QVERIFY(!QFileInfo::exists(dat + QStringLiteral("0_us.snd")));
+            QVERIFY(!QFileInfo::exists(dat + QStringLiteral("trial_us.snd")));
             QVERIFY(log.Has(QStringLiteral("template")));
         }
         QVERIFY(w.Audio.Opened.isEmpty());
