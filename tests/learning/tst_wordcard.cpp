@@ -5,7 +5,7 @@
 
 #include "support/FakeCardView.h"
 #include "support/FakeScheduler.h"
-#include "support/LessonFixture.h"
+#include "support/TodayLesson.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPorts.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -56,45 +56,30 @@ QList<QVariantMap> ThreeWords()
 // the word, and stays 3 s more.
 struct TCardWorld
 {
-    QTemporaryDir Root;
-    TFakeScheduler Scheduler;
+    TFakeClock Clock{QDateTime(QDate(2024, 3, 14), QTime(10, 0))};
+    TFakeScheduler Scheduler{Clock};
     TScopedFakeScheduler Installed{Scheduler.Install()};
     TScriptedMessageBoxes Boxes;
     TScopedMessageBoxes BoxScope{Boxes};
     TRecordingPorts Ports;
     TForwardingWordCard Forward;
-    TMainWindowPorts CardPorts{Ports.Panel,   Forward,        Ports.ControlBar, Ports.Sound,   Ports.Steps,
+    TMainWindowPorts CardPorts{Ports.Panel,     Forward,       Ports.ControlBar, Ports.Sound,   Ports.Steps,
                                Ports.Exercises, Ports.Windows, Ports.Exchange,   Ports.Notices, Ports.ModeLabel};
     TMainWindowState State;
+    TTodayLesson Lesson;
     TFakeCardView View;
     std::unique_ptr<TLearningLoop> Loop;
     std::unique_ptr<TWordCardLogic> Card;
     QList<qint32> Ids;
 
     explicit TCardWorld(const QList<QVariantMap> &words = ThreeWords())
+        : Lesson(State, words, Ports.Notices, Ports.ModeLabel), Ids(Lesson.Ids)
     {
-        Scheduler.Clock().Set(QDate(2024, 3, 14), QTime(10, 0));
-        qputenv(RootEnvironmentVariable, Root.path().toUtf8());
-        QString data;
-        InitAppDataFolder(data);
-        LoadDataFolder();
-        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-5"));
-        ClearRandomVorla();
         WriteSetting(Key(SettingKey::Display), QStringLiteral("EV"));
         WriteSetting(Key(SettingKey::ShowMeaningAfter), QStringLiteral("3"));
         WriteSetting(Key(SettingKey::ShowWordAfter), QStringLiteral("0"));
         SetCurrentSpeedWord(3000);
         WriteSetting(Key(SettingKey::ShowPhonetic), QStringLiteral("-1"));
-        {
-            TLessonFixture lesson(GetCurrentLessonDbPath());
-            Ids = lesson.Add(words);
-        }
-        State.LessonDatabase = std::make_unique<TVorlaDatabase>(GetCurrentLessonDbPath());
-        State.LessonDatabase->Connect();
-        State.SoundDatabase = std::make_unique<TVorlaDatabase>(GetCurrentSoundDbPath());
-        State.Schedule = std::make_unique<TWordSchedule>(State.Session, *State.LessonDatabase, *State.SoundDatabase,
-                                                         Ports.Notices, Ports.ModeLabel);
-        State.Schedule->BuildTodaySchedule(sbStartOfDay);
         State.Session.UserStarted = true;
         Loop = std::make_unique<TLearningLoop>(State, CardPorts);
         Card = std::make_unique<TWordCardLogic>(State, CardPorts, View);
@@ -107,11 +92,6 @@ struct TCardWorld
     {
         Card.reset();
         Loop.reset();
-        State.Schedule.reset();
-        State.LessonDatabase.reset();
-        State.SoundDatabase.reset();
-        qunsetenv(RootEnvironmentVariable);
-        LoadDataFolder();
     }
 
     qint64 Shown() const { return State.Session.WordsShownCount; }

@@ -5,7 +5,7 @@
 // the card.
 
 #include "support/FakeScheduler.h"
-#include "support/LessonFixture.h"
+#include "support/TodayLesson.h"
 #include "support/RecordingPorts.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -69,55 +69,35 @@ QRect InkRect(const QLabel *label)
 // once, the phonetic shown.
 struct TCardWindowWorld
 {
-    QTemporaryDir Root;
-    TFakeScheduler Scheduler;
+    TFakeClock Clock{QDateTime(QDate(2026, 5, 4), QTime(9, 0))};
+    TFakeScheduler Scheduler{Clock};
     TScopedFakeScheduler Installed{Scheduler.Install()};
     TScriptedMessageBoxes Boxes;
     TScopedMessageBoxes BoxScope{Boxes};
     TRecordingPorts Ports;
     TMainWindowState State;
+    TTodayLesson Lesson;
     std::unique_ptr<TFormVorla> Form;
     QList<qint32> Ids;
 
-    TCardWindowWorld()
+    static QList<QVariantMap> Words()
     {
-        Scheduler.Clock().Set(QDate(2026, 5, 4), QTime(9, 0));
-        qputenv(RootEnvironmentVariable, Root.path().toUtf8());
-        QString data;
-        InitAppDataFolder(data);
-        LoadDataFolder();
-        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-5"));
-        ClearRandomVorla();
+        return {{{QStringLiteral("title"), kTitle},
+                 {QStringLiteral("meaning"), kMeaning},
+                 {QStringLiteral("phonetic"), kPhonetic},
+                 {QStringLiteral("pos"), QStringLiteral("n")}},
+                {{QStringLiteral("title"), QStringLiteral("đi")}, {QStringLiteral("meaning"), QStringLiteral("to go")}}};
+    }
+
+    TCardWindowWorld()
+        : Lesson(State, Words(), Ports.Notices, Ports.ModeLabel), Ids(Lesson.Ids)
+    {
         WriteSetting(Key(SettingKey::ShowMeaningAfter), QStringLiteral("0"));
         WriteSetting(Key(SettingKey::ShowWordAfter), QStringLiteral("0"));
         WriteSetting(Key(SettingKey::ShowPhonetic), QStringLiteral("-1"));
         SetCurrentSpeedWord(3000);
-        {
-            TLessonFixture lesson(GetCurrentLessonDbPath());
-            Ids = lesson.Add({{{QStringLiteral("title"), kTitle},
-                               {QStringLiteral("meaning"), kMeaning},
-                               {QStringLiteral("phonetic"), kPhonetic},
-                               {QStringLiteral("pos"), QStringLiteral("n")}},
-                              {{QStringLiteral("title"), QStringLiteral("đi")},
-                               {QStringLiteral("meaning"), QStringLiteral("to go")}}});
-        }
-        State.LessonDatabase = std::make_unique<TVorlaDatabase>(GetCurrentLessonDbPath());
-        State.LessonDatabase->Connect();
-        State.SoundDatabase = std::make_unique<TVorlaDatabase>(GetCurrentSoundDbPath());
-        State.Schedule = std::make_unique<TWordSchedule>(State.Session, *State.LessonDatabase, *State.SoundDatabase,
-                                                         Ports.Notices, Ports.ModeLabel);
-        State.Schedule->BuildTodaySchedule(sbStartOfDay);
         Form = std::make_unique<TFormVorla>(State);
         Form->Connect(Ports.Ports, nullptr);
-    }
-    ~TCardWindowWorld()
-    {
-        Form.reset();
-        State.Schedule.reset();
-        State.LessonDatabase.reset();
-        State.SoundDatabase.reset();
-        qunsetenv(RootEnvironmentVariable);
-        LoadDataFolder();
     }
 
     TNodeRec ReadWord(int index)
