@@ -1,6 +1,7 @@
 #include "support/ManualTimers.h"
 #include "support/FakeClock.h"
 #include "support/LessonFixture.h"
+#include "support/TodayLesson.h"
 #include "support/RecordingPorts.h"
 #include "support/RecordingWaiter.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -37,7 +38,6 @@ QString Key(const char *key)
 // list built, and the loop over them. The user has started and play is on.
 struct TLoopWorld
 {
-    QTemporaryDir Root;
     TFakeClock Clock{QDateTime(kDay, QTime(10, 0))};
     TScopedClock ClockScope{Clock};
     TRecordingWaiter Waiter;
@@ -50,44 +50,26 @@ struct TLoopWorld
     TScopedTimerFactory TimerScope{Timers};
     TRecordingPorts Ports;
     TMainWindowState State;
+    TTodayLesson Lesson;
     std::unique_ptr<TLearningLoop> Loop;
     QList<qint32> Ids; // the lesson's words, all in today's list
 
-    explicit TLoopWorld(int words = 3)
+    static QList<QVariantMap> Words(int count)
     {
-        qputenv(RootEnvironmentVariable, Root.path().toUtf8());
-        QString data;
-        InitAppDataFolder(data);
-        LoadDataFolder();
-        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-5"));
-        ClearRandomVorla();
-        {
-            TLessonFixture lesson(GetCurrentLessonDbPath());
-            QList<QVariantMap> rows;
-            for (int i = 1; i <= words; ++i)
-                rows << QVariantMap{{QStringLiteral("title"), QStringLiteral("w%1").arg(i)},
-                                    {QStringLiteral("meaning"), QStringLiteral("m%1").arg(i)}};
-            Ids = lesson.Add(rows);
-        }
-        State.LessonDatabase = std::make_unique<TVorlaDatabase>(GetCurrentLessonDbPath());
-        State.LessonDatabase->Connect();
-        State.SoundDatabase = std::make_unique<TVorlaDatabase>(GetCurrentSoundDbPath());
-        State.Schedule = std::make_unique<TWordSchedule>(State.Session, *State.LessonDatabase, *State.SoundDatabase,
-                                                         Ports.Notices, Ports.ModeLabel);
-        State.Schedule->BuildTodaySchedule(sbStartOfDay);
+        QList<QVariantMap> rows;
+        for (int i = 1; i <= count; ++i)
+            rows << QVariantMap{{QStringLiteral("title"), QStringLiteral("w%1").arg(i)},
+                                {QStringLiteral("meaning"), QStringLiteral("m%1").arg(i)}};
+        return rows;
+    }
+
+    explicit TLoopWorld(int words = 3)
+        : Lesson(State, Words(words), Ports.Notices, Ports.ModeLabel), Ids(Lesson.Ids)
+    {
         State.Session.UserStarted = true;
         Ports.ModeLabel.Modes.clear();
         Loop = std::make_unique<TLearningLoop>(State, Ports.Ports);
         Loop->Timer().SetEnabled(true);
-    }
-    ~TLoopWorld()
-    {
-        Loop.reset();
-        State.Schedule.reset();
-        State.LessonDatabase.reset();
-        State.SoundDatabase.reset();
-        qunsetenv(RootEnvironmentVariable);
-        LoadDataFolder();
     }
 
     TManualTimer &LoopTimer() { return *Timers.Made.first(); }

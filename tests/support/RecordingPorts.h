@@ -96,7 +96,7 @@ public:
     {
         FLog.Add(QStringLiteral("ControlBar.ShowOver(%1)").arg(wordLoved ? 1 : 0));
         Visible = true;
-        return card.width();
+        return Width > 0 ? Width : card.width();
     }
     void Hide() override
     {
@@ -115,6 +115,8 @@ public:
         Visible = false;
     }
     bool Visible = false;
+    // The bar's width; 0: as wide as the card.
+    int Width = 0;
     bool IsRepeating() const override;
     void StopRepeatTimer() override;
     void ShowStopped() override { FLog.Add(QStringLiteral("ControlBar.ShowStopped")); }

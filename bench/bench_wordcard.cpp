@@ -1,0 +1,109 @@
+// The word card from the loop's decision to the card laid out and shown
+// (offscreen): the next word taken from today's list of a 400-word day, its
+// plan, the labels measured and placed, the window shown; then the same with
+// the first paint; the schedule's own share (it writes the view to the lesson
+// file) and the reviewing step, which writes nothing. Target: median under 5 ms.
+
+#include "BenchSupport.h"
+#include "support/FakeScheduler.h"
+#include "support/RecordingPorts.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include "learning/MainWindowState.h"
+#include "learning/WordSchedule.h"
+#include "storage/Folders.h"
+#include "storage/Settings.h"
+#include "ui/FormVorla.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kWords = 400;
+constexpr int kRuns = 91; // each run takes one word of today's list
+
+void Print(const char *what, double value, const char *unit)
+{
+    std::printf("%-62s %10.4f %s\n", what, value, unit);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    qputenv(RootEnvironmentVariable, root.path().toUtf8());
+    TScriptedMessageBoxes boxes;
+    TScopedMessageBoxes boxesScope(boxes);
+    TFakeScheduler scheduler;
+    scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
+    const TScopedFakeScheduler installed = scheduler.Install();
+
+    LoadDataFolder();
+    QDir().mkpath(DataFolder());
+    WriteSetting(SettingKey::Lesson, QStringLiteral("-5"));
+    WriteSetting(SettingKey::WordPerDay, QString::number(kWords));
+    WriteSetting(SettingKey::ShowPhonetic, QStringLiteral("-1"));
+    WriteSetting(SettingKey::ShowMeaningAfter, QStringLiteral("0"));
+    const QString lessonPath = GetCurrentLessonDbPath();
+    QDir().mkpath(QFileInfo(lessonPath).absolutePath());
+
+    TRecordingPorts ports;
+    TMainWindowState state;
+    state.LessonDatabase = std::make_unique<TVorlaDatabase>();
+    if (!BenchSupport::OpenTemplateCopy(lessonPath, *state.LessonDatabase))
+        return 1;
+    BenchSupport::AddWords(*state.LessonDatabase, kWords, [](int i) {
+        BenchSupport::TBenchWord word;
+        word.title = QStringLiteral("patience %1").arg(i + 1);
+        word.meaning = QStringLiteral("sự kiên nhẫn; lòng kiên trì, nhẫn nại %1").arg(i + 1);
+        word.phonetic = QStringLiteral("ˈpeɪʃ(ə)ns");
+        word.createdDate = QStringLiteral("2025-01-01");
+        return word;
+    });
+    state.SoundDatabase = std::make_unique<TVorlaDatabase>(GetCurrentSoundDbPath());
+    state.Schedule = std::make_unique<TWordSchedule>(state.Session, *state.LessonDatabase, *state.SoundDatabase,
+                                                     ports.Notices, ports.ModeLabel);
+    state.Schedule->BuildTodaySchedule(sbStartOfDay);
+
+    TFormVorla form(state);
+    form.Connect(ports.Ports, nullptr);
+    const auto putAway = [&] {
+        form.Logic()->FormClose();
+        form.hide();
+        ports.Log.Clear();
+    };
+
+    form.ShowNextWord(); // warm-up: fonts and the window made once
+    putAway();
+    const auto show = [&] {
+        form.ShowNextWord();
+        if (!form.isVisible())
+            std::fprintf(stderr, "the card did not show\n");
+    };
+    Print("learning step: next word to the card shown (median)", BenchSupport::MedianMs(show, kRuns, putAway), "ms");
+    Print("learning step: the same, with the first paint (median)", BenchSupport::MedianMs([&] {
+              show();
+              form.repaint();
+          }, kRuns, putAway), "ms");
+
+    Print("learning step: the schedule's next word alone (median)", BenchSupport::MedianMs([&] {
+              TNodeRec next;
+              state.Schedule->NextWord(next);
+          }, kRuns), "ms");
+
+    SetStep(QStringLiteral("2"));
+    Print("reviewing step: next word to the card shown (median)", BenchSupport::MedianMs(show, kRuns, putAway), "ms");
+    TNodeRec word;
+    state.LessonDatabase->ReadNode(1, word);
+    Print("full view of a word, laid out (median)", BenchSupport::MedianMs([&] { form.ShowWordFull(word); }, kRuns),
+          "ms");
+    putAway();
+    return 0;
+}
