@@ -1,8 +1,10 @@
 #include "base/Wait.h"
+#include "platform/Desktop.h"
 #include "platform/SessionSignals.h"
 #include "platform/SingleInstance.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "ui/FormStatus.h"
 #include "ui/MainForm.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/VorlaApplication.h"
@@ -23,8 +25,14 @@ void PreferX11()
 // A second start: the running program is left alone. Nothing is written.
 int LeaveAsSecondInstance()
 {
-    TLoggedNotices notices;
-    if (GetMinSystemTray(false) && QSystemTrayIcon::isSystemTrayAvailable())
+    const bool trayMode = GetMinSystemTray(false) && QSystemTrayIcon::isSystemTrayAvailable();
+    TFormStatus notices([trayMode] {
+        TNoticeAnchors anchors;
+        anchors.WorkArea = GetWorkArea();
+        anchors.TrayMode = trayMode;
+        return anchors;
+    });
+    if (trayMode)
         notices.ShowNotice(QStringLiteral("Vorla đã chạy!\r\nBạn đang thu nhỏ Vorla ở System Tray. \n\r"
                                           "Click vào biểu tượng Vorla ở System Tray sẽ mở bảng điều khiển."));
     else

@@ -5,6 +5,7 @@
 #include "base/MessageBoxes.h"
 #include "base/Wait.h"
 #include "learning/LoopSpeed.h"
+#include "learning/PanelLayout.h"
 #include "storage/Settings.h"
 
 #include <exception>
@@ -403,6 +404,14 @@ void TLearningLoop::ResetWordListStopColor()
         FPorts.Windows.SetWordListStopHeld(false);
 }
 
+void TLearningLoop::ArrangeMainPanel()
+{
+    FState.Session.ResetAllRememberedCount();
+    if (FState.LessonDatabase)
+        StoreTotalWords(*FState.LessonDatabase);
+    FPorts.Panel.ArrangeMainPanel();
+}
+
 void TLearningLoop::CloseControlBar()
 {
     FPorts.Sound.StopSound();
@@ -419,7 +428,7 @@ void TLearningLoop::StartLearnMode()
     FPorts.Exercises.StopTesting();
     ApplySpeed(false);
     SetStep(QStringLiteral("1"));
-    FPorts.Panel.ArrangeMainPanel();
+    ArrangeMainPanel();
     UpdateSpeedLabels(false);
     EnsurePlaying();
     FPorts.Panel.ShowDisplayMode(GetDisplay(), GetMode());
@@ -444,7 +453,7 @@ void TLearningLoop::StartReviewMode()
     FPorts.Exercises.StopPractise();
     FPorts.Exercises.StopTesting();
     SetStep(QStringLiteral("2"));
-    FPorts.Panel.ArrangeMainPanel();
+    ArrangeMainPanel();
     UpdateSpeedLabels(false);
     FPorts.Panel.ShowDisplayMode(GetDisplay(), GetMode());
     if (!HasUserStarted()) {
@@ -458,7 +467,8 @@ void TLearningLoop::StartReviewMode()
 void TLearningLoop::ApplySpeed(bool notice)
 {
     const bool wall = FPorts.Windows.IsWordListOpen();
-    const TSpeedTimings timings = ComputeSpeed(ReadSpeedInput(wall));
+    const TSpeedInput input = ReadSpeedInput(wall);
+    const TSpeedTimings timings = ComputeSpeed(input);
     if (notice)
         FPorts.Notices.ShowNotice(timings.Summary);
     SetCurrentSpeedWin(timings.IntervalMs);
@@ -466,7 +476,7 @@ void TLearningLoop::ApplySpeed(bool notice)
         SetCurrentSpeedWord(timings.DisplayMs);
         FTimer->SetInterval(timings.IntervalMs);
     }
-    FPorts.Panel.ShowSpeed(timings.Summary);
+    FPorts.Panel.ShowSpeed(input, timings.Summary);
 }
 
 void TLearningLoop::UpdateSpeedLabels(bool notice)

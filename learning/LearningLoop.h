@@ -59,6 +59,10 @@ public:
     // up and the program behaves as out of tray mode.
     bool InTrayMode() const;
 
+    // Lays the panel out for the activity in force: the all-remembered count
+    // starts again and an unknown word total is counted first.
+    void ArrangeMainPanel();
+
     void CloseControlBar();
     void UpdatePlayIndicator();
     void ShowLoopHeld();

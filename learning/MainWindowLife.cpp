@@ -172,7 +172,7 @@ void TMainWindowLife::InitializeMainWindow()
     FPorts.Panel.PlaceControlPanel();
     FPorts.Panel.ShowDisplayMode(GetDisplay(), GetMode());
     FLoop.UpdateSpeedLabels(false);
-    FPorts.Panel.ArrangeMainPanel();
+    FLoop.ArrangeMainPanel();
 
     if (GetRunReview())
         FLoop.StartReviewMode();
@@ -244,7 +244,7 @@ void TMainWindowLife::ImageCloseHoverClick()
         QuitApplication();
         return;
     }
-    FPorts.Panel.ArrangeMainPanel();
+    FLoop.ArrangeMainPanel();
     if (!FLoop.HasUserStarted())
         FPorts.Steps.ShowStepWindow();
     if (FLoop.InTrayMode())

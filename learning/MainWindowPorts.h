@@ -1,10 +1,12 @@
 #pragma once
 
 #include "learning/DisplayModes.h"
+#include "learning/LoopSpeed.h"
 #include "learning/Notices.h"
 #include "storage/NodeRec.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -27,18 +29,21 @@ public:
     virtual void SetStepCaption(const QString &caption) = 0;
     // The fixed look of the panel's controls (colours, hints, captions).
     virtual void SetUpControls() = 0;
-    // Lays the panel out for the current activity and step.
+    // Lays the panel out for the current activity and step (the loop's
+    // ArrangeMainPanel does what the layout asks of the logic first).
     virtual void ArrangeMainPanel() = 0;
     // Places the panel at its computed place on the screen.
     virtual void PlaceControlPanel() = 0;
     // The display block: the Display code and, for "A", the mode of the moment.
     virtual void ShowDisplayMode(const QString &display, const QString &mode) = 0;
     // The speed block: the numbers of the current context and the summary hint.
-    virtual void ShowSpeed(const QString &summary) = 0;
+    virtual void ShowSpeed(const TSpeedInput &speeds, const QString &summary) = 0;
     // The loved and learned counters.
     virtual void UpdateCounters() = 0;
     // The word arrows: ">" always, "<" when there is a word to step back to.
     virtual void ShowWordArrows(bool previousShown) = 0;
+    // The title of the word list just loaded, in its banner.
+    virtual void ShowListCaption(const QString &title) = 0;
 
     // The tray: the icon, and the main window hidden into it or shown again.
     virtual bool IsSystemTrayAvailable() const = 0;
@@ -135,6 +140,21 @@ public:
     // or off screen) and hides the chooser panels; used at start in tray mode.
     virtual void PlaceForTrayStart(bool startButtonShown, bool firstRun) = 0;
     virtual void MoveStepWindowOffScreen() = 0;
+    // Where the step window is on the screen (empty while it has no place).
+    virtual QRect StepWindowGeometry() const = 0;
+    // Its hearing panel shows (the notice pop-up sits lower without it).
+    virtual bool IsHearingPanelVisible() const = 0;
+    // Moves it to the place with its four step panels (learn, practise, test,
+    // review) shown.
+    virtual void PlaceStepWindow(QPoint topLeft) = 0;
+    // Stay-on-top or a normal window; either way brought to the front.
+    virtual void StyleStepWindow(bool stayOnTop) = 0;
+    // The mouse rests on the step button: the start countdown stops; released,
+    // it goes on.
+    virtual void HoldCountDown(bool held) = 0;
+    // In tray mode, under the step button: the start label reads "1" and the
+    // start panel hides.
+    virtual void ShowTrayStart() = 0;
 
     virtual bool CompletionExists() const = 0;
     // Makes the completion window on first use; making it opens the lesson's

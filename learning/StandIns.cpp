@@ -1,7 +1,6 @@
 #include "learning/StandIns.h"
 
 #include "base/IntegerText.h"
-#include "base/Log.h"
 #include "learning/WordSchedule.h"
 #include "storage/Settings.h"
 
@@ -100,6 +99,12 @@ void TStandInStepWindows::ShowStepWindow()
     FCountDown->SetEnabled(true);
 }
 
+void TStandInStepWindows::HoldCountDown(bool held)
+{
+    // Released, the countdown goes on only where one was counting.
+    FCountDown->SetEnabled(!held && FCount > 0);
+}
+
 void TStandInStepWindows::CountDownTimer()
 {
     if (GetPaused())
@@ -111,6 +116,7 @@ void TStandInStepWindows::CountDownTimer()
 void TStandInStepWindows::ClickStart()
 {
     FCountDown->SetEnabled(false);
+    FCount = 0;
     if (OnStart)
         OnStart();
 }
@@ -141,26 +147,4 @@ void TStandInExercises::StopPractise()
 void TStandInExercises::StopTesting()
 {
     ClearTesting();
-}
-
-// --- Notices ----------------------------------------------------------------------------------
-
-void TLoggedNotices::ShowInfo(const QString &text)
-{
-    qCInfo(lcVorla).noquote() << "info:" << text;
-}
-
-void TLoggedNotices::ShowNotice(const QString &text)
-{
-    qCInfo(lcVorla).noquote() << "notice:" << text;
-}
-
-void TLoggedNotices::ShowWarning(const QString &text)
-{
-    qCInfo(lcVorla).noquote() << "warning:" << text;
-}
-
-void TLoggedNotices::ShowError(const QString &text)
-{
-    qCInfo(lcVorla).noquote() << "error:" << text;
 }

@@ -94,6 +94,12 @@ public:
     void ResetStepPanelColors() override {}
     void PlaceForTrayStart(bool, bool) override {}
     void MoveStepWindowOffScreen() override {}
+    QRect StepWindowGeometry() const override { return {}; }
+    bool IsHearingPanelVisible() const override { return true; }
+    void PlaceStepWindow(QPoint) override {}
+    void StyleStepWindow(bool) override {}
+    void HoldCountDown(bool held) override;
+    void ShowTrayStart() override {}
 
     bool CompletionExists() const override { return FCompletionExists; }
     void EnsureCompletion() override;
@@ -153,14 +159,4 @@ class TStandInDailyExchange final : public TDailyExchange
 {
 public:
     bool RunDailySync() override { return true; }
-};
-
-// The notice pop-up is not built yet: notices go to the log.
-class TLoggedNotices final : public TNotices
-{
-public:
-    void ShowInfo(const QString &text) override;
-    void ShowNotice(const QString &text) override;
-    void ShowWarning(const QString &text) override;
-    void ShowError(const QString &text) override;
 };

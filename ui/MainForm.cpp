@@ -8,26 +8,128 @@
 #include "platform/WindowManager.h"
 #include "storage/Settings.h"
 #include "ui/ErrorSnapshot.h"
+#include "ui/FormInfo.h"
+#include "ui/FormStatus.h"
+#include "ui/WindowLooks.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
+#include <QToolTip>
+
+// --- Window pieces ------------------------------------------------------------------------------
+
+// The full-screen colour behind the panel, shown while the window has a colour
+// (see ApplyFormColor). It takes neither the focus nor a taskbar button; its
+// right button opens the panel's menu.
+class TFormBackdrop final : public QWidget
+{
+public:
+    explicit TFormBackdrop(std::function<void()> menu)
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus), FMenu(std::move(menu))
+    {
+        setObjectName(QStringLiteral("FormBackdrop"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
+        setAutoFillBackground(true);
+    }
+    void SetColor(const QColor &color)
+    {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, color);
+        setPalette(palette);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::RightButton && FMenu)
+            FMenu();
+    }
+
+private:
+    std::function<void()> FMenu;
+};
+
+// The step window as the logic sees it: every showing also places it above
+// the panel and styles it, as the main window's ShowStepWindow does.
+class TPanelStepWindows final : public TStepWindows
+{
+public:
+    TPanelStepWindows(TStepWindows &inner, std::function<void()> shown) : FInner(inner), FShown(std::move(shown)) {}
+    void ShowStepWindow() override
+    {
+        FInner.ShowStepWindow();
+        FShown();
+    }
+    void HideStepWindow() override { FInner.HideStepWindow(); }
+    bool IsStepWindowVisible() const override { return FInner.IsStepWindowVisible(); }
+    bool IsStartPanelVisible() const override { return FInner.IsStartPanelVisible(); }
+    void ClickStart() override { FInner.ClickStart(); }
+    void ResetStepPanelColors() override { FInner.ResetStepPanelColors(); }
+    void PlaceForTrayStart(bool startButtonShown, bool firstRun) override
+    {
+        FInner.PlaceForTrayStart(startButtonShown, firstRun);
+    }
+    void MoveStepWindowOffScreen() override { FInner.MoveStepWindowOffScreen(); }
+    QRect StepWindowGeometry() const override { return FInner.StepWindowGeometry(); }
+    bool IsHearingPanelVisible() const override { return FInner.IsHearingPanelVisible(); }
+    void PlaceStepWindow(QPoint topLeft) override { FInner.PlaceStepWindow(topLeft); }
+    void StyleStepWindow(bool stayOnTop) override { FInner.StyleStepWindow(stayOnTop); }
+    void HoldCountDown(bool held) override { FInner.HoldCountDown(held); }
+    void ShowTrayStart() override { FInner.ShowTrayStart(); }
+    bool CompletionExists() const override { return FInner.CompletionExists(); }
+    void EnsureCompletion() override { FInner.EnsureCompletion(); }
+    bool IsCompletionVisible() const override { return FInner.IsCompletionVisible(); }
+    void SetAllLearned(bool allLearned) override { FInner.SetAllLearned(allLearned); }
+    void ShowLearnDone() override { FInner.ShowLearnDone(); }
+    void OfferLearnAgainOrMore() override { FInner.OfferLearnAgainOrMore(); }
+    void LearnAgain() override { FInner.LearnAgain(); }
+
+private:
+    TStepWindows &FInner;
+    std::function<void()> FShown;
+};
 
 namespace {
+
 const QString PlayColor = QStringLiteral("00ff00");
 const QString StopColor = QStringLiteral("ff0000");
 const QString HeldColor = QStringLiteral("f3ca3d");
+const QString HoverGlyphColor = QStringLiteral("ffff00");
+const QString PanelMainColor = QStringLiteral("2b3436");
 
-QString Css(const QString &background, const QString &text)
+// The panel's geometry, in the panel's own pixels.
+constexpr int PanelWidth = 522;
+constexpr int PanelHeight = 118;
+constexpr int HeadHeight = 20;
+constexpr int BlockTop = 22;
+constexpr int BlockWidth = 94;
+constexpr int BlockHeight = 62;
+constexpr int BlockStride = 96;
+constexpr int RecordTop = 86;
+constexpr int RowHeight = 32;
+constexpr int ExerciseWidth = 58;
+constexpr int ExerciseStride = 64;
+constexpr int CounterWidth = 58;
+constexpr int CounterHeight = 24;
+constexpr int LearnedTop = 24;
+constexpr int TotalWordsTop = 7;
+constexpr int HintPauseMs = 3500;
+
+QFont PanelFont(int points, bool bold)
 {
-    return QStringLiteral("background:#%1;color:#%2;").arg(background, text);
+    QFont font(QStringLiteral("DejaVu Sans"), points, bold ? QFont::Bold : QFont::Normal);
+    SmoothFont(font);
+    return font;
 }
 
 QIcon TrayImage()
@@ -36,12 +138,49 @@ QIcon TrayImage()
     pixmap.fill(HexToColor(QStringLiteral("368aca")));
     QPainter painter(&pixmap);
     painter.setPen(Qt::white);
-    QFont font(QStringLiteral("DejaVu Sans"), 16, QFont::Bold);
-    painter.setFont(font);
+    painter.setFont(PanelFont(16, true));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("V"));
     return QIcon(pixmap);
 }
+
+// The loudspeaker of automatic pronunciation: sound waves when on, a red cross when off.
+QPixmap SpeakerImage(bool on)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(QPolygonF({{3, 9}, {7, 9}, {12, 4}, {12, 20}, {7, 15}, {3, 15}}));
+    QPen pen(Qt::white, 2);
+    painter.setBrush(Qt::NoBrush);
+    if (on) {
+        painter.setPen(pen);
+        painter.drawArc(QRectF(9, 8, 6, 8), -60 * 16, 120 * 16);
+        painter.drawArc(QRectF(9, 4, 12, 16), -60 * 16, 120 * 16);
+    } else {
+        pen.setColor(QColor(0xff, 0x5a, 0x5a));
+        painter.setPen(pen);
+        painter.drawLine(15, 8, 21, 16);
+        painter.drawLine(21, 8, 15, 16);
+    }
+    return pixmap;
+}
+
+// Labels whose width follows their text.
+bool SizedToText(const QString &name)
+{
+    static const QStringList names{
+        QStringLiteral("LabelDisplay"),   QStringLiteral("LabelMode"),        QStringLiteral("LabelDelay"),
+        QStringLiteral("LabelSpeedWord"), QStringLiteral("LabelSpeedWin"),    QStringLiteral("LabelSpeedNum"),
+        QStringLiteral("LabelTotalWords"), QStringLiteral("LabelLoved_Count"), QStringLiteral("LabelLearned_Count")};
+    return names.contains(name);
+}
+
 } // namespace
+
+// --- Creation -----------------------------------------------------------------------------------
 
 TMainForm::TMainForm(TExceptionHooks &hooks)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
@@ -49,13 +188,18 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vorla"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(PanelWidth, PanelHeight);
+    setAutoFillBackground(true);
 
-    FCard = std::make_unique<TStandInWordCard>(FState, FNotices);
+    FStatus = std::make_unique<TFormStatus>([this] { return NoticeAnchors(); });
+    FBackdrop = std::make_unique<TFormBackdrop>([this] { PopupMenu(); });
+    FCard = std::make_unique<TStandInWordCard>(FState, *FStatus);
     FControlBar = std::make_unique<TStandInControlBar>(*FCard);
     FSteps = std::make_unique<TStandInStepWindows>(FState);
+    FStepWindows = std::make_unique<TPanelStepWindows>(*FSteps, [this] { PlaceStepWindowAbovePanel(); });
     FExercises = std::make_unique<TStandInExercises>(FState);
-    FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, FSound, *FSteps, *FExercises, FWindows,
-                                      FExchange, FNotices, *this});
+    FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, FSound, *FStepWindows, *FExercises, FWindows,
+                                      FExchange, *FStatus, *this});
     FLoop = std::make_unique<TLearningLoop>(FState, *FPorts);
     FLife = std::make_unique<TMainWindowLife>(FState, *FPorts, *FLoop);
     FSteps->OnStart = [this] { FLoop->StepStart(); };
@@ -77,19 +221,7 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
         return true;
     });
 
-    auto *layout = new QHBoxLayout(this); // owned by the form
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    PanelControl = AddLabel(QStringLiteral("PanelControl"), QString(), 40);
-    PanelStep = AddLabel(QStringLiteral("PanelStep"), QStringLiteral("L"), 40);
-    LabelDisplay = AddLabel(QStringLiteral("LabelDisplay"), QStringLiteral("A"), 48);
-    LabelMode = AddLabel(QStringLiteral("LabelMode"), QString(), 40);
-    LabelLeft = AddLabel(QStringLiteral("LabelLeft"), QStringLiteral("<"), 28);
-    LabelRight = AddLabel(QStringLiteral("LabelRight"), QStringLiteral(">"), 28);
-    LabelMenu = AddLabel(QStringLiteral("LabelMenu"), QStringLiteral("Menu"), 56);
-    LabelMinimize = AddLabel(QStringLiteral("LabelMinimize"), QStringLiteral("_"), 28);
-    LabelClose = AddLabel(QStringLiteral("LabelClose"), QStringLiteral("X"), 28);
-    setFixedSize(sizeHint().width(), 40);
+    BuildPanel();
 
     PopupMenuTray = new QMenu(this); // owned by the form
     PopupMenuTray->addAction(QStringLiteral("Thoát"), this, [this] { FLife->ImageCloseHoverClick(); });
@@ -115,16 +247,153 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
 
 TMainForm::~TMainForm() = default;
 
-QLabel *TMainForm::AddLabel(const QString &name, const QString &text, int width)
+QLabel *TMainForm::AddControl(QWidget *parent, const QString &name, const QRect &place, const QString &caption,
+                              int points, bool bold)
 {
-    auto *label = new QLabel(text, this); // owned by the form
+    auto *label = new QLabel(caption, parent); // owned by its parent
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedSize(width, 40);
-    label->setFont(QFont(QStringLiteral("DejaVu Sans"), 11, QFont::Bold));
-    label->installEventFilter(this);
-    layout()->addWidget(label);
+    label->setGeometry(place);
+    label->setFont(PanelFont(points, bold));
+    Register(label);
+    SetColors(label, {QString(), QStringLiteral("ffffff")});
     return label;
+}
+
+QLabel *TMainForm::AddImage(QWidget *parent, const QString &name, const QRect &place, const QString &glyph,
+                            const QString &color, int points)
+{
+    QLabel *image = AddControl(parent, name, place, glyph, points);
+    SetColors(image, {QString(), color});
+    return image;
+}
+
+void TMainForm::Register(QWidget *control)
+{
+    control->installEventFilter(this);
+    control->setFocusPolicy(Qt::NoFocus);
+    FControls.insert(control->objectName(), control);
+}
+
+// The panel's controls at their places. What shows, and in which colour, is
+// the layout's to say (SetUpControls, ArrangeMainPanel).
+void TMainForm::BuildPanel()
+{
+    const QString white = QStringLiteral("ffffff");
+    const auto block = [this](const char *name, int index, int width = BlockWidth) {
+        return AddControl(this, QString::fromLatin1(name), QRect(index * BlockStride, BlockTop, width, BlockHeight));
+    };
+    const auto caption = [this](QWidget *panel, const char *name) {
+        return AddControl(panel, QString::fromLatin1(name), QRect(0, 2, BlockWidth, 14), QString(), 8, true);
+    };
+    const auto pair = [this](QWidget *parent, const char *plain, const char *hover, const QRect &place,
+                             const QString &glyph, const QString &color, const QString &hoverColor, int points) {
+        AddImage(parent, QString::fromLatin1(plain), place, glyph, color, points);
+        AddImage(parent, QString::fromLatin1(hover), place, glyph, hoverColor, points)->hide();
+    };
+
+    // ImageMain: the dark frame behind the blocks.
+    PanelMain = AddControl(this, QStringLiteral("PanelMain"), rect());
+    SetColors(PanelMain, {PanelMainColor, white});
+
+    PanelHead = AddControl(this, QStringLiteral("PanelHead"), QRect(0, 0, PanelWidth, HeadHeight));
+    LabelLeft = AddControl(PanelHead, QStringLiteral("LabelLeft"), QRect(4, 0, 22, HeadHeight), QStringLiteral("<"), 10, true);
+    LabelRight = AddControl(PanelHead, QStringLiteral("LabelRight"), QRect(28, 0, 22, HeadHeight), QStringLiteral(">"), 10, true);
+    AddControl(PanelHead, QStringLiteral("LabelMenu"), QRect(PanelWidth - 106, 0, 52, HeadHeight), QStringLiteral("Menu"), 9, true);
+    QLabel *minimize = AddControl(PanelHead, QStringLiteral("PanelMinimize"), QRect(PanelWidth - 50, 2, 22, 16));
+    AddControl(minimize, QStringLiteral("LabelMinimize"), QRect(0, 0, 22, 16), QStringLiteral("_"), 9, true);
+    AddControl(PanelHead, QStringLiteral("LabelClose"), QRect(PanelWidth - 24, 0, 22, HeadHeight), QStringLiteral("X"), 10, true);
+
+    PanelStep = block("PanelStep", 0);
+    PanelStep->setFont(PanelFont(26, true));
+    PanelControl = AddControl(PanelStep, QStringLiteral("PanelControl"), QRect(4, 40, 18, 18), QString(), 7);
+
+    QLabel *display = block("PanelDisplay", 1);
+    caption(display, "LabelCaptionDisplay");
+    AddControl(display, QStringLiteral("LabelDisplay"), QRect(36, 30, 20, 28), QStringLiteral("A"), 18, true);
+    LabelMode = AddControl(display, QStringLiteral("LabelMode"), QRect(60, 38, 28, 16), QString(), 9, true);
+    AddControl(display, QStringLiteral("LabelDelay"), QRect(74, 2, 14, 14), QString(), 8, true)->hide();
+
+    QLabel *speed = block("PanelSpeed", 2);
+    caption(speed, "LabelCaptionSpeed");
+    AddImage(speed, QStringLiteral("ImageSpeedNormal"), QRect(27, 18, 40, 20), QStringLiteral("▶"), QStringLiteral("368aca"), 12);
+    AddImage(speed, QStringLiteral("ImageSpeedFast"), QRect(27, 18, 40, 20), QStringLiteral("▶▶"), QStringLiteral("ff4c8f"), 12)->hide();
+    for (const char *number : {"LabelSpeedWord", "LabelSpeedWin", "LabelSpeedNum"})
+        AddControl(speed, QString::fromLatin1(number), QRect(5, 38, 20, 20), QStringLiteral("0"), 12, true);
+
+    PanelLoved = block("PanelLoved", 3);
+    caption(PanelLoved, "LabelCaptionLoved");
+    LabelLoved_Count = AddControl(PanelLoved, QStringLiteral("LabelLoved_Count"), QRect(0, 20, 20, 24), QStringLiteral("0"), 16, true);
+    AddImage(PanelLoved, QStringLiteral("ImageLoveOff"), QRect(74, 42, 18, 18), QStringLiteral("♡"), QStringLiteral("9aa5b1"), 12)->hide();
+    AddImage(PanelLoved, QStringLiteral("ImageLoveOn"), QRect(72, 40, 18, 18), QStringLiteral("♥"), QStringLiteral("f463c4"), 12)->hide();
+
+    PanelStat = block("PanelStat", 4);
+    caption(PanelStat, "LabelCaptionLearned");
+    LabelLearned_Count = AddControl(PanelStat, QStringLiteral("LabelLearned_Count"), QRect(0, LearnedTop, 20, 24), QStringLiteral("0"), 16, true);
+    pair(PanelStat, "ImageStat", "ImageStatHover", QRect(70, 44, 22, 16), QStringLiteral("▁▃▆"), QStringLiteral("368aca"),
+         QStringLiteral("ff5a15"), 8);
+
+    PanelConfig = AddControl(this, QStringLiteral("PanelConfig"), QRect(5 * BlockStride, BlockTop, PanelWidth - 5 * BlockStride, BlockHeight));
+    pair(PanelConfig, "ImageConfig", "ImageConfigHover", QRect(9, 4, 24, 24), QStringLiteral("⚙"), white, HoverGlyphColor, 14);
+    pair(PanelConfig, "ImageClose", "ImageCloseHover", QRect(9, 34, 24, 24), QStringLiteral("✕"), white, HoverGlyphColor, 14);
+    pair(PanelConfig, "ImageExit", "ImageExitHover", QRect(9, 34, 24, 24), QStringLiteral("↩"), white, HoverGlyphColor, 14);
+
+    QLabel *record = AddControl(this, QStringLiteral("PanelRecord"), QRect(0, RecordTop, PanelWidth, RowHeight));
+    pair(record, "ImageList", "ImageListHover", QRect(6, 4, 24, 24), QStringLiteral("☰"), white, HoverGlyphColor, 14);
+    LabelTotalWords = AddControl(record, QStringLiteral("LabelTotalWords"), QRect(34, TotalWordsTop, 20, 18), QStringLiteral("0"), 11, true);
+    QLabel *speaker = AddControl(record, QStringLiteral("ImageSpeaker"), QRect(110, 4, 24, 24));
+    speaker->setPixmap(SpeakerImage(true));
+    QLabel *speakerOff = AddControl(record, QStringLiteral("ImageSpeakerOff"), QRect(110, 4, 24, 24));
+    speakerOff->setPixmap(SpeakerImage(false));
+    speakerOff->hide();
+    AddImage(record, QStringLiteral("ImageRepeatOn"), QRect(142, 4, 24, 24), QStringLiteral("↻"), white, 14);
+    AddImage(record, QStringLiteral("ImageRepeatOff"), QRect(142, 4, 24, 24), QStringLiteral("↻"), QStringLiteral("86b6dc"), 14)->hide();
+    AddImage(record, QStringLiteral("ImageNoRandom"), QRect(174, 4, 24, 24), QStringLiteral("⇉"), white, 14);
+    AddImage(record, QStringLiteral("ImageRandom"), QRect(174, 4, 24, 24), QStringLiteral("⇄"), white, 14)->hide();
+    CheckBoxShowPhonetic = new QCheckBox(QStringLiteral("/ə/"), record); // owned by the strip
+    CheckBoxShowPhonetic->setObjectName(QStringLiteral("CheckBoxShowPhonetic"));
+    CheckBoxShowPhonetic->setGeometry(212, 6, 64, 20);
+    CheckBoxShowPhonetic->setFont(PanelFont(10, true));
+    Register(CheckBoxShowPhonetic);
+    SetColors(CheckBoxShowPhonetic, {QString(), white});
+    pair(record, "ImageRecord", "ImageRecord_Hover", QRect(288, 4, 24, 24), QStringLiteral("●"), QStringLiteral("ff3b3b"),
+         QStringLiteral("ff8a8a"), 14);
+
+    // The exercise row and its counter and clock; the layout places and shows them.
+    struct TExercise
+    {
+        const char *Panel;
+        const char *Caption;
+        const char *Image;
+        const char *Glyph;
+        const char *Flag;
+    };
+    const TExercise exercises[] = {
+        {"PanelWordMatch", "", nullptr, nullptr, "LabelAutoPractise"},
+        {"PanelSeeing", "", "ImageSeeing", "◉", "LabelAutoSeeing"},
+        {"PanelHearing", "", "ImageHearing", "♫", "LabelAutoHearing"},
+        {"PanelTesting", "", "ImageTesting", "✓", "LabelAutoTesting"},
+        {"PanelExit", "■", nullptr, nullptr, nullptr},
+    };
+    int left = 0;
+    for (const TExercise &exercise : exercises) {
+        QLabel *panel = AddControl(this, QString::fromLatin1(exercise.Panel),
+                                   QRect(left, PanelHeight - RowHeight, ExerciseWidth, RowHeight),
+                                   QString::fromUtf8(exercise.Caption), 13, true);
+        if (exercise.Image)
+            AddImage(panel, QString::fromLatin1(exercise.Image), panel->rect(), QString::fromUtf8(exercise.Glyph), white, 14);
+        if (exercise.Flag)
+            AddControl(panel, QString::fromLatin1(exercise.Flag), QRect(ExerciseWidth - 12, 0, 11, 13), QStringLiteral("a"), 8, true);
+        panel->hide();
+        left += ExerciseStride;
+    }
+    PanelTestWordNum = AddControl(this, QStringLiteral("PanelTestWordNum"), QRect(0, 0, CounterWidth, CounterHeight),
+                                  QStringLiteral("0/0"), 10, true);
+    PanelTestWordNum->hide();
+    AddControl(this, QStringLiteral("PanelElapse"), QRect(CounterWidth + 6, 0, CounterWidth, CounterHeight),
+               QStringLiteral("00:00"), 10, true)
+        ->hide();
 }
 
 bool TMainForm::FormCreate()
@@ -139,34 +408,92 @@ void TMainForm::ShowMainWindow()
     FLife->FormShow();
 }
 
+QWidget &TMainForm::Backdrop() const
+{
+    return *FBackdrop;
+}
+
 // --- Events -----------------------------------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseButtonPress)
-        return QWidget::eventFilter(watched, event);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() == Qt::RightButton) {
-        PopupMenu();
+    switch (event->type()) {
+    case QEvent::Enter:
+        Hover(watched, true);
+        break;
+    case QEvent::Leave:
+        Hover(watched, false);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == PanelHead || watched == PanelConfig) {
+            PanelHeadDblClick();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            PopupMenu();
+            return true;
+        }
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QString name = watched->objectName();
+        if (watched == PanelControl) {
+            FLoop->PanelControlClick();
+        } else if (watched == LabelLeft) {
+            FLoop->ShowPreviousWord();
+        } else if (watched == LabelRight) {
+            FLoop->ShowNextWord();
+        } else if (name == u"LabelMenu") {
+            PopupMenu();
+        } else if (name == u"LabelMinimize" || name == u"PanelMinimize") {
+            if (FStepWindows->IsStepWindowVisible())
+                FStepWindows->HideStepWindow();
+            MinimizeToTray();
+        } else if (name == u"LabelClose" || name.startsWith(u"ImageClose") || name.startsWith(u"ImageExit")) {
+            FLife->ImageCloseHoverClick();
+        } else {
+            return false;
+        }
         return true;
     }
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    if (watched == PanelControl)
-        FLoop->PanelControlClick();
-    else if (watched == LabelLeft)
-        FLoop->ShowPreviousWord();
-    else if (watched == LabelRight)
-        FLoop->ShowNextWord();
-    else if (watched == LabelMenu)
-        PopupMenu();
-    else if (watched == LabelMinimize)
-        MinimizeToTray();
-    else if (watched == LabelClose)
-        FLife->ImageCloseHoverClick();
-    else
-        return false;
-    return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::Hover(QObject *watched, bool entering)
+{
+    const QString name = watched->objectName();
+    QWidget *control = FControls.value(name);
+    if (control != watched)
+        return;
+    // A control hidden under the mouse is left without the mouse having moved.
+    if (!entering && control->isHidden())
+        return;
+    if (name == u"LabelSpeedWord" || name == u"LabelSpeedWin") {
+        // The speed notice stays while the mouse rests on a speed number.
+        if (entering)
+            FStatus->HideTimer().MouseEntered();
+        else
+            FStatus->HideTimer().MouseLeft();
+        return;
+    }
+    const TPanelLooks looks = HoverLooks(name, entering, Activity());
+    if (!looks.IsEmpty())
+        ApplyLooks(looks);
+    if (watched != PanelStep)
+        return;
+    if (entering) {
+        ShowStepWindow();
+        if (FLoop->InTrayMode())
+            FStepWindows->ShowTrayStart();
+        FStepWindows->HoldCountDown(true);
+    } else if (StepLeaveRestartsCountDown(FLoop->HasUserStarted(), GetStartAutoRun())) {
+        FStepWindows->HoldCountDown(false);
+    }
 }
 
 void TMainForm::mousePressEvent(QMouseEvent *event)
@@ -190,6 +517,128 @@ void TMainForm::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ShowBackdrop();
+}
+
+void TMainForm::ShowBackdrop()
+{
+    if (FWindowColor.isEmpty() || FBackdrop->isVisible())
+        return;
+    FBackdrop->setGeometry(GetWorkArea());
+    FBackdrop->show();
+    raise();
+}
+
+void TMainForm::hideEvent(QHideEvent *event)
+{
+    FBackdrop->hide();
+    QWidget::hideEvent(event);
+}
+
+// --- Looks ------------------------------------------------------------------------------------
+
+void TMainForm::ApplyLooks(const TPanelLooks &looks)
+{
+    // Shown controls first: a hover image then comes up before its plain image
+    // goes from under the mouse.
+    QList<QWidget *> hidden;
+    for (auto it = looks.Items().cbegin(); it != looks.Items().cend(); ++it) {
+        QWidget *control = FControls.value(it.key());
+        if (!control) {
+            qCWarning(lcVorla) << "the panel has no control named" << it.key();
+            continue;
+        }
+        const TControlLook &look = it.value();
+        if (look.Color || look.FontColor) {
+            TColors colors = FColors.value(control);
+            if (look.Color)
+                colors.Background = *look.Color;
+            if (look.FontColor)
+                colors.Text = *look.FontColor;
+            SetColors(control, colors);
+        }
+        if (look.Caption) {
+            if (auto *label = qobject_cast<QLabel *>(control)) {
+                label->setText(*look.Caption);
+                if (SizedToText(it.key()))
+                    label->adjustSize();
+            }
+        }
+        if (look.Hint)
+            control->setToolTip(NoticeDisplayText(*look.Hint));
+        if (look.Left || look.Top)
+            control->move(look.Left.value_or(control->x()), look.Top.value_or(control->y()));
+        if (look.Checked) {
+            if (auto *box = qobject_cast<QCheckBox *>(control)) {
+                const QSignalBlocker quiet(box);
+                box->setChecked(*look.Checked);
+            }
+        }
+        if (look.Visible && *look.Visible)
+            control->show();
+        else if (look.Visible)
+            hidden.append(control);
+    }
+    for (QWidget *control : std::as_const(hidden))
+        control->hide();
+    UpdateMask();
+}
+
+void TMainForm::SetColors(QWidget *control, const TColors &colors)
+{
+    FColors.insert(control, colors);
+    const QString background =
+        colors.Background.isEmpty() ? QStringLiteral("transparent") : QStringLiteral("#") + colors.Background;
+    control->setStyleSheet(QStringLiteral("background:%1;color:%2;").arg(background, CssColor(colors.Text)));
+}
+
+QString TMainForm::CssColor(const QString &color) const
+{
+    if (color == QLatin1String(SystemWindowTextColor))
+        return palette().color(QPalette::WindowText).name();
+    if (color == QLatin1String(SystemInfoBackgroundColor))
+        return QToolTip::palette().color(QPalette::ToolTipBase).name();
+    return QStringLiteral("#") + (color.isEmpty() ? QStringLiteral("ffffff") : color);
+}
+
+// Where the window has no colour, only its visible controls take the mouse
+// and show; the rest of the panel's rectangle is see-through.
+void TMainForm::UpdateMask()
+{
+    if (!FWindowColor.isEmpty()) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    QRegion shown;
+    for (QWidget *control : std::as_const(FControls))
+        if (control->parentWidget() == this && control->isVisibleTo(this))
+            shown += control->geometry();
+    if (shown.isEmpty())
+        shown = QRect(0, 0, 1, 1); // an empty mask would clear the mask
+    if (mask() != shown)
+        setMask(shown);
+}
+
+TPanelMetrics TMainForm::Metrics() const
+{
+    TPanelMetrics metrics;
+    metrics.MainHeight = PanelMain->height();
+    metrics.ExerciseRowHeight = RowHeight;
+    for (const QString &name : ExerciseRow())
+        metrics.ExerciseWidths.append(FControls.value(name)->width());
+    metrics.TestCounter = PanelTestWordNum->size();
+    return metrics;
+}
+
+TPanelActivity TMainForm::Activity() const
+{
+    return ReadPanelActivity(FWindows.IsWordListOpen());
+}
+
 // --- The panel --------------------------------------------------------------------------------
 
 void TMainForm::ShowPlayState(TPlayState state)
@@ -199,7 +648,7 @@ void TMainForm::ShowPlayState(TPlayState state)
         return;
     FShownPlayState = int(state);
     const QString &color = state == TPlayState::Playing ? PlayColor : state == TPlayState::Stopped ? StopColor : HeldColor;
-    PanelControl->setStyleSheet(Css(color, QStringLiteral("000000")));
+    SetColors(PanelControl, {color, QStringLiteral("000000")});
     PanelControl->setText(state == TPlayState::Playing ? QStringLiteral("▶") : QStringLiteral("■"));
     if (state != TPlayState::Held)
         PanelControl->setToolTip(state == TPlayState::Playing ? QStringLiteral("Play") : QStringLiteral("Stop"));
@@ -212,47 +661,121 @@ void TMainForm::SetStepCaption(const QString &caption)
 
 void TMainForm::SetUpControls()
 {
-    setStyleSheet(QStringLiteral("TMainForm{background:#22292b;}"));
-    PanelStep->setText(QStringLiteral("L"));
-    PanelStep->setStyleSheet(Css(QStringLiteral("368aca"), QStringLiteral("ffffff")));
-    LabelDisplay->setStyleSheet(Css(QStringLiteral("368aca"), QStringLiteral("ffffee")));
-    LabelDisplay->setToolTip(QStringLiteral("Kiểu hiển thị"));
-    LabelMode->setStyleSheet(Css(QStringLiteral("22292b"), QStringLiteral("ffffee")));
-    LabelLeft->setToolTip(QStringLiteral("Từ trước (<-)"));
-    LabelRight->setToolTip(QStringLiteral("Từ tiếp theo (->)"));
-    for (QLabel *label : {LabelLeft, LabelRight, LabelMinimize, LabelClose})
-        label->setStyleSheet(Css(QStringLiteral("22292b"), QStringLiteral("ffffff")));
-    LabelMenu->setStyleSheet(Css(QStringLiteral("22292b"), QStringLiteral("12576f")));
-    LabelMenu->setToolTip(QStringLiteral("Menu"));
-    LabelClose->setToolTip(QStringLiteral("Thoát"));
-    TrayIcon1->setToolTip(QStringLiteral("Chuột trái: Bảng điều khiển\r\nChuột phải: Menu"));
+    ApplyLooks(FixedPanelLooks());
+    TrayIcon1->setToolTip(NoticeDisplayText(QStringLiteral("Chuột trái: Bảng điều khiển\r\nChuột phải: Menu")));
 }
 
 void TMainForm::ArrangeMainPanel()
 {
-    PanelStep->setText(IsReviewingStep() ? QStringLiteral("R") : QStringLiteral("L"));
+    for (QWidget *control : std::as_const(FControls))
+        control->setToolTipDuration(HintPauseMs);
+    ApplyFormColor();
+    const TPanelState state = ReadPanelState(FWindows.IsWordListOpen());
+    TPanelLooks looks = ArrangedPanelLooks(state, Metrics());
+    // The toggles of automatic pronunciation and the phonetic line show their
+    // settings with every layout.
+    looks.Merge(SpeakerIconLooks(GetSoundOn()));
+    looks.Merge(PhoneticLooks(GetShowPhonetic()));
+    ApplyLooks(looks);
+    // The layout coloured the play indicator; the next tick restyles it only on a change.
+    FShownPlayState = -1;
+    if (PanelControl->isVisibleTo(this))
+        ShowPlayState(state.Playing ? TPlayState::Playing : TPlayState::Stopped);
+    CentreCounter(LabelLoved_Count, PanelLoved, std::nullopt);
+    CentreCounter(LabelLearned_Count, PanelStat, LearnedTop);
+    CentreCounter(LabelTotalWords, PanelStat, TotalWordsTop);
+    update();
+}
+
+void TMainForm::CentreCounter(QLabel *label, const QWidget *box, std::optional<int> top)
+{
+    // Measured in the learned counter's font, as the two counters share it.
+    const QFontMetrics metrics(label == LabelTotalWords ? label->font() : LabelLearned_Count->font());
+    const QSize text(metrics.horizontalAdvance(label->text()), metrics.height());
+    label->resize(text);
+    label->move((box->width() - text.width()) / 2, top.value_or((box->height() - text.height()) / 2));
+}
+
+void TMainForm::UpdateStepCaption()
+{
+    PanelStep->setText(StepCaption(IsLearningStep()));
+}
+
+void TMainForm::UpdateLovedCount()
+{
+    ApplyLooks(LovedCountLooks(ReadSetting(QString::fromLatin1(SettingKey::Loved), QString::fromLatin1(SettingDefault::Loved)),
+                               IsReviewingStep(), GetOnlyLoved()));
+    CentreCounter(LabelLoved_Count, PanelLoved, std::nullopt);
+}
+
+void TMainForm::UpdateLearnedCount()
+{
+    ApplyLooks(LearnedCountLooks(
+        ReadSetting(QString::fromLatin1(SettingKey::Learned), QString::fromLatin1(SettingDefault::Learned))));
+    CentreCounter(LabelLearned_Count, PanelStat, LearnedTop);
+}
+
+void TMainForm::UpdateTotalWords()
+{
+    ApplyLooks(TotalWordsLooks(GetTotalWords()));
+    CentreCounter(LabelTotalWords, PanelStat, TotalWordsTop);
+}
+
+void TMainForm::UpdateCounters()
+{
+    UpdateLovedCount();
+    UpdateLearnedCount();
+}
+
+void TMainForm::ApplyFormColor()
+{
+    TFormColorInput input;
+    input.LearningStep = IsLearningStep();
+    input.PractisingOrTesting = GetPractising() || GetTesting();
+    input.Color = ReadSetting(QString::fromLatin1(SettingKey::Color), QString());
+    input.TrayMode = FLoop->InTrayMode();
+    input.UserStarted = FLoop->HasUserStarted();
+    const TFormColorPlan plan = FormColorPlan(input);
+    // A colour that is not one raises the conversion error, before anything changed.
+    const QColor color = plan.Color.isEmpty() ? TransparentKeyColor() : HexToColor(plan.Color);
+    FWindowColor = plan.Color;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    setPalette(palette);
+    FBackdrop->SetColor(color);
+    if (plan.RestoreFromTray)
+        RestoreFromTray();
+    if (FWindowColor.isEmpty())
+        FBackdrop->hide();
+    else if (isVisible())
+        ShowBackdrop();
+    UpdateMask();
 }
 
 void TMainForm::PlaceControlPanel()
 {
     const QRect work = GetWorkArea();
-    if (!work.isEmpty())
-        move(work.left(), work.bottom() + 1 - height());
+    if (work.isEmpty())
+        return;
+    move(ControlPanelPlace(GetControlPanelPosition(), work, size(), GetTaskbarHeight()));
+    if (FStepWindows->IsStepWindowVisible())
+        ShowStepWindow();
+}
+
+void TMainForm::PanelHeadDblClick()
+{
+    ToggleControlPanelPosition();
+    PlaceControlPanel();
 }
 
 void TMainForm::ShowDisplayMode(const QString &display, const QString &mode)
 {
-    LabelDisplay->setText(display);
-    LabelMode->setText(display == u"A" ? mode : QString());
+    ApplyLooks(DisplayBlockLooks(display, mode, GetShowMeaningAfter(), GetShowWordAfter()));
 }
 
-void TMainForm::ShowSpeed(const QString &summary)
+void TMainForm::ShowSpeed(const TSpeedInput &speeds, const QString &summary)
 {
-    PanelControl->setToolTip(summary);
-}
-
-void TMainForm::UpdateCounters()
-{
+    ApplyLooks(SpeedBlockLooks(speeds, summary));
 }
 
 void TMainForm::ShowWordArrows(bool previousShown)
@@ -261,10 +784,95 @@ void TMainForm::ShowWordArrows(bool previousShown)
     LabelRight->setVisible(true);
 }
 
+void TMainForm::ShowListCaption(const QString &title)
+{
+    if (!FListBanner)
+        FListBanner = std::make_unique<TFormInfo>();
+    FListBanner->ClosePopup();
+    FListBanner->SetText(title, HexToColor(QString::fromLatin1(ListBannerColor)));
+    FListBanner->setGeometry(ListBannerRect(FListBanner->Label()->size()));
+    if (!FWindows.IsListOpen())
+        FListBanner->Popup();
+}
+
+// --- The step window --------------------------------------------------------------------------
+
+void TMainForm::ShowStepWindow()
+{
+    FStepWindows->ShowStepWindow();
+}
+
+void TMainForm::PlaceStepWindowAbovePanel()
+{
+    if (FState.MainFormShown || !FLoop->InTrayMode()) {
+        const QSize stepSize = FStepWindows->StepWindowGeometry().size();
+        const QPoint place = StepWindowPlace(geometry(), stepSize);
+        FStepWindows->PlaceStepWindow(place);
+        if (FStatus->isVisible())
+            FStatus->move(FStatus->x(), NoticeTopAboveStepWindow(place.y(), FStatus->height(),
+                                                                 FStepWindows->IsHearingPanelVisible()));
+    }
+    ApplyStepWindowStyle();
+}
+
+void TMainForm::ApplyStepWindowStyle()
+{
+    TStepStyleInput input;
+    input.NoticeVisible = FStatus->isVisible();
+    input.CompletionVisible = FStepWindows->IsCompletionVisible();
+    input.WindowColored = !FWindowColor.isEmpty();
+    // The display window and the preferences have no window yet.
+    FStepWindows->StyleStepWindow(StepWindowStaysOnTop(input));
+}
+
+void TMainForm::PressStepStart()
+{
+    if (FStepWindows->IsStepWindowVisible())
+        FStepWindows->ClickStart();
+}
+
+// --- Questions --------------------------------------------------------------------------------
+
+bool TMainForm::IsWordListOpen() const
+{
+    return FWindows.IsWordListOpen();
+}
+
+bool TMainForm::IsListOpen() const
+{
+    return FWindows.IsListOpen();
+}
+
+bool TMainForm::IsStatusOpen() const
+{
+    return FStatus->isVisible();
+}
+
+TNoticeAnchors TMainForm::NoticeAnchors() const
+{
+    TNoticeAnchors anchors;
+    anchors.WorkArea = GetWorkArea();
+    anchors.Container = geometry();
+    // The word editor, the preferences, the display window and the quiz have no
+    // window yet: they never decide the place.
+    if (FStepWindows && FStepWindows->IsStepWindowVisible()) {
+        anchors.StepWindowTop = FStepWindows->StepWindowGeometry().y();
+        anchors.StepHearingPanelVisible = FStepWindows->IsHearingPanelVisible();
+    }
+    anchors.WordWallOpen = FWindows.IsWordListOpen();
+    if (PanelTestWordNum && PanelTestWordNum->isVisibleTo(this))
+        anchors.TestCounterHeight = PanelTestWordNum->height();
+    anchors.MainWindowVisible = isVisible();
+    anchors.TrayMode = FLoop && FLoop->InTrayMode();
+    return anchors;
+}
+
 bool TMainForm::IsFullScreenAppInFront() const
 {
     return IsFullScreenWindowInFront(quintptr(winId()));
 }
+
+// --- Tray -------------------------------------------------------------------------------------
 
 bool TMainForm::IsSystemTrayAvailable() const
 {
@@ -290,7 +898,7 @@ void TMainForm::RestoreFromTray()
     show();
     raise();
     if (!FLoop->HasUserStarted())
-        FSteps->ShowStepWindow();
+        ShowStepWindow();
 }
 
 void TMainForm::CloseMainWindow()
@@ -301,10 +909,14 @@ void TMainForm::CloseMainWindow()
         FLife->FormClose();
     }
     hide();
+    FStatus->ClosePopup();
+    if (FListBanner)
+        FListBanner->ClosePopup();
     QCoreApplication::quit();
 }
 
 void TMainForm::DisplayModeChanged(const QString &mode)
 {
     LabelMode->setText(mode);
+    LabelMode->adjustSize();
 }

@@ -5,19 +5,29 @@
 #include "learning/MainWindowLife.h"
 #include "learning/MainWindowPorts.h"
 #include "learning/MainWindowState.h"
+#include "learning/NoticePlacement.h"
+#include "learning/PanelLayout.h"
 #include "learning/StandIns.h"
 
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+class TFormBackdrop;
+class TFormInfo;
+class TFormStatus;
+class TPanelStepWindows;
 
-// The main window: the small control panel at the bottom of the work area and
-// the tray icon. It builds the widgets, hands every event to the logic
-// classes and shows their state; the start-up, the loop and the shut-down
-// live in TMainWindowLife and TLearningLoop.
+// The main window: the control panel (PanelContainer) at the bottom of the
+// work area, its own small frameless window, and the tray icon. A full-screen
+// backdrop behind it shows only while the window has a colour. It builds the
+// widgets, hands every event to the logic classes and shows their state; the
+// rules of the layout live in learning/PanelLayout.h, the start-up, the loop
+// and the shut-down in TMainWindowLife and TLearningLoop.
 class TMainForm final : public QWidget, public TMainPanel, public TDisplayModeObserver
 {
     Q_OBJECT
@@ -36,6 +46,12 @@ public:
     TMainWindowLife &Life() { return *FLife; }
     TMainWindowState &State() { return FState; }
     TStandInOtherWindows &OtherWindows() { return FWindows; }
+    // The notice pop-up, every window's way to tell the user something.
+    TFormStatus &Notices() { return *FStatus; }
+    // The list banner; nullptr before the first list title.
+    TFormInfo *ListBanner() const { return FListBanner.get(); }
+    // The full-screen colour behind the panel; visible only while coloured.
+    QWidget &Backdrop() const;
 
     // Another program covers the whole screen in front of us (the control bar
     // keeps out of its way); false where the window manager cannot tell.
@@ -48,14 +64,34 @@ public:
     void ArrangeMainPanel() override;
     void PlaceControlPanel() override;
     void ShowDisplayMode(const QString &display, const QString &mode) override;
-    void ShowSpeed(const QString &summary) override;
+    void ShowSpeed(const TSpeedInput &speeds, const QString &summary) override;
     void UpdateCounters() override;
     void ShowWordArrows(bool previousShown) override;
+    void ShowListCaption(const QString &title) override;
     bool IsSystemTrayAvailable() const override;
     void ShowTrayIcon(bool visible) override;
     void MinimizeToTray() override;
     void RestoreFromTray() override;
     void CloseMainWindow() override;
+
+    // Parts of the layout, also run alone after a change.
+    void UpdateStepCaption();
+    void UpdateLovedCount();
+    void UpdateLearnedCount();
+    void UpdateTotalWords();
+    void ApplyFormColor();
+    // The step window above the panel, and whether it stays on top.
+    void ShowStepWindow();
+    void ApplyStepWindowStyle();
+    void PressStepStart();
+    // Double click on the panel's head: the panel moves to the other place.
+    void PanelHeadDblClick();
+
+    bool IsWordListOpen() const;
+    bool IsListOpen() const;
+    bool IsStatusOpen() const;
+    // The window's colour ("rrggbb"), empty while it is see-through.
+    QString WindowColor() const { return FWindowColor; }
 
     // TDisplayModeObserver
     void DisplayModeChanged(const QString &mode) override;
@@ -64,17 +100,44 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    QLabel *AddLabel(const QString &name, const QString &text, int width);
+    struct TColors
+    {
+        QString Background; // "rrggbb", empty for none
+        QString Text;       // "rrggbb" or a system colour of PanelLayout.h
+    };
+
+    void BuildPanel();
+    QLabel *AddControl(QWidget *parent, const QString &name, const QRect &place, const QString &caption = {},
+                       int points = 9, bool bold = false);
+    QLabel *AddImage(QWidget *parent, const QString &name, const QRect &place, const QString &glyph,
+                     const QString &color, int points = 14);
+    void Register(QWidget *control);
+    void ApplyLooks(const TPanelLooks &looks);
+    void SetColors(QWidget *control, const TColors &colors);
+    QString CssColor(const QString &color) const;
+    void CentreCounter(QLabel *label, const QWidget *box, std::optional<int> top);
+    TPanelMetrics Metrics() const;
+    TPanelActivity Activity() const;
+    TNoticeAnchors NoticeAnchors() const;
+    void PlaceStepWindowAbovePanel();
+    void UpdateMask();
+    void ShowBackdrop();
+    void Hover(QObject *watched, bool entering);
     void PopupMenu();
 
     TMainWindowState FState;
-    TLoggedNotices FNotices;
+    std::unique_ptr<TFormStatus> FStatus;
+    std::unique_ptr<TFormInfo> FListBanner;
+    std::unique_ptr<TFormBackdrop> FBackdrop;
     std::unique_ptr<TStandInWordCard> FCard;
     std::unique_ptr<TStandInControlBar> FControlBar;
     TStandInSound FSound;
     std::unique_ptr<TStandInStepWindows> FSteps;
+    std::unique_ptr<TPanelStepWindows> FStepWindows;
     std::unique_ptr<TStandInExercises> FExercises;
     TStandInOtherWindows FWindows;
     TStandInDailyExchange FExchange;
@@ -84,17 +147,27 @@ private:
     TExceptionHooks::TRegistration FHook;
     TExceptionHooks::TRegistration FCardHook;
 
-    QLabel *PanelControl = nullptr;
+    // Every named control of the panel, by name, with its colours.
+    QHash<QString, QWidget *> FControls;
+    QHash<QWidget *, TColors> FColors;
+    QLabel *PanelMain = nullptr;
+    QLabel *PanelHead = nullptr;
     QLabel *PanelStep = nullptr;
-    QLabel *LabelDisplay = nullptr;
+    QLabel *PanelControl = nullptr;
+    QLabel *PanelConfig = nullptr;
+    QLabel *PanelLoved = nullptr;
+    QLabel *PanelStat = nullptr;
+    QLabel *PanelTestWordNum = nullptr;
+    QLabel *LabelLoved_Count = nullptr;
+    QLabel *LabelLearned_Count = nullptr;
+    QLabel *LabelTotalWords = nullptr;
     QLabel *LabelMode = nullptr;
     QLabel *LabelLeft = nullptr;
     QLabel *LabelRight = nullptr;
-    QLabel *LabelMenu = nullptr;
-    QLabel *LabelMinimize = nullptr;
-    QLabel *LabelClose = nullptr;
+    QCheckBox *CheckBoxShowPhonetic = nullptr;
     QSystemTrayIcon *TrayIcon1 = nullptr;
     QMenu *PopupMenuTray = nullptr;
+    QString FWindowColor;
     bool FClosed = false;
     int FShownPlayState = -1;
 };

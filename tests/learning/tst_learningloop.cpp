@@ -762,6 +762,37 @@ private slots:
         QVERIFY(W->Ports.Log.Has(QStringLiteral("Exercises.StopPractise")));
         QVERIFY(W->Ports.Log.Has(QStringLiteral("Exercises.StopTesting")));
     }
+
+    // Laying the panel out for a step starts the all-remembered count again and
+    // counts a word total not known yet; the panel shows the step's speeds.
+    void startingAStepArrangesThePanel_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("context");
+        QTest::newRow("learning") << "1" << int(TSpeedContext::Learning);
+        QTest::newRow("reviewing") << "2" << int(TSpeedContext::Reviewing);
+    }
+    void startingAStepArrangesThePanel()
+    {
+        QFETCH(QString, to);
+        QFETCH(int, context);
+        W->State.Session.CountAllRemembered();
+        W->State.Session.CountAllRemembered();
+        QVERIFY(SetTotalWords(QStringLiteral("0")));
+        if (to == u"1")
+            W->Loop->StartLearnMode();
+        else
+            W->Loop->StartReviewMode();
+        QCOMPARE(W->Ports.Log.Count(QStringLiteral("Panel.ArrangeMainPanel")), 1);
+        QCOMPARE(W->State.Session.AllRememberedCount(), quint8(0));
+        QCOMPARE(GetTotalWords(), QString::number(W->Ids.size()));
+        QCOMPARE(int(W->Ports.Panel.Speeds.Context), context);
+        QCOMPARE(W->Ports.Panel.Speeds.IntervalSeconds, to == u"1" ? 1 : 10);
+        // A known total is not counted again.
+        QVERIFY(SetTotalWords(QStringLiteral("57")));
+        W->Loop->ArrangeMainPanel();
+        QCOMPARE(GetTotalWords(), QStringLiteral("57"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLearningLoop)

@@ -19,9 +19,10 @@ public:
     void ArrangeMainPanel() override {}
     void PlaceControlPanel() override {}
     void ShowDisplayMode(const QString &, const QString &) override {}
-    void ShowSpeed(const QString &) override {}
+    void ShowSpeed(const TSpeedInput &, const QString &) override {}
     void UpdateCounters() override {}
     void ShowWordArrows(bool) override {}
+    void ShowListCaption(const QString &) override {}
     bool IsSystemTrayAvailable() const override { return false; }
     void ShowTrayIcon(bool) override {}
     void MinimizeToTray() override {}

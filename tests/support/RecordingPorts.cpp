@@ -67,8 +67,9 @@ void TRecordingMainPanel::ShowDisplayMode(const QString &display, const QString 
     FLog.Add(QStringLiteral("Panel.ShowDisplayMode(%1,%2)").arg(display, mode));
 }
 
-void TRecordingMainPanel::ShowSpeed(const QString &summary)
+void TRecordingMainPanel::ShowSpeed(const TSpeedInput &speeds, const QString &summary)
 {
+    Speeds = speeds;
     SpeedSummary = summary;
     FLog.Add(QStringLiteral("Panel.ShowSpeed"));
 }
@@ -134,6 +135,22 @@ bool TRecordingStepWindows::IsStepWindowVisible() const
 bool TRecordingStepWindows::IsStartPanelVisible() const
 {
     return Asked(FLog, "Steps.IsStartPanelVisible", StartPanelVisible);
+}
+
+void TRecordingStepWindows::PlaceStepWindow(QPoint topLeft)
+{
+    Geometry.moveTopLeft(topLeft);
+    FLog.Add(QStringLiteral("Steps.PlaceStepWindow(%1,%2)").arg(topLeft.x()).arg(topLeft.y()));
+}
+
+void TRecordingStepWindows::StyleStepWindow(bool stayOnTop)
+{
+    FLog.Add(QStringLiteral("Steps.StyleStepWindow(%1)").arg(Flag(stayOnTop)));
+}
+
+void TRecordingStepWindows::HoldCountDown(bool held)
+{
+    FLog.Add(QStringLiteral("Steps.HoldCountDown(%1)").arg(Flag(held)));
 }
 
 void TRecordingStepWindows::PlaceForTrayStart(bool startButtonShown, bool firstRun)

@@ -41,11 +41,15 @@ public:
     void ArrangeMainPanel() override { FLog.Add(QStringLiteral("Panel.ArrangeMainPanel")); }
     void PlaceControlPanel() override { FLog.Add(QStringLiteral("Panel.PlaceControlPanel")); }
     void ShowDisplayMode(const QString &display, const QString &mode) override;
-    void ShowSpeed(const QString &summary) override;
+    void ShowSpeed(const TSpeedInput &speeds, const QString &summary) override;
     void UpdateCounters() override { FLog.Add(QStringLiteral("Panel.UpdateCounters")); }
     void ShowWordArrows(bool previousShown) override
     {
         FLog.Add(QStringLiteral("Panel.ShowWordArrows(%1)").arg(previousShown ? 1 : 0));
+    }
+    void ShowListCaption(const QString &title) override
+    {
+        FLog.Add(QStringLiteral("Panel.ShowListCaption(%1)").arg(title));
     }
     bool IsSystemTrayAvailable() const override;
     void ShowTrayIcon(bool visible) override;
@@ -54,9 +58,10 @@ public:
     void CloseMainWindow() override { FLog.Add(QStringLiteral("Panel.CloseMainWindow")); }
 
     bool SystemTrayAvailable = true;
-    // The last play state and step caption shown, and the last speed summary.
+    // The last play state and step caption shown, and the last speed block.
     TPlayState PlayState = TPlayState::Stopped;
     QString StepCaption;
+    TSpeedInput Speeds;
     QString SpeedSummary;
 
 private:
@@ -167,6 +172,12 @@ public:
     void ResetStepPanelColors() override { FLog.Add(QStringLiteral("Steps.ResetStepPanelColors")); }
     void PlaceForTrayStart(bool startButtonShown, bool firstRun) override;
     void MoveStepWindowOffScreen() override { FLog.Add(QStringLiteral("Steps.MoveStepWindowOffScreen")); }
+    QRect StepWindowGeometry() const override { return Geometry; }
+    bool IsHearingPanelVisible() const override { return HearingPanelVisible; }
+    void PlaceStepWindow(QPoint topLeft) override;
+    void StyleStepWindow(bool stayOnTop) override;
+    void HoldCountDown(bool held) override;
+    void ShowTrayStart() override { FLog.Add(QStringLiteral("Steps.ShowTrayStart")); }
     bool CompletionExists() const override;
     void EnsureCompletion() override { FLog.Add(QStringLiteral("Steps.EnsureCompletion")); }
     bool IsCompletionVisible() const override;
@@ -177,6 +188,8 @@ public:
 
     bool StepWindowVisible = false;
     bool StartPanelVisible = false;
+    bool HearingPanelVisible = true;
+    QRect Geometry; // moved by PlaceStepWindow
     bool CompletionMade = false;
     bool CompletionVisible = false;
 
