@@ -78,9 +78,10 @@ void TStandInWordCard::Close()
 
 void TStandInControlBar::Close()
 {
+    FRepeating = false;
     ClearPaused();
     ClearIsFullInfo();
-    FCard.Close();
+    FCard.EndDisplayNow();
 }
 
 // --- Step windows ---------------------------------------------------------------------------

@@ -46,7 +46,7 @@ private:
 class TStandInControlBar final : public TControlBar
 {
 public:
-    explicit TStandInControlBar(TStandInWordCard &card) : FCard(card) {}
+    explicit TStandInControlBar(TWordCard &card) : FCard(card) {}
     bool IsVisible() const override { return false; }
     int ShowOver(const QRect &card, const QColor &, bool) override { return card.width(); }
     void Hide() override {}
@@ -60,7 +60,7 @@ public:
     void FadeOutAndClose() override { FRepeating = false; }
 
 private:
-    TStandInWordCard &FCard;
+    TWordCard &FCard;
     bool FRepeating = false;
 };
 

@@ -5,6 +5,7 @@
 #include "base/MessageBoxes.h"
 #include "base/ProcessExit.h"
 #include "platform/Desktop.h"
+#include "platform/UrlDownload.h"
 #include "platform/WindowManager.h"
 #include "storage/Settings.h"
 #include "ui/ErrorSnapshot.h"
@@ -193,15 +194,17 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
 
     FStatus = std::make_unique<TFormStatus>([this] { return NoticeAnchors(); });
     FBackdrop = std::make_unique<TFormBackdrop>([this] { PopupMenu(); });
-    FCard = std::make_unique<TStandInWordCard>(FState, *FStatus);
+    FCard = std::make_unique<TFormVorla>(FState);
     FControlBar = std::make_unique<TStandInControlBar>(*FCard);
+    FSound = std::make_unique<TWordSoundPlayer>(FState, FAudio, UrlDownloaderSeam().Get());
     FSteps = std::make_unique<TStandInStepWindows>(FState);
     FStepWindows = std::make_unique<TPanelStepWindows>(*FSteps, [this] { PlaceStepWindowAbovePanel(); });
     FExercises = std::make_unique<TStandInExercises>(FState);
-    FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, FSound, *FStepWindows, *FExercises, FWindows,
+    FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, *FSound, *FStepWindows, *FExercises, FWindows,
                                       FExchange, *FStatus, *this});
     FLoop = std::make_unique<TLearningLoop>(FState, *FPorts);
     FLife = std::make_unique<TMainWindowLife>(FState, *FPorts, *FLoop);
+    FCard->Connect(*FPorts, FLoop.get());
     FSteps->OnStart = [this] { FLoop->StepStart(); };
 
     // The main window's own hook: reached only while no word card exists.
@@ -214,12 +217,7 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     });
     // The word card's hook comes later and runs first: it recovers the
     // settings and ends the process at once.
-    FCardHook = hooks.Add([](const std::exception &error) {
-        qCCritical(lcVorla) << "unhandled error:" << error.what();
-        TMainWindowLife::RecoverSettingsAfterError(error);
-        Halt(1);
-        return true;
-    });
+    FCardHook = hooks.Add(&WordCardExceptionHook);
 
     BuildPanel();
 

@@ -8,6 +8,9 @@
 #include "learning/NoticePlacement.h"
 #include "learning/PanelLayout.h"
 #include "learning/StandIns.h"
+#include "learning/WordSound.h"
+#include "platform/SdlAudioLibrary.h"
+#include "ui/FormVorla.h"
 
 #include <QHash>
 #include <QWidget>
@@ -46,6 +49,7 @@ public:
     TMainWindowLife &Life() { return *FLife; }
     TMainWindowState &State() { return FState; }
     TStandInOtherWindows &OtherWindows() { return FWindows; }
+    TFormVorla &Card() { return *FCard; }
     // The notice pop-up, every window's way to tell the user something.
     TFormStatus &Notices() { return *FStatus; }
     // The list banner; nullptr before the first list title.
@@ -133,9 +137,10 @@ private:
     std::unique_ptr<TFormStatus> FStatus;
     std::unique_ptr<TFormInfo> FListBanner;
     std::unique_ptr<TFormBackdrop> FBackdrop;
-    std::unique_ptr<TStandInWordCard> FCard;
+    std::unique_ptr<TFormVorla> FCard;
     std::unique_ptr<TStandInControlBar> FControlBar;
-    TStandInSound FSound;
+    TSdlAudioLibrary FAudio;
+    std::unique_ptr<TWordSoundPlayer> FSound;
     std::unique_ptr<TStandInStepWindows> FSteps;
     std::unique_ptr<TPanelStepWindows> FStepWindows;
     std::unique_ptr<TStandInExercises> FExercises;
