@@ -1,3 +1,4 @@
+#include "base/ProcessExit.h"
 #include "base/Wait.h"
 #include "platform/Desktop.h"
 #include "platform/SessionSignals.h"
@@ -63,14 +64,22 @@ int main(int argc, char *argv[])
     if (!InitAppDataFolder(appDataFolder))
         return 1;
 
+    // The end of the desktop session closes the program as its close button
+    // does; before the main window stands (a box of the start-up may be open)
+    // there is nothing to save yet and the process ends at once.
+    TSessionSignals sessionSignals;
+    TMainForm *running = nullptr;
+    QObject::connect(&sessionSignals, &TSessionSignals::SessionEnding, &app, [&running](int) {
+        if (running)
+            running->Life().QuitApplication();
+        else
+            Halt(0);
+    });
+
     TMainForm form(app.Hooks());
     if (!form.FormCreate())
         return 1;
-
-    // The end of the desktop session closes the program as its close button does.
-    TSessionSignals sessionSignals;
-    QObject::connect(&sessionSignals, &TSessionSignals::SessionEnding, &form,
-                     [&form](int) { form.Life().QuitApplication(); });
+    running = &form;
 
     form.ShowMainWindow();
     return app.exec();

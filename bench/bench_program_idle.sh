@@ -12,7 +12,8 @@ Xvfb $display -screen 0 1920x1080x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$root"' EXIT
 sleep 1
-export VORLA_ROOT=$root DISPLAY=$display QT_QPA_PLATFORM=xcb
+# A machine without a sound card would stop start-up at the "no output device" box.
+export VORLA_ROOT=$root DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # A first run makes the data folder; the measured run is an ordinary day.
 "$program" & pid=$!; sleep 3; kill -TERM $pid; wait $pid || true
