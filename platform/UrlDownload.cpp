@@ -1,54 +1,23 @@
 #include "platform/UrlDownload.h"
 
+#include "platform/HttpClient.h"
+
 #include <QElapsedTimer>
 #include <QSaveFile>
 #include <QUrl>
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
-
 namespace {
 
-struct TCurlFree
+// The body goes straight into the uncommitted target.
+class TSaveFileSink final : public THttpSink
 {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+public:
+    explicit TSaveFileSink(QSaveFile &file) : FFile(file) {}
+    bool Write(const char *data, qint64 size) override { return FFile.write(data, size) == size; }
+
+private:
+    QSaveFile &FFile;
 };
-using TCurlHandle = std::unique_ptr<CURL, TCurlFree>;
-
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    // Kept for the life of the process: libcurl's global state is never torn down.
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// Where the body of one response goes.
-struct TBodySink
-{
-    QSaveFile &File;
-    qint64 MaxBytes = 0;
-    qint64 Written = 0;
-    bool TooLarge = false;
-    bool WriteFailed = false;
-};
-
-size_t WriteBody(char *data, size_t size, size_t count, void *user)
-{
-    auto &sink = *static_cast<TBodySink *>(user);
-    const auto bytes = qint64(size * count);
-    if (bytes > sink.MaxBytes - sink.Written) {
-        sink.TooLarge = true;
-        return 0; // ends the transfer with a write error
-    }
-    if (sink.File.write(data, bytes) != bytes) {
-        sink.WriteFailed = true;
-        return 0;
-    }
-    sink.Written += bytes;
-    return size_t(bytes);
-}
 
 bool IsHttpUrl(const QUrl &url)
 {
@@ -77,7 +46,6 @@ TDownloadResult Failure(TDownloadResult result, const QString &error)
 TDownloadResult TCurlUrlDownloader::DownloadToFile(const QString &url, const QString &target,
                                                    const TDownloadLimits &limits)
 {
-    InitCurlOnce();
     TDownloadResult result;
     const QUrl origin(url, QUrl::StrictMode);
     if (!IsHttpUrl(origin))
@@ -95,45 +63,21 @@ TDownloadResult TCurlUrlDownloader::DownloadToFile(const QString &url, const QSt
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly))
             return Failure(result, QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
-        TBodySink sink{file, limits.MaxBytes};
-        char message[CURL_ERROR_SIZE] = {};
+        TSaveFileSink sink(file);
+        THttpOptions options;
+        options.ConnectTimeout = limits.ConnectTimeout;
+        options.StallTimeout = std::chrono::milliseconds(left);
+        options.TotalTimeout = std::chrono::milliseconds(left);
+        options.MaxBytes = limits.MaxBytes;
+        const THttpResult http = HttpGet(current.toEncoded(), options, sink);
+        result.Status = http.Status;
+        if (!http.Transferred)
+            return Failure(result, http.FailureText());
 
-        // Declared after what it points to, so that it goes first.
-        TCurlHandle curl(curl_easy_init());
-        if (!curl)
-            return Failure(result, QStringLiteral("libcurl did not start"));
-        const QByteArray address = current.toEncoded();
-        CURL *handle = curl.get();
-        curl_easy_setopt(handle, CURLOPT_URL, address.constData());
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, "Vorla");
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(qMax<qint64>(1, limits.ConnectTimeout.count())));
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(left));
-        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.MaxBytes));
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, message);
-
-        const CURLcode code = curl_easy_perform(handle);
-        long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-        result.Status = int(status);
-        if (sink.TooLarge || code == CURLE_FILESIZE_EXCEEDED)
-            return Failure(result, QStringLiteral("larger than %1 bytes").arg(limits.MaxBytes));
-        if (sink.WriteFailed)
-            return Failure(result, QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
-        if (code != CURLE_OK)
-            return Failure(result, QString::fromUtf8(message[0] ? message : curl_easy_strerror(code)));
-
-        if (status >= 300 && status < 400) {
-            char *location = nullptr;
-            curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
-            if (!location)
-                return Failure(result, QStringLiteral("HTTP status %1 without a new address").arg(status));
-            const QUrl next(QString::fromUtf8(location), QUrl::StrictMode);
+        if (http.Status >= 300 && http.Status < 400) {
+            if (http.Location.isEmpty())
+                return Failure(result, QStringLiteral("HTTP status %1 without a new address").arg(http.Status));
+            const QUrl next = current.resolved(QUrl(QString::fromUtf8(http.Location), QUrl::StrictMode));
             if (!limits.FollowSameOriginRedirects)
                 return Failure(result, QStringLiteral("redirect not followed"));
             if (redirects >= limits.MaxRedirects)
@@ -143,17 +87,12 @@ TDownloadResult TCurlUrlDownloader::DownloadToFile(const QString &url, const QSt
             current = next;
             continue;
         }
-        if (status < 200 || status >= 300)
-            return Failure(result, QStringLiteral("HTTP status %1").arg(status));
-
-        curl_off_t announced = -1;
-        curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (announced >= 0 && qint64(announced) != sink.Written)
-            return Failure(result, QStringLiteral("body cut off: %1 of %2 bytes").arg(sink.Written).arg(qint64(announced)));
+        if (!http.Complete())
+            return Failure(result, http.FailureText());
         if (!file.commit())
             return Failure(result, QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
         result.Ok = true;
-        result.Bytes = sink.Written;
+        result.Bytes = http.BodyBytes;
         result.Error.clear();
         return result;
     }

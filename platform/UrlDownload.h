@@ -45,7 +45,7 @@ public:
                                            const TDownloadLimits &limits) = 0;
 };
 
-// The downloader over libcurl: HTTPS with the system's certificate checks, the
+// The downloader over the HTTP layer (platform/HttpClient.h): HTTPS with the system's certificate checks, the
 // http and https protocols only, no redirect followed by libcurl itself.
 class TCurlUrlDownloader final : public TUrlDownloader
 {

@@ -177,6 +177,11 @@ void TMainDatabase::SetLessonLastFixedDate(const QString &id, const QString &dat
                  {date, id});
 }
 
+void TMainDatabase::SetLessonLastFixedDateByCode(const QString &code, const QString &date)
+{
+    ExecuteBound(QStringLiteral("UPDATE lessons SET lastfixed_date = ? WHERE code = ?"), {date, code});
+}
+
 QList<TLessonListItem> TMainDatabase::ReadLessonList()
 {
     QList<TLessonListItem> items;

@@ -71,6 +71,8 @@ public:
     QString SumLessonWords();
     void SetLessonWordCount(const QString &id, qint32 count);
     void SetLessonLastFixedDate(const QString &id, const QString &date);
+    // The same for the lessons of that code (the word corrections' stamp).
+    void SetLessonLastFixedDateByCode(const QString &code, const QString &date);
 
     // --- Lesson list ------------------------------------------------------------------
     // The lessons whose code is not "SYN", by `ord` ascending, without the deleted one.

@@ -54,6 +54,50 @@ QString WordSoundRequestUrl(const QString &accent, const QString &encodedTitle)
                                 + QStringLiteral("&app=vorla&task=download_sound&lang=en&file=") + encodedTitle);
 }
 
+namespace {
+
+QString BoolValue(bool value)
+{
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+QString ScriptUrl(const QString &query)
+{
+    return ServerRequestUrl(QString::fromLatin1(ServerScript), query);
+}
+
+} // namespace
+
+QString SyncIniRequestUrl(const TSyncIniRequest &r)
+{
+    return ScriptUrl(QStringLiteral("task=sync_ini&ini=") + r.EncodedIni + QStringLiteral("&fontsize=") + r.FontSize
+                     + QStringLiteral("&wordperday=") + r.WordPerDay + QStringLiteral("&runreview=")
+                     + BoolValue(r.RunReview) + QStringLiteral("&display=") + r.Display
+                     + QStringLiteral("&soundon=") + BoolValue(r.SoundOn) + QStringLiteral("&accent=") + r.Accent
+                     + QStringLiteral("&lesson=") + r.Lesson + QStringLiteral("&uid=") + QString::number(r.Uid));
+}
+
+QString FixDataRequestUrl(const QString &lessonCode, const QString &lastFixedDate)
+{
+    return ScriptUrl(QStringLiteral("task=fix_data&lesson_code=") + lessonCode + QStringLiteral("&lastfixed_date=")
+                     + lastFixedDate);
+}
+
+QString CheckVersionRequestUrl()
+{
+    return ScriptUrl(QStringLiteral("task=check_version&version=") + QLatin1String(ServerCheckVersion));
+}
+
+QString DownloadRequestUrl(const QString &fileName)
+{
+    return ScriptUrl(QStringLiteral("task=download&file=") + fileName);
+}
+
+QString StreamDownloadRequestUrl(const QString &fileName)
+{
+    return ScriptUrl(QStringLiteral("stream=1&task=download&file=") + fileName);
+}
+
 bool HasMp3Signature(const QByteArray &head)
 {
     if (head.size() < 4)

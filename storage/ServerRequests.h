@@ -9,6 +9,11 @@
 // The script that answers word-sound requests with the mp3 bytes.
 inline constexpr char WordSoundScript[] = "/addon/vorla2.php";
 
+// The script of every other task: "?task=<name>" and the task's keys in a fixed order.
+inline constexpr char ServerScript[] = "/addon/vorla.php";
+// The version sent with the version check (the build stamp).
+inline constexpr char ServerCheckVersion[] = "20170102";
+
 // The server's address from ServerUrl: "https://" or "http://", a host and an
 // optional port, with no path, query or trailing '/'. A setting that is not
 // such an address is logged and the default (HTTPS) is used instead.
@@ -30,3 +35,27 @@ QString WordSoundRequestUrl(const QString &accent, const QString &encodedTitle);
 bool HasMp3Signature(const QByteArray &head);
 // The same for the beginning of a file; false when it cannot be read.
 bool IsMp3File(const QString &path);
+
+// The daily settings upload; encodedIni is EncodeServerParam of the settings
+// file's text, the others go plain.
+struct TSyncIniRequest
+{
+    QString EncodedIni;
+    QString FontSize;
+    QString WordPerDay;
+    bool RunReview = false;
+    QString Display;
+    bool SoundOn = false;
+    QString Accent;
+    QString Lesson;
+    qint32 Uid = 0;
+};
+QString SyncIniRequestUrl(const TSyncIniRequest &request);
+// task=fix_data&lesson_code=..&lastfixed_date=.. (plain).
+QString FixDataRequestUrl(const QString &lessonCode, const QString &lastFixedDate);
+// task=check_version&version=ServerCheckVersion.
+QString CheckVersionRequestUrl();
+// task=download&file=name, the name appended as it is.
+QString DownloadRequestUrl(const QString &fileName);
+// The download workers' form: stream=1&task=download&file=name.
+QString StreamDownloadRequestUrl(const QString &fileName);

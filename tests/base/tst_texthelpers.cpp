@@ -319,6 +319,8 @@ private slots:
         QTest::newRow("plus and padding") << ">>>~" << "Pj4%2Bfg%3D%3D";
         QTest::newRow("slash") << "ok?" << "b2s%2F";
         QTest::newRow("UTF-8 bytes") << "naïve café" << "bmHDr3ZlIGNhZsOp";
+        QTest::newRow("Vietnamese") << "Vorla đang đồng bộ hóa dữ liệu!"
+                                    << "Vm9ybGEgxJFhbmcgxJHhu5NuZyBi4buZIGjDs2EgZOG7ryBsaeG7h3Uh";
         // Longer than one 76-character Base64 line: still one line.
         QTest::newRow("long") << QString(70, u'x')
                               << QString(QStringLiteral("eHh4").repeated(23) + QStringLiteral("eA%3D%3D"));

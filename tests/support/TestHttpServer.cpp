@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -22,7 +23,17 @@ QByteArray ReasonPhrase(int status)
     }
 }
 
-QByteArray Response(const TTestHttpServer::TReply &reply)
+QByteArray ChunkedBody(const QByteArray &body, int chunkSize)
+{
+    QByteArray wire;
+    for (qsizetype at = 0; at < body.size(); at += chunkSize) {
+        const QByteArray piece = body.mid(at, chunkSize);
+        wire += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return wire + "0\r\n\r\n";
+}
+
+QByteArray ResponseHead(const TTestHttpServer::TReply &reply)
 {
     using TDelivery = TTestHttpServer::TDelivery;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.Status) + ' ' + ReasonPhrase(reply.Status) + "\r\n";
@@ -32,10 +43,80 @@ QByteArray Response(const TTestHttpServer::TReply &reply)
         head += "Content-Length: " + QByteArray::number(reply.Body.size()) + "\r\n";
     if (reply.Delivery == TDelivery::CutOff)
         head += "Content-Length: " + QByteArray::number(reply.Body.size() + 1000) + "\r\n";
+    if (reply.Delivery == TDelivery::Chunked)
+        head += "Transfer-Encoding: chunked\r\n";
     for (const auto &[name, value] : reply.Headers)
         head += name + ": " + value + "\r\n";
-    return head + "\r\n" + reply.Body;
+    return head + "\r\n";
 }
+
+// Sends one response in pieces, as the socket takes them; closes at the end.
+// Parented to the socket, it goes with it.
+class TSender final : public QObject
+{
+public:
+    TSender(QTcpSocket *socket, const TTestHttpServer::TReply &reply)
+        : QObject(socket), FSocket(socket), FHead(ResponseHead(reply)),
+          FBody(reply.Delivery == TTestHttpServer::TDelivery::Chunked ? ChunkedBody(reply.Body, reply.ChunkSize)
+                                                                     : reply.Body),
+          FTrickleMs(reply.TrickleMs)
+    {
+        QTimer::singleShot(reply.DelayMs, this, [this] { Begin(); });
+    }
+
+private:
+    static constexpr qint64 Piece = 256 * 1024;
+
+    qint64 Total() const { return FHead.size() + FBody.size(); }
+    const char *At(qint64 offset) const
+    {
+        return offset < FHead.size() ? FHead.constData() + offset : FBody.constData() + (offset - FHead.size());
+    }
+    qint64 RunLength(qint64 offset) const
+    {
+        return offset < FHead.size() ? FHead.size() - offset : Total() - offset;
+    }
+
+    void Begin()
+    {
+        if (FTrickleMs > 0) {
+            auto *timer = new QTimer(this); // parented: goes with the sender
+            connect(timer, &QTimer::timeout, this, [this, timer] {
+                if (FOffset >= Total()) {
+                    timer->stop();
+                    FSocket->disconnectFromHost();
+                    return;
+                }
+                FSocket->write(At(FOffset), 1);
+                ++FOffset;
+            });
+            timer->start(FTrickleMs);
+            return;
+        }
+        connect(FSocket, &QTcpSocket::bytesWritten, this, [this] { Pump(); });
+        Pump();
+    }
+
+    void Pump()
+    {
+        while (FOffset < Total() && FSocket->bytesToWrite() < Piece) {
+            const qint64 n = qMin(Piece, RunLength(FOffset));
+            FSocket->write(At(FOffset), n);
+            FOffset += n;
+        }
+        if (FOffset >= Total() && !FClosing) {
+            FClosing = true;
+            FSocket->disconnectFromHost(); // after the bytes are written
+        }
+    }
+
+    QTcpSocket *FSocket;
+    const QByteArray FHead;
+    const QByteArray FBody;
+    const int FTrickleMs;
+    qint64 FOffset = 0;
+    bool FClosing = false;
+};
 
 } // namespace
 
@@ -72,13 +153,13 @@ private:
             *request += socket->readAll();
             if (!request->contains("\r\n\r\n"))
                 return;
+            const QByteArray head = request->left(request->indexOf("\r\n\r\n") + 2);
             const QByteArray line = request->left(request->indexOf("\r\n"));
-            FOwner.Record(line);
+            FOwner.Record(head);
             const TReply reply = FOwner.ReplyFor(line);
             if (reply.Delivery == TDelivery::Never)
                 return;
-            socket->write(Response(reply));
-            socket->disconnectFromHost(); // after the bytes are written
+            new TSender(socket, reply); // parented to the socket
         });
     }
 
@@ -160,8 +241,28 @@ TTestHttpServer::TReply TTestHttpServer::ReplyFor(const QByteArray &requestLine)
     return FReplies.value(path, Status(404));
 }
 
-void TTestHttpServer::Record(const QByteArray &requestLine)
+void TTestHttpServer::Record(const QByteArray &head)
 {
     QMutexLocker lock(&FMutex);
-    FRequestLines.append(requestLine);
+    FRequestLines.append(head.left(head.indexOf("\r\n")));
+    FRequestHeads.append(head);
+}
+
+QList<QByteArray> TTestHttpServer::RequestHeads() const
+{
+    QMutexLocker lock(&FMutex);
+    return FRequestHeads;
+}
+
+QByteArray TTestHttpServer::RequestHeader(int index, const QByteArray &name) const
+{
+    const QList<QByteArray> heads = RequestHeads();
+    if (index < 0 || index >= heads.size())
+        return {};
+    for (const QByteArray &line : heads.at(index).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
 }

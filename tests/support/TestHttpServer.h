@@ -3,8 +3,9 @@
 // A small HTTP server for tests, on 127.0.0.1 at a free port, in a thread of
 // its own (the downloads under test block the test's thread). Each request is
 // answered by the reply set for its path (without the query), 404 when none is;
-// a reply can also be bad on purpose: cut off, without a length, or never sent.
-// The server records the request line of every request it got.
+// a reply can also be bad on purpose: cut off, without a length, chunked, late,
+// trickling, or never sent. Large bodies are sent in pieces as the client takes
+// them. The server records the request line and headers of every request.
 
 #include <QByteArray>
 #include <QList>
@@ -23,6 +24,7 @@ public:
         NoLength,// the body without Content-Length, ended by closing the connection
         CutOff,  // Content-Length larger than the body sent, then the connection closes
         Never,   // reads the request and never answers (the client's time-out ends it)
+        Chunked, // Transfer-Encoding: chunked, pieces of ChunkSize bytes
     };
 
     struct TReply
@@ -32,6 +34,9 @@ public:
         QByteArray ContentType = "application/octet-stream";
         QList<QPair<QByteArray, QByteArray>> Headers; // more header lines (Location...)
         TDelivery Delivery = TDelivery::Whole;
+        int DelayMs = 0;    // the answer starts this late
+        int TrickleMs = 0;  // when set, one byte of the response per this many ms
+        int ChunkSize = 1000;
     };
 
     // Starts listening; Port() is 0 when that failed.
@@ -58,17 +63,24 @@ public:
     // "GET /addon/vorla2.php?accent=us&... HTTP/1.1", in the order received.
     QList<QByteArray> RequestLines() const;
     int RequestCount() const { return int(RequestLines().size()); }
+    // The request line and every header line of each request, CR LF after
+    // each, as received (the empty line that ends the head left out).
+    QList<QByteArray> RequestHeads() const;
+    // The value of one header of the request numbered index (name in any
+    // letter case); empty when absent.
+    QByteArray RequestHeader(int index, const QByteArray &name) const;
 
 private:
     class TThread;
     friend class TThread;
 
     TReply ReplyFor(const QByteArray &requestLine);
-    void Record(const QByteArray &requestLine);
+    void Record(const QByteArray &head);
 
     mutable QMutex FMutex;
     QMap<QString, TReply> FReplies;
     QList<QByteArray> FRequestLines;
+    QList<QByteArray> FRequestHeads;
     quint16 FPort = 0;
     std::unique_ptr<TThread> FThread;
 };

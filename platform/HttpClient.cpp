@@ -1,0 +1,235 @@
+#include "platform/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <QElapsedTimer>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct TCurlFree
+{
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+struct TMultiFree
+{
+    void operator()(CURLM *multi) const { curl_multi_cleanup(multi); }
+};
+using TCurlHandle = std::unique_ptr<CURL, TCurlFree>;
+using TMultiHandle = std::unique_ptr<CURLM, TMultiFree>;
+
+// Removes the easy handle from the multi handle before either goes.
+class TMultiMembership
+{
+public:
+    TMultiMembership(CURLM *multi, CURL *easy) : FMulti(multi), FEasy(easy) { curl_multi_add_handle(multi, easy); }
+    ~TMultiMembership() { curl_multi_remove_handle(FMulti, FEasy); }
+    TMultiMembership(const TMultiMembership &) = delete;
+    TMultiMembership &operator=(const TMultiMembership &) = delete;
+
+private:
+    CURLM *FMulti;
+    CURL *FEasy;
+};
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    // Kept for the life of the process: libcurl's global state is never torn down.
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TTransfer
+{
+    const THttpOptions &Options;
+    THttpSink &Sink;
+    const THttpEvents &Events;
+    THttpResult &Result;
+    QElapsedTimer LastActivity;
+    bool TooLarge = false;
+    bool SinkFailed = false;
+};
+
+size_t WriteBody(char *data, size_t size, size_t count, void *user)
+{
+    auto &t = *static_cast<TTransfer *>(user);
+    const auto bytes = qint64(size * count);
+    t.LastActivity.restart();
+    if (t.Options.MaxBytes > 0 && bytes > t.Options.MaxBytes - t.Result.BodyBytes) {
+        t.TooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
+    if (!t.Sink.Write(data, bytes)) {
+        t.SinkFailed = true;
+        return 0;
+    }
+    t.Result.BodyBytes += bytes;
+    return size_t(bytes);
+}
+
+// One header line of the response; the status line starts a new response.
+size_t ReadHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto &t = *static_cast<TTransfer *>(user);
+    const size_t bytes = size * count;
+    QByteArray line(data, qsizetype(bytes));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    t.LastActivity.restart();
+    if (line.startsWith("HTTP/")) {
+        t.Result.HeaderLines.clear();
+        t.Result.ContentLength = -1;
+        t.Result.Location.clear();
+        const QList<QByteArray> parts = line.split(' ');
+        t.Result.Status = parts.size() >= 2 ? parts.at(1).toInt() : 0;
+        return bytes;
+    }
+    if (line.isEmpty()) {
+        if (t.Events.OnHeaders && (t.Result.Status < 100 || t.Result.Status >= 200))
+            t.Events.OnHeaders(t.Result.Status, t.Result.ContentLength);
+        return bytes;
+    }
+    t.Result.HeaderLines.append(line);
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0) {
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            const qint64 length = value.toLongLong(&ok);
+            t.Result.ContentLength = ok && length >= 0 ? length : -1;
+        } else if (name == "location") {
+            t.Result.Location = value;
+        }
+    }
+    return bytes;
+}
+
+// libcurl's trace hook: the only place that sees the bytes of headers and body
+// as they cross the connection.
+int Trace(CURL *, curl_infotype type, char *, size_t size, void *user)
+{
+    auto &t = *static_cast<TTransfer *>(user);
+    bool reading = false;
+    switch (type) {
+    case CURLINFO_HEADER_IN:
+    case CURLINFO_DATA_IN:
+        reading = true;
+        break;
+    case CURLINFO_HEADER_OUT:
+    case CURLINFO_DATA_OUT:
+        break;
+    default:
+        return 0;
+    }
+    t.LastActivity.restart();
+    if (t.Events.OnSocketBytes)
+        t.Events.OnSocketBytes(reading, qint64(size));
+    return 0;
+}
+
+bool IsHttpUrl(const QByteArray &url)
+{
+    const QByteArray lower = url.left(8).toLower();
+    return lower.startsWith("http://") || lower.startsWith("https://");
+}
+
+} // namespace
+
+QString THttpResult::FailureText() const
+{
+    if (!Error.isEmpty())
+        return Error;
+    if (!Transferred)
+        return QStringLiteral("no response");
+    if (Status < 200 || Status >= 300)
+        return QStringLiteral("HTTP status %1").arg(Status);
+    if (ContentLength >= 0 && ContentLength != BodyBytes)
+        return QStringLiteral("body cut off: %1 of %2 bytes").arg(BodyBytes).arg(ContentLength);
+    return {};
+}
+
+THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSink &sink, const THttpEvents &events)
+{
+    InitCurlOnce();
+    THttpResult result;
+    if (!IsHttpUrl(url)) {
+        result.Error = QStringLiteral("not an http or https address");
+        return result;
+    }
+    TTransfer transfer{options, sink, events, result, {}};
+    char message[CURL_ERROR_SIZE] = {};
+
+    TMultiHandle multi(curl_multi_init());
+    TCurlHandle curl(curl_easy_init());
+    if (!multi || !curl) {
+        result.Error = QStringLiteral("libcurl did not start");
+        return result;
+    }
+    CURL *handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION,
+                     options.Version == THttpOptions::TVersion::Http10 ? long(CURL_HTTP_VERSION_1_0)
+                                                                       : long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, options.UserAgent.constData());
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(qMax<qint64>(1, options.ConnectTimeout.count())));
+    if (options.TotalTimeout.count() > 0)
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(options.TotalTimeout.count()));
+    if (options.MaxBytes > 0)
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.MaxBytes));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &Trace);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L); // feeds Trace; nothing is printed
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, message);
+
+    TMultiMembership member(multi.get(), handle);
+    transfer.LastActivity.start();
+    const qint64 stall = qMax<qint64>(1, options.StallTimeout.count());
+    int running = 1;
+    while (true) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result.Error = QStringLiteral("libcurl failed");
+            return result;
+        }
+        if (running == 0)
+            break;
+        if (options.Abort && options.Abort->load()) {
+            result.Error = QStringLiteral("stopped");
+            return result;
+        }
+        const qint64 idle = transfer.LastActivity.elapsed();
+        if (idle >= stall) {
+            result.Error = QStringLiteral("no data for %1 ms").arg(idle);
+            return result;
+        }
+        // Wakes at once on socket activity; the short bound keeps the abort
+        // flag and the stall check responsive.
+        curl_multi_poll(multi.get(), nullptr, 0, int(qBound(qint64(1), stall - idle, qint64(50))), nullptr);
+    }
+
+    CURLcode code = CURLE_OK;
+    int left = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi.get(), &left)) {
+        if (msg->msg == CURLMSG_DONE)
+            code = msg->data.result;
+    }
+    if (transfer.TooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        result.Error = QStringLiteral("larger than %1 bytes").arg(options.MaxBytes);
+    else if (transfer.SinkFailed)
+        result.Error = QStringLiteral("the body could not be stored");
+    else if (code != CURLE_OK)
+        result.Error = QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
+    else
+        result.Transferred = true;
+    return result;
+}

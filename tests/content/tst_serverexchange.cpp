@@ -1,0 +1,396 @@
+#include "support/LessonFixture.h"
+#include "support/RecordingNotices.h"
+#include "support/TestHttpServer.h"
+
+#include "base/DateHelpers.h"
+#include "base/TextHelpers.h"
+#include "content/ServerExchange.h"
+#include "learning/MainWindowState.h"
+#include "storage/Folders.h"
+#include "storage/ServerRequests.h"
+#include "storage/Settings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Script = QString::fromLatin1(ServerScript);
+
+// A text reply as the server sends it: Base64 of the UTF-8 text in lines of 76.
+QByteArray ReplyBody(const QString &text, const QByteArray &lineEnd = "\r\n")
+{
+    const QByteArray base64 = text.toUtf8().toBase64();
+    QByteArray body;
+    for (qsizetype at = 0; at < base64.size(); at += 76)
+        body += base64.mid(at, 76) + lineEnd;
+    return body;
+}
+
+TTestHttpServer::TReply TextReply(const QString &text)
+{
+    TTestHttpServer::TReply reply;
+    reply.Body = ReplyBody(text);
+    reply.ContentType = "text/html";
+    return reply;
+}
+
+QString Key(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+} // namespace
+
+// The reply format and the daily exchange, against a local server of our own.
+class TestServerExchange : public QObject
+{
+    Q_OBJECT
+
+private:
+    TTestHttpServer FServer;
+    std::unique_ptr<QTemporaryDir> FRoot;
+    TMainWindowState FState;
+    TRecordingNotices FNotices;
+    QList<qint32> FIds;
+    int FRequestsBefore = 0;
+
+    // Short bounds: no test here waits long for a server that does not answer.
+    static TServerLimits ShortLimits()
+    {
+        TServerLimits limits;
+        limits.ConnectTimeout = 2s;
+        limits.StallTimeout = 300ms;
+        limits.TotalTimeout = 2s;
+        limits.MaxReplyBytes = 64 * 1024;
+        return limits;
+    }
+
+    std::unique_ptr<TServerExchange> Exchange()
+    {
+        auto exchange = std::make_unique<TServerExchange>(FState, FNotices);
+        exchange->Limits = ShortLimits();
+        exchange->FileLimits.ConnectTimeout = 2s;
+        exchange->FileLimits.TotalTimeout = 2s;
+        return exchange;
+    }
+
+    // The requests since the last call, as request lines.
+    QList<QByteArray> NewRequests()
+    {
+        const QList<QByteArray> lines = FServer.RequestLines();
+        const QList<QByteArray> fresh = lines.mid(FRequestsBefore);
+        FRequestsBefore = int(lines.size());
+        return fresh;
+    }
+
+    QString Meaning(qint32 id) { return FState.LessonDatabase->QueryValue(QStringLiteral("SELECT meaning FROM nodes WHERE id = ?"), {id}); }
+    QString Title(qint32 id) { return FState.LessonDatabase->QueryValue(QStringLiteral("SELECT title FROM nodes WHERE id = ?"), {id}); }
+    QString LastFixed() { return FState.MainDatabase->QueryValue(QStringLiteral("SELECT lastfixed_date FROM lessons WHERE id = -5")); }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            qunsetenv(name);
+        QVERIFY(FServer.Port() != 0);
+    }
+
+    // A data root with the built-in lesson "-5" (code EN1) of two words.
+    void init()
+    {
+        FRoot = std::make_unique<QTemporaryDir>();
+        qputenv(RootEnvironmentVariable, FRoot->path().toUtf8());
+        QString data;
+        QVERIFY(InitAppDataFolder(data));
+        LoadDataFolder();
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-5"));
+        WriteSetting(Key(SettingKey::ServerUrl), FServer.Address());
+        {
+            TLessonFixture lesson(GetCurrentLessonDbPath());
+            FIds = {lesson.AddWord(QStringLiteral("one"), QStringLiteral("một")),
+                    lesson.AddWord(QStringLiteral("two"), QStringLiteral("hai"))};
+        }
+        FState.LessonDatabase = std::make_unique<TVorlaDatabase>(GetCurrentLessonDbPath());
+        FState.LessonDatabase->Connect();
+        QVERIFY(QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vorla.dat"), GetMainDbPath()));
+        QFile::setPermissions(GetMainDbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        FState.MainDatabase = std::make_unique<TMainDatabase>(GetMainDbPath());
+        FState.MainDatabase->Connect();
+        QVERIFY(FState.MainDatabase->Connected());
+        FState.MainDatabase->ExecuteBound(
+            QStringLiteral("INSERT INTO lessons (id, lesson_name, code, built_in, lastfixed_date, uid) VALUES (-5, ?, ?, 1, ?, 77)"),
+            {QStringLiteral("Bài"), QStringLiteral("EN1"), QStringLiteral("2026-01-01")});
+        FState.Session.CurrentLesson.uid = 77;
+        FNotices.Shown.clear();
+        NewRequests();
+    }
+
+    void cleanup()
+    {
+        FState.LessonDatabase.reset();
+        FState.MainDatabase.reset();
+        qunsetenv(RootEnvironmentVariable);
+        LoadDataFolder();
+        FRoot.reset();
+    }
+
+    void decodeReply_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line") << QByteArray("b2s9MSY=") << "ok=1&";
+        QTest::newRow("CR LF lines") << QByteArray("b2s9\r\nMSY=\r\n") << "ok=1&";
+        QTest::newRow("LF lines") << QByteArray("b2s9\nMSY=\n") << "ok=1&";
+        QTest::newRow("CR lines") << QByteArray("b2s9\rMSY=") << "ok=1&";
+        QTest::newRow("Vietnamese") << ReplyBody(QStringLiteral("error=Bài học đã có&")) << "error=Bài học đã có&";
+        QTest::newRow("empty") << QByteArray() << "";
+        QTest::newRow("bad length") << QByteArray("b2s9MSY") << "";
+        QTest::newRow("a space") << QByteArray("b2s9 MSY=") << "";
+        QTest::newRow("a tab") << QByteArray("b2s9\tMSY") << "";
+        QTest::newRow("a bad character") << QByteArray("b2s9MS*=") << "";
+        QTest::newRow("an HTML page") << QByteArray("<html>Not Found</html>\r\n") << "";
+    }
+    void decodeReply()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeServerReply(body), text);
+    }
+
+    void getParamValue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("closed pair") << "ok" << "ok=1&" << "1";
+        QTest::newRow("no closing &") << "ok" << "ok=1" << "";
+        QTest::newRow("absent") << "x" << "a=1&" << "";
+        QTest::newRow("inside a longer key") << "id" << "lesson_id=5&" << "5";
+        QTest::newRow("second pair") << "field" << "nid=3&field=meaning&value=x&" << "meaning";
+        QTest::newRow("value holding the key") << "v" << "v=av=b&" << "ab";
+        QTest::newRow("empty value") << "value" << "value=&" << "";
+        QTest::newRow("case-sensitive") << "OK" << "ok=1&" << "";
+    }
+    void getParamValue()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QCOMPARE(GetParamValue(name, text), value);
+    }
+
+    void splitFixItems_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("empty") << "" << QStringList();
+        QTest::newRow("one, no bar") << "nid=1&" << QStringList{"nid=1&"};
+        QTest::newRow("bar at the end") << "a=1&|b=2&|" << QStringList{"a=1&", "b=2&"};
+        QTest::newRow("adjacent bars") << "a=1&||b=2&" << QStringList{"a=1&", "", "b=2&"};
+    }
+    void splitFixItems()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QStringList, items);
+        QCOMPARE(SplitFixItems(reply), items);
+    }
+
+    // Every task's request, key by key, with HTTP/1.0 and the program's User-Agent
+    // for text replies.
+    void requests()
+    {
+        FServer.Answer(Script, TextReply(QStringLiteral("updated=1&")));
+        WriteSetting(Key(SettingKey::WordPerDay), QStringLiteral("15"));
+        WriteSetting(Key(SettingKey::RunReview), QStringLiteral("0"));
+        WriteSetting(Key(SettingKey::Display), QStringLiteral("EV"));
+        WriteSetting(Key(SettingKey::Accent), QStringLiteral("uk"));
+        WriteSetting(Key(SettingKey::FontSize), QStringLiteral("22"));
+        const auto exchange = Exchange();
+
+        exchange->SyncSettingsToServer();
+        QList<QByteArray> lines = NewRequests();
+        QCOMPARE(lines.size(), 1);
+        const QByteArray line = lines.at(0);
+        QVERIFY2(line.startsWith("GET /addon/vorla.php?task=sync_ini&ini="), line);
+        QVERIFY2(line.endsWith("&fontsize=22&wordperday=15&runreview=0&display=EV&soundon=-1&accent=uk&lesson=-5&uid=77 HTTP/1.0"), line);
+        // The settings file travels whole, URL-encoded Base64 of its UTF-8 text.
+        const QByteArray ini = line.mid(line.indexOf("ini=") + 4, line.indexOf("&fontsize") - line.indexOf("ini=") - 4);
+        QVERIFY(!ini.isEmpty());
+        const QString iniText = QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromPercentEncoding(ini)));
+        QVERIFY(iniText.contains(QStringLiteral("Accent=uk")));
+        QCOMPARE(FServer.RequestHeader(FRequestsBefore - 1, "User-Agent"), QByteArray("Vorla/20170102"));
+
+        exchange->ApplyServerDataFixes();
+        QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=fix_data&lesson_code=EN1&lastfixed_date=2026-01-01 HTTP/1.0"});
+        exchange->CheckForUpdate();
+        QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=check_version&version=20170102 HTTP/1.0"});
+        QCOMPARE(FServer.RequestHeader(FRequestsBefore - 1, "User-Agent"), QByteArray("Vorla/20170102"));
+
+        // A file of the server, straight into a local file: HTTP/1.1.
+        TTestHttpServer::TReply file;
+        file.Body = "MZ file bytes";
+        FServer.Answer(Script, file);
+        const QString target = FRoot->filePath(QStringLiteral("Update.tmp"));
+        QVERIFY(exchange->DownloadServerFile(QStringLiteral("VorlaUpdate_2.exe"), target));
+        QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=download&file=VorlaUpdate_2.exe HTTP/1.1"});
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), file.Body);
+        // An error page is no file.
+        FServer.Answer(Script, TTestHttpServer::Status(404, "<html>missing</html>"));
+        QFile::remove(target);
+        QVERIFY(!exchange->DownloadServerFile(QStringLiteral("x.exe"), target));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void sampleAndOtherLessons_data()
+    {
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<int>("builtIn");
+        QTest::addColumn<int>("requests"); // upload and corrections
+        QTest::newRow("sample lesson") << "trial" << 1 << 0;
+        QTest::newRow("not a lesson id") << "abc" << 1 << 0;
+        QTest::newRow("lesson not built in") << "-5" << 0 << 1;
+        QTest::newRow("built-in lesson") << "-5" << 1 << 2;
+    }
+    void sampleAndOtherLessons()
+    {
+        QFETCH(QString, lesson);
+        QFETCH(int, builtIn);
+        QFETCH(int, requests);
+        FServer.Answer(Script, TextReply(QStringLiteral("ok=1&")));
+        FState.MainDatabase->ExecuteBound(QStringLiteral("UPDATE lessons SET built_in = ? WHERE id = -5"), {builtIn});
+        WriteSetting(Key(SettingKey::Lesson), lesson);
+        const auto exchange = Exchange();
+        exchange->SyncSettingsToServer();
+        exchange->ApplyServerDataFixes();
+        QCOMPARE(NewRequests().size(), requests);
+    }
+
+    // The corrections in order; the bad ones skipped, the good ones applied; the
+    // stamp set unless the reply was ok=1&.
+    void corrections_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("meaning1");
+        QTest::addColumn<QString>("title2");
+        QTest::addColumn<bool>("stamped");
+        QTest::newRow("two items in order") << ReplyBody(QStringLiteral("nid=1&field=meaning&value=số một&|nid=1&field=meaning&value=một (1)&|nid=2&field=TITLE&value=Two&|"))
+                                            << "một (1)" << "Two" << true;
+        QTest::newRow("bad items skipped")
+            << ReplyBody(QStringLiteral("nid=1&field=bogus&value=x&|nid=abc&field=meaning&value=y&|nid=-1&field=meaning&value=z&|"
+                                        "nid=1&field=meaning = 'a', title&value=w&||nid=2&field=title&value=Two&|"))
+            << "một" << "Two" << true;
+        QTest::newRow("ok=1& changes nothing") << ReplyBody(QStringLiteral("ok=1&")) << "một" << "two" << false;
+        QTest::newRow("empty reply still stamps") << QByteArray() << "một" << "two" << true;
+        QTest::newRow("undecodable reply still stamps") << QByteArray("<html>error</html>") << "một" << "two" << true;
+    }
+    void corrections()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, meaning1);
+        QFETCH(QString, title2);
+        QFETCH(bool, stamped);
+        TTestHttpServer::TReply reply;
+        reply.Body = body;
+        FServer.Answer(Script, reply);
+        Exchange()->ApplyServerDataFixes();
+        QCOMPARE(NewRequests().size(), 1);
+        QCOMPARE(Meaning(FIds.at(0)), meaning1);
+        QCOMPARE(Title(FIds.at(1)), title2);
+        QCOMPARE(LastFixed(), stamped ? TodayStr() : QStringLiteral("2026-01-01"));
+        QCOMPARE(FState.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes")), QStringLiteral("2"));
+    }
+
+    // The first call of the day uploads, the second checks the version, the third
+    // does nothing; an updater named by the server is neither fetched nor run.
+    void dailySync()
+    {
+        const auto exchange = Exchange();
+        QVERIFY(GetLastSyncedDate().isEmpty());
+        FServer.Answer(Script, TextReply(QStringLiteral("ok=1&")));
+        QVERIFY(exchange->RunDailySync());
+        QList<QByteArray> lines = NewRequests();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).contains("task=sync_ini"));
+        QVERIFY(lines.at(1).contains("task=fix_data"));
+        QCOMPARE(FNotices.Shown, (QList<TNotice>{{TNoticeKind::Notice, QStringLiteral("Vorla đang đồng bộ hóa dữ liệu!")}}));
+        QCOMPARE(GetLastSyncedDate(), TodayStr());
+        QVERIFY(GetLastVersionCheckedDate().isEmpty());
+
+        FServer.Answer(Script, TextReply(QStringLiteral("VorlaUpdate_20180101.exe")));
+        QVERIFY(exchange->RunDailySync());
+        QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=check_version&version=20170102 HTTP/1.0"});
+        QCOMPARE(GetLastVersionCheckedDate(), TodayStr());
+        QVERIFY(!GetForceUpdate());
+        QVERIFY(!QFile::exists(QStringLiteral("Update.tmp")));
+
+        QVERIFY(exchange->RunDailySync());
+        QVERIFY(NewRequests().isEmpty());
+    }
+
+    // A server that fails still gets the dates stamped, so it is not asked again today.
+    void dailySyncStampsOnFailure()
+    {
+        FServer.Answer(Script, TTestHttpServer::Status(500, "oops"));
+        const auto exchange = Exchange();
+        QVERIFY(exchange->RunDailySync());
+        QCOMPARE(GetLastSyncedDate(), TodayStr());
+        QCOMPARE(LastFixed(), TodayStr());
+        QVERIFY(exchange->RunDailySync());
+        QCOMPARE(GetLastVersionCheckedDate(), TodayStr());
+        QCOMPARE(NewRequests().size(), 3);
+    }
+
+    // Text replies in every shape the server may send them, and the bounds of a
+    // reply that never comes, trickles or is too large.
+    void fetch_data()
+    {
+        using TDelivery = TTestHttpServer::TDelivery;
+        QTest::addColumn<int>("delivery");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("trickleMs");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("with length") << int(TDelivery::Whole) << 0 << 0 << 100 << true;
+        QTest::newRow("no length") << int(TDelivery::NoLength) << 0 << 0 << 100 << true;
+        QTest::newRow("chunked") << int(TDelivery::Chunked) << 0 << 0 << 5000 << true;
+        QTest::newRow("cut off") << int(TDelivery::CutOff) << 0 << 0 << 100 << false;
+        QTest::newRow("late past the stall") << int(TDelivery::Whole) << 1500 << 0 << 100 << false;
+        QTest::newRow("never") << int(TDelivery::Never) << 0 << 0 << 100 << false;
+        // A byte every 20 ms never stalls, but the whole bound ends it.
+        QTest::newRow("trickling") << int(TDelivery::Whole) << 0 << 20 << 1000 << false;
+        QTest::newRow("over the size cap") << int(TDelivery::Whole) << 0 << 0 << 100 * 1024 << false;
+    }
+    void fetch()
+    {
+        QFETCH(int, delivery);
+        QFETCH(int, delayMs);
+        QFETCH(int, trickleMs);
+        QFETCH(int, size);
+        QFETCH(bool, ok);
+        const QString text = QStringLiteral("value=") + QString(size, u'ă') + u'&';
+        TTestHttpServer::TReply reply = TextReply(text);
+        reply.Delivery = TTestHttpServer::TDelivery(delivery);
+        reply.DelayMs = delayMs;
+        reply.TrickleMs = trickleMs;
+        reply.ChunkSize = 333;
+        FServer.Answer(QStringLiteral("/fetch"), reply);
+        TServerLimits limits = ShortLimits();
+        limits.TotalTimeout = 600ms;
+        QElapsedTimer clock;
+        clock.start();
+        const QString got = FetchServerText(FServer.Address() + QStringLiteral("/fetch?task=x"), limits);
+        QCOMPARE(got, ok ? text : QString());
+        QVERIFY2(clock.elapsed() < 1200, QByteArray::number(clock.elapsed()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerExchange)
+#include "tst_serverexchange.moc"
