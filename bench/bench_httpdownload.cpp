@@ -1,0 +1,157 @@
+// A 50 MB download from the local test server on loopback, three ways, each
+// the best of a few runs:
+//   bare libcurl   curl_easy_perform of the same URL straight into a file
+//   worker         THTTPDownload into its ".tmp", progress handed to this
+//                  (GUI) thread
+// and for the worker: the throughput against bare libcurl (target: at least
+// 80 %), the growth of the process's resident memory while it runs (target:
+// flat, nowhere near the body's size) and the longest time this thread was
+// kept from its events (target: at most 5 ms), sampled by a 1 ms timer.
+
+#include "support/TestHttpServer.h"
+
+#include "platform/HttpDownload.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 Size = 50 * 1000 * 1000;
+constexpr int Runs = 3;
+
+qint64 ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+size_t WriteFile(char *data, size_t size, size_t count, void *user)
+{
+    return std::fwrite(data, size, count, static_cast<std::FILE *>(user)) * size;
+}
+
+double BareCurlMs(const QByteArray &url, const QString &target)
+{
+    std::FILE *file = std::fopen(QFile::encodeName(target).constData(), "wb");
+    if (!file)
+        return -1;
+    CURL *curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteFile);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    QElapsedTimer clock;
+    clock.start();
+    const CURLcode code = curl_easy_perform(curl);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    curl_easy_cleanup(curl);
+    std::fclose(file);
+    return code == CURLE_OK ? ms : -1;
+}
+
+struct TWorkerRun
+{
+    double Ms = -1;
+    qint64 RssGrowthKiB = 0;
+    double LongestGapMs = 0;
+};
+
+TWorkerRun WorkerRun(const QString &url, const QString &target)
+{
+    TWorkerRun run;
+    const qint64 rssBefore = ResidentKiB();
+    qint64 rssMax = rssBefore;
+    QEventLoop loop;
+    THTTPDownload worker(url, QString::fromLatin1(DownloadKindSound), target);
+    int lastPercent = 0;
+    QObject::connect(&worker, &THTTPDownload::Progress, &loop, [&](int percent, qint64, qint64) { lastPercent = percent; });
+    bool ok = false;
+    QObject::connect(&worker, &THTTPDownload::Done, &loop, [&](bool result) {
+        ok = result;
+        loop.quit();
+    });
+    QElapsedTimer gap;
+    QTimer sampler;
+    sampler.setTimerType(Qt::PreciseTimer);
+    sampler.setInterval(1);
+    int samples = 0;
+    QObject::connect(&sampler, &QTimer::timeout, &loop, [&] {
+        if (gap.isValid())
+            run.LongestGapMs = qMax(run.LongestGapMs, double(gap.nsecsElapsed()) / 1e6 - 1.0);
+        gap.restart();
+        if (++samples % 20 == 0)
+            rssMax = qMax(rssMax, ResidentKiB());
+    });
+    QElapsedTimer clock;
+    clock.start();
+    sampler.start();
+    worker.start();
+    loop.exec();
+    run.Ms = double(clock.nsecsElapsed()) / 1e6;
+    sampler.stop();
+    worker.wait();
+    run.RssGrowthKiB = rssMax - rssBefore;
+    if (!ok || lastPercent != 100)
+        run.Ms = -1;
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        qunsetenv(name);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    TTestHttpServer server;
+    TTestHttpServer::TReply reply;
+    reply.Body = QByteArray(Size, 'v');
+    server.Answer(QStringLiteral("/big"), reply);
+    const QString url = server.Address() + QStringLiteral("/big");
+    QTemporaryDir dir;
+
+    double bare = 1e18;
+    TWorkerRun best;
+    best.Ms = 1e18;
+    double longestGap = 0;
+    qint64 rssGrowth = 0;
+    for (int i = 0; i < Runs; ++i) {
+        const double ms = BareCurlMs(url.toUtf8(), dir.filePath(QStringLiteral("bare.bin")));
+        if (ms < 0) {
+            std::fprintf(stderr, "bare libcurl download failed\n");
+            return 1;
+        }
+        bare = qMin(bare, ms);
+        const TWorkerRun run = WorkerRun(url, DownloadTempFile(dir.filePath(QStringLiteral("worker.bin"))));
+        if (run.Ms < 0) {
+            std::fprintf(stderr, "worker download failed\n");
+            return 1;
+        }
+        if (run.Ms < best.Ms)
+            best = run;
+        longestGap = qMax(longestGap, run.LongestGapMs);
+        rssGrowth = qMax(rssGrowth, run.RssGrowthKiB);
+    }
+    const double mb = double(Size) / 1e6;
+    std::printf("bare libcurl   %8.1f ms  %7.1f MB/s\n", bare, mb / bare * 1000);
+    std::printf("worker         %8.1f ms  %7.1f MB/s  (%.0f %% of bare)\n", best.Ms, mb / best.Ms * 1000,
+                100.0 * bare / best.Ms);
+    std::printf("memory growth  %8lld KiB (body %lld KiB)\n", rssGrowth, Size / 1024);
+    std::printf("longest GUI-thread gap %.2f ms\n", longestGap);
+    return 0;
+}
