@@ -6,7 +6,8 @@
 // and for the worker: the throughput against bare libcurl (target: at least
 // 80 %), the growth of the process's resident memory while it runs (target:
 // flat, nowhere near the body's size) and the longest time this thread was
-// kept from its events (target: at most 5 ms), sampled by a 1 ms timer.
+// kept from its events (target: at most 5 ms), sampled by a 1 ms timer, with
+// the longest time one progress signal took on it.
 
 #include "support/TestHttpServer.h"
 
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr qint64 Size = 50 * 1000 * 1000;
-constexpr int Runs = 3;
+constexpr int Runs = 9;
 
 qint64 ResidentKiB()
 {
@@ -68,6 +69,7 @@ struct TWorkerRun
     double Ms = -1;
     qint64 RssGrowthKiB = 0;
     double LongestGapMs = 0;
+    double LongestHandlerMs = 0;
 };
 
 TWorkerRun WorkerRun(const QString &url, const QString &target)
@@ -78,7 +80,15 @@ TWorkerRun WorkerRun(const QString &url, const QString &target)
     QEventLoop loop;
     THTTPDownload worker(url, QString::fromLatin1(DownloadKindSound), target);
     int lastPercent = 0;
-    QObject::connect(&worker, &THTTPDownload::Progress, &loop, [&](int percent, qint64, qint64) { lastPercent = percent; });
+    QString label;
+    QObject::connect(&worker, &THTTPDownload::Progress, &loop, [&](int percent, qint64 bytes, qint64 size) {
+        // What a window does with it: keep the percentage, make the label.
+        QElapsedTimer handler;
+        handler.start();
+        lastPercent = percent;
+        label = DownloadProgressLabel(bytes, size);
+        run.LongestHandlerMs = qMax(run.LongestHandlerMs, double(handler.nsecsElapsed()) / 1e6);
+    });
     bool ok = false;
     QObject::connect(&worker, &THTTPDownload::Done, &loop, [&](bool result) {
         ok = result;
@@ -115,8 +125,7 @@ TWorkerRun WorkerRun(const QString &url, const QString &target)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-        qunsetenv(name);
+    TTestHttpServer::IgnoreProxies();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     TTestHttpServer server;
     TTestHttpServer::TReply reply;
@@ -129,6 +138,7 @@ int main(int argc, char **argv)
     TWorkerRun best;
     best.Ms = 1e18;
     double longestGap = 0;
+    double longestHandler = 0;
     qint64 rssGrowth = 0;
     for (int i = 0; i < Runs; ++i) {
         const double ms = BareCurlMs(url.toUtf8(), dir.filePath(QStringLiteral("bare.bin")));
@@ -145,6 +155,7 @@ int main(int argc, char **argv)
         if (run.Ms < best.Ms)
             best = run;
         longestGap = qMax(longestGap, run.LongestGapMs);
+        longestHandler = qMax(longestHandler, run.LongestHandlerMs);
         rssGrowth = qMax(rssGrowth, run.RssGrowthKiB);
     }
     const double mb = double(Size) / 1e6;
@@ -152,6 +163,7 @@ int main(int argc, char **argv)
     std::printf("worker         %8.1f ms  %7.1f MB/s  (%.0f %% of bare)\n", best.Ms, mb / best.Ms * 1000,
                 100.0 * bare / best.Ms);
     std::printf("memory growth  %8lld KiB (body %lld KiB)\n", rssGrowth, Size / 1024);
-    std::printf("longest GUI-thread gap %.2f ms\n", longestGap);
+    std::printf("longest GUI-thread gap %.2f ms (scheduling included), longest progress handler %.3f ms\n",
+                longestGap, longestHandler);
     return 0;
 }

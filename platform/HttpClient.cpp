@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QElapsedTimer>
+#include <QIODevice>
 
 #include <memory>
 #include <mutex>
@@ -138,6 +139,11 @@ bool IsHttpUrl(const QByteArray &url)
 
 } // namespace
 
+bool THttpDeviceSink::Write(const char *data, qint64 size)
+{
+    return FDevice.write(data, size) == size;
+}
+
 QString THttpResult::FailureText() const
 {
     if (!Error.isEmpty())
@@ -183,6 +189,8 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
         curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(options.TotalTimeout.count()));
     if (options.MaxBytes > 0)
         curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.MaxBytes));
+    if (options.ReceiveBuffer > 0)
+        curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, options.ReceiveBuffer);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReadHeader);

@@ -33,6 +33,9 @@ struct THttpOptions
     std::chrono::milliseconds TotalTimeout{0};
     // The largest body accepted, in bytes; 0: no bound.
     qint64 MaxBytes = 0;
+    // libcurl's receive buffer in bytes; 0: its default (16 KiB). Large
+    // downloads take fewer, larger pieces with a bigger one.
+    long ReceiveBuffer = 0;
     // Set from any thread, it ends the request within a few tens of milliseconds.
     const std::atomic<bool> *Abort = nullptr;
 };
@@ -43,6 +46,19 @@ class THttpSink
 public:
     virtual ~THttpSink() = default;
     virtual bool Write(const char *data, qint64 size) = 0;
+};
+
+class QIODevice;
+
+// The body written to an open device (a file) as it arrives.
+class THttpDeviceSink final : public THttpSink
+{
+public:
+    explicit THttpDeviceSink(QIODevice &device) : FDevice(device) {}
+    bool Write(const char *data, qint64 size) override;
+
+private:
+    QIODevice &FDevice;
 };
 
 // The body in memory, for small replies.

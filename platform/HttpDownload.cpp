@@ -17,16 +17,6 @@ qint64 TickMs()
     return clock.elapsed();
 }
 
-class TDeviceSink final : public THttpSink
-{
-public:
-    explicit TDeviceSink(QIODevice &device) : FDevice(device) {}
-    bool Write(const char *data, qint64 size) override { return FDevice.write(data, size) == size; }
-
-private:
-    QIODevice &FDevice;
-};
-
 } // namespace
 
 QString DownloadTempFile(const QString &finalName)
@@ -89,6 +79,7 @@ bool THTTPSendEx::Get(const QString &url, THttpSink &sink)
     options.ConnectTimeout = ConnectTimeout;
     options.StallTimeout = StallTimeout;
     options.Abort = Abort;
+    options.ReceiveBuffer = 256 * 1024;
     THttpEvents events;
     events.OnSocketBytes = [this](bool reading, qint64 bytes) {
         SocketStatus(reading ? SocketStatusRead : SocketStatusWrite, QString::number(bytes));
@@ -108,7 +99,7 @@ bool THTTPSendEx::Get(const QString &url, THttpSink &sink)
 
 bool THTTPSendEx::DownloadToStream(const QString &url, QIODevice &stream)
 {
-    TDeviceSink sink(stream);
+    THttpDeviceSink sink(stream);
     return Get(url, sink);
 }
 

@@ -8,17 +8,6 @@
 
 namespace {
 
-// The body goes straight into the uncommitted target.
-class TSaveFileSink final : public THttpSink
-{
-public:
-    explicit TSaveFileSink(QSaveFile &file) : FFile(file) {}
-    bool Write(const char *data, qint64 size) override { return FFile.write(data, size) == size; }
-
-private:
-    QSaveFile &FFile;
-};
-
 bool IsHttpUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -63,7 +52,7 @@ TDownloadResult TCurlUrlDownloader::DownloadToFile(const QString &url, const QSt
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly))
             return Failure(result, QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
-        TSaveFileSink sink(file);
+        THttpDeviceSink sink(file); // straight into the uncommitted target
         THttpOptions options;
         options.ConnectTimeout = limits.ConnectTimeout;
         options.StallTimeout = std::chrono::milliseconds(left);

@@ -96,8 +96,7 @@ private:
 private slots:
     void initTestCase()
     {
-        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
+        TTestHttpServer::IgnoreProxies();
         QVERIFY(FServer.Port() != 0);
     }
 

@@ -42,8 +42,7 @@ private slots:
     void initTestCase()
     {
         // The local server is reached directly, whatever the environment says.
-        for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
+        TTestHttpServer::IgnoreProxies();
     }
 
     void answers_data()

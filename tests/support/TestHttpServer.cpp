@@ -178,6 +178,12 @@ TTestHttpServer::~TTestHttpServer()
     FThread->wait();
 }
 
+void TTestHttpServer::IgnoreProxies()
+{
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        qunsetenv(name);
+}
+
 QString TTestHttpServer::Address() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(FPort);

@@ -45,6 +45,10 @@ public:
     TTestHttpServer(const TTestHttpServer &) = delete;
     TTestHttpServer &operator=(const TTestHttpServer &) = delete;
 
+    // Clears the proxy variables of the environment, so that clients reach the
+    // local server directly.
+    static void IgnoreProxies();
+
     quint16 Port() const { return FPort; }
     // "http://127.0.0.1:<port>"
     QString Address() const;
