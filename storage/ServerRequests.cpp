@@ -61,6 +61,14 @@ QString BoolValue(bool value)
     return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
+// A plain value: letters, digits and "-._~" as they are (every value the
+// server expects is made of those), anything else percent-encoded, so that a
+// value can never add a key or end the query.
+QString Plain(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 QString ScriptUrl(const QString &query)
 {
     return ServerRequestUrl(QString::fromLatin1(ServerScript), query);
@@ -70,17 +78,17 @@ QString ScriptUrl(const QString &query)
 
 QString SyncIniRequestUrl(const TSyncIniRequest &r)
 {
-    return ScriptUrl(QStringLiteral("task=sync_ini&ini=") + r.EncodedIni + QStringLiteral("&fontsize=") + r.FontSize
-                     + QStringLiteral("&wordperday=") + r.WordPerDay + QStringLiteral("&runreview=")
-                     + BoolValue(r.RunReview) + QStringLiteral("&display=") + r.Display
-                     + QStringLiteral("&soundon=") + BoolValue(r.SoundOn) + QStringLiteral("&accent=") + r.Accent
-                     + QStringLiteral("&lesson=") + r.Lesson + QStringLiteral("&uid=") + QString::number(r.Uid));
+    return ScriptUrl(QStringLiteral("task=sync_ini&ini=") + r.EncodedIni + QStringLiteral("&fontsize=") + Plain(r.FontSize)
+                     + QStringLiteral("&wordperday=") + Plain(r.WordPerDay) + QStringLiteral("&runreview=")
+                     + BoolValue(r.RunReview) + QStringLiteral("&display=") + Plain(r.Display)
+                     + QStringLiteral("&soundon=") + BoolValue(r.SoundOn) + QStringLiteral("&accent=") + Plain(r.Accent)
+                     + QStringLiteral("&lesson=") + Plain(r.Lesson) + QStringLiteral("&uid=") + QString::number(r.Uid));
 }
 
 QString FixDataRequestUrl(const QString &lessonCode, const QString &lastFixedDate)
 {
-    return ScriptUrl(QStringLiteral("task=fix_data&lesson_code=") + lessonCode + QStringLiteral("&lastfixed_date=")
-                     + lastFixedDate);
+    return ScriptUrl(QStringLiteral("task=fix_data&lesson_code=") + Plain(lessonCode)
+                     + QStringLiteral("&lastfixed_date=") + Plain(lastFixedDate));
 }
 
 QString CheckVersionRequestUrl()
@@ -90,12 +98,12 @@ QString CheckVersionRequestUrl()
 
 QString DownloadRequestUrl(const QString &fileName)
 {
-    return ScriptUrl(QStringLiteral("task=download&file=") + fileName);
+    return ScriptUrl(QStringLiteral("task=download&file=") + Plain(fileName));
 }
 
 QString StreamDownloadRequestUrl(const QString &fileName)
 {
-    return ScriptUrl(QStringLiteral("stream=1&task=download&file=") + fileName);
+    return ScriptUrl(QStringLiteral("stream=1&task=download&file=") + Plain(fileName));
 }
 
 bool HasMp3Signature(const QByteArray &head)

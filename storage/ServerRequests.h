@@ -36,6 +36,10 @@ bool HasMp3Signature(const QByteArray &head);
 // The same for the beginning of a file; false when it cannot be read.
 bool IsMp3File(const QString &path);
 
+// Plain values below go as they are when made of letters, digits and "-._~"
+// (all the server uses); any other character is percent-encoded, so that a
+// value from outside cannot add a key or end the query.
+
 // The daily settings upload; encodedIni is EncodeServerParam of the settings
 // file's text, the others go plain.
 struct TSyncIniRequest
@@ -55,7 +59,7 @@ QString SyncIniRequestUrl(const TSyncIniRequest &request);
 QString FixDataRequestUrl(const QString &lessonCode, const QString &lastFixedDate);
 // task=check_version&version=ServerCheckVersion.
 QString CheckVersionRequestUrl();
-// task=download&file=name, the name appended as it is.
+// task=download&file=name.
 QString DownloadRequestUrl(const QString &fileName);
 // The download workers' form: stream=1&task=download&file=name.
 QString StreamDownloadRequestUrl(const QString &fileName);

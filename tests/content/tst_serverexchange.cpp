@@ -59,6 +59,7 @@ private:
     TRecordingNotices FNotices;
     QList<qint32> FIds;
     int FRequestsBefore = 0;
+    int FFetches = 0;
 
     // Short bounds: no test here waits long for a server that does not answer.
     static TServerLimits ShortLimits()
@@ -200,6 +201,31 @@ private slots:
         QCOMPARE(SplitFixItems(reply), items);
     }
 
+    // The request forms built here for the download workers and the exchange;
+    // a plain value from outside cannot add a key.
+    void requestForms_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("worker download") << "stream" << "mp3_us_12.snd" << "stream=1&task=download&file=mp3_us_12.snd";
+        QTest::newRow("file download") << "download" << "VorlaUpdate.exe" << "task=download&file=VorlaUpdate.exe";
+        QTest::newRow("name with & and =") << "download" << "a&task=x=1" << "task=download&file=a%26task%3Dx%3D1";
+        QTest::newRow("corrections") << "fix" << "EN 1" << "task=fix_data&lesson_code=EN%201&lastfixed_date=";
+        QTest::newRow("version check") << "version" << "" << "task=check_version&version=20170102";
+    }
+    void requestForms()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, value);
+        QFETCH(QString, query);
+        const QString url = form == u"stream"     ? StreamDownloadRequestUrl(value)
+                            : form == u"download" ? DownloadRequestUrl(value)
+                            : form == u"fix"      ? FixDataRequestUrl(value, QString())
+                                                  : CheckVersionRequestUrl();
+        QCOMPARE(url, FServer.Address() + QStringLiteral("/addon/vorla.php?") + query);
+    }
+
     // Every task's request, key by key, with HTTP/1.0 and the program's User-Agent
     // for text replies.
     void requests()
@@ -238,6 +264,7 @@ private slots:
         const QString target = FRoot->filePath(QStringLiteral("Update.tmp"));
         QVERIFY(exchange->DownloadServerFile(QStringLiteral("VorlaUpdate_2.exe"), target));
         QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=download&file=VorlaUpdate_2.exe HTTP/1.1"});
+        QCOMPARE(FServer.RequestHeader(FRequestsBefore - 1, "User-Agent"), QByteArray("Vorla/20170102"));
         QFile written(target);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), file.Body);
@@ -366,6 +393,7 @@ private slots:
         // A byte every 20 ms never stalls, but the whole bound ends it.
         QTest::newRow("trickling") << int(TDelivery::Whole) << 0 << 20 << 1000 << false;
         QTest::newRow("over the size cap") << int(TDelivery::Whole) << 0 << 0 << 100 * 1024 << false;
+        QTest::newRow("a redirect is not followed") << int(TDelivery::Whole) << 0 << 0 << -1 << false;
     }
     void fetch()
     {
@@ -374,8 +402,10 @@ private slots:
         QFETCH(int, trickleMs);
         QFETCH(int, size);
         QFETCH(bool, ok);
-        const QString text = QStringLiteral("value=") + QString(size, u'ă') + u'&';
-        TTestHttpServer::TReply reply = TextReply(text);
+        const QString text = QStringLiteral("value=") + QString(qMax(size, 1), u'ă') + u'&';
+        TTestHttpServer::TReply reply = size < 0 ? TTestHttpServer::Redirect(QStringLiteral("/fetch")) : TextReply(text);
+        if (size < 0)
+            reply.Body = ReplyBody(text);
         reply.Delivery = TTestHttpServer::TDelivery(delivery);
         reply.DelayMs = delayMs;
         reply.TrickleMs = trickleMs;
@@ -387,6 +417,7 @@ private slots:
         clock.start();
         const QString got = FetchServerText(FServer.Address() + QStringLiteral("/fetch?task=x"), limits);
         QCOMPARE(got, ok ? text : QString());
+        QCOMPARE(FServer.RequestLines().count("GET /fetch?task=x HTTP/1.0"), ++FFetches);
         QVERIFY2(clock.elapsed() < 1200, QByteArray::number(clock.elapsed()));
     }
 };

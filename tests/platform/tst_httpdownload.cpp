@@ -127,6 +127,7 @@ private slots:
         QTest::newRow("chunked") << 200 << qint64(300000) << int(TDelivery::Chunked) << true << false << "";
         QTest::newRow("not found with a page") << 404 << qint64(500) << whole << false << true << "0/0MB";
         QTest::newRow("cut off") << 200 << qint64(300000) << int(TDelivery::CutOff) << false << true << "";
+        QTest::newRow("redirect not followed") << 302 << qint64(100) << whole << false << true << "0/0MB";
     }
     // One download into its ".tmp": progress 0..100 that never goes back, on the
     // GUI thread and before the end; the ".tmp" only with the whole body.
@@ -143,6 +144,9 @@ private slots:
         reply.Body = Body(size);
         reply.Delivery = TDelivery(delivery);
         reply.ChunkSize = 4096;
+        if (status == 302)
+            reply.Headers.append({QByteArray("Location"), QByteArray("/file")});
+        const int requests = FServer.RequestCount();
         FServer.Answer(QStringLiteral("/file"), reply);
 
         QTemporaryDir dir;
@@ -157,6 +161,7 @@ private slots:
 
         QCOMPARE(seen.Done, 1);
         QCOMPARE(seen.Ok, ok);
+        QCOMPARE(FServer.RequestCount(), requests + 1);
         QVERIFY(seen.OnGuiThread);
         QVERIFY(!seen.ProgressAfterDone);
         QCOMPARE(!seen.Percents.isEmpty(), progress);
