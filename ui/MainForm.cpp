@@ -200,8 +200,9 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FSteps = std::make_unique<TStandInStepWindows>(FState);
     FStepWindows = std::make_unique<TPanelStepWindows>(*FSteps, [this] { PlaceStepWindowAbovePanel(); });
     FExercises = std::make_unique<TStandInExercises>(FState);
+    FExchange = std::make_unique<TServerExchange>(FState, *FStatus);
     FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, *FSound, *FStepWindows, *FExercises, FWindows,
-                                      FExchange, *FStatus, *this});
+                                      *FExchange, *FStatus, *this});
     FLoop = std::make_unique<TLearningLoop>(FState, *FPorts);
     FLife = std::make_unique<TMainWindowLife>(FState, *FPorts, *FLoop);
     FCard->Connect(*FPorts, FLoop.get());

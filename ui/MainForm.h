@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/ServerExchange.h"
 #include "learning/ExceptionHooks.h"
 #include "learning/LearningLoop.h"
 #include "learning/MainWindowLife.h"
@@ -145,7 +146,7 @@ private:
     std::unique_ptr<TPanelStepWindows> FStepWindows;
     std::unique_ptr<TStandInExercises> FExercises;
     TStandInOtherWindows FWindows;
-    TStandInDailyExchange FExchange;
+    std::unique_ptr<TServerExchange> FExchange;
     std::unique_ptr<TMainWindowPorts> FPorts;
     std::unique_ptr<TLearningLoop> FLoop;
     std::unique_ptr<TMainWindowLife> FLife;

@@ -68,6 +68,12 @@ private slots:
     {
         QVERIFY(FRoot.isValid());
         QVERIFY2(QFile::exists(Program), qPrintable(Program));
+        // The daily exchange (its hour may come while the test runs) talks to a
+        // closed port on this machine, never to the maker's server.
+        QVERIFY(QDir().mkpath(FRoot.filePath(QStringLiteral("data/Vorla"))));
+        QFile settings(FRoot.filePath(QStringLiteral("data/Vorla/Vorla.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Preferences]\r\nServerUrl=http://127.0.0.1:9\r\n");
     }
 
     void secondStartLeavesAndSessionEndClosesInOrder()
