@@ -195,7 +195,7 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FStatus = std::make_unique<TFormStatus>([this] { return NoticeAnchors(); });
     FBackdrop = std::make_unique<TFormBackdrop>([this] { PopupMenu(); });
     FCard = std::make_unique<TFormVorla>(FState);
-    FControlBar = std::make_unique<TStandInControlBar>(*FCard);
+    FControlBar = std::make_unique<TFormControl>(FCard.get());
     FSound = std::make_unique<TWordSoundPlayer>(FState, FAudio, UrlDownloaderSeam().Get());
     FSteps = std::make_unique<TStandInStepWindows>(FState);
     FStepWindows = std::make_unique<TPanelStepWindows>(*FSteps, [this] { PlaceStepWindowAbovePanel(); });
@@ -205,6 +205,7 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FLoop = std::make_unique<TLearningLoop>(FState, *FPorts);
     FLife = std::make_unique<TMainWindowLife>(FState, *FPorts, *FLoop);
     FCard->Connect(*FPorts, FLoop.get());
+    ConnectControlBar();
     FSteps->OnStart = [this] { FLoop->StepStart(); };
 
     // The main window's own hook: reached only while no word card exists.
@@ -244,6 +245,16 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
 }
 
 TMainForm::~TMainForm() = default;
+
+// --- Control bar ------------------------------------------------------------------------------
+
+void TMainForm::ConnectControlBar()
+{
+    FControlBar->Connect(FState, *FPorts, FLoop.get());
+    FControlBar->OnFullScreenAppInFront = [this] { return IsFullScreenAppInFront(); };
+    FControlBar->OnHideMainWindow = [this] { hide(); };
+    // The word editor has no window yet: the bar's edit and add ask for nothing.
+}
 
 QLabel *TMainForm::AddControl(QWidget *parent, const QString &name, const QRect &place, const QString &caption,
                               int points, bool bold)

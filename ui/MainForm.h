@@ -10,6 +10,7 @@
 #include "learning/StandIns.h"
 #include "learning/WordSound.h"
 #include "platform/SdlAudioLibrary.h"
+#include "ui/FormControl.h"
 #include "ui/FormVorla.h"
 
 #include <QHash>
@@ -50,6 +51,7 @@ public:
     TMainWindowState &State() { return FState; }
     TStandInOtherWindows &OtherWindows() { return FWindows; }
     TFormVorla &Card() { return *FCard; }
+    TFormControl &ControlBar() { return *FControlBar; }
     // The notice pop-up, every window's way to tell the user something.
     TFormStatus &Notices() { return *FStatus; }
     // The list banner; nullptr before the first list title.
@@ -115,6 +117,7 @@ private:
     };
 
     void BuildPanel();
+    void ConnectControlBar();
     QLabel *AddControl(QWidget *parent, const QString &name, const QRect &place, const QString &caption = {},
                        int points = 9, bool bold = false);
     QLabel *AddImage(QWidget *parent, const QString &name, const QRect &place, const QString &glyph,
@@ -138,7 +141,7 @@ private:
     std::unique_ptr<TFormInfo> FListBanner;
     std::unique_ptr<TFormBackdrop> FBackdrop;
     std::unique_ptr<TFormVorla> FCard;
-    std::unique_ptr<TStandInControlBar> FControlBar;
+    std::unique_ptr<TFormControl> FControlBar;
     TSdlAudioLibrary FAudio;
     std::unique_ptr<TWordSoundPlayer> FSound;
     std::unique_ptr<TStandInStepWindows> FSteps;
