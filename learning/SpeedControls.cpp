@@ -4,6 +4,8 @@
 #include "learning/LearningLoop.h"
 #include "storage/Settings.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int SoundOnWaitMs = 30000;
@@ -90,11 +92,122 @@ void TPanelControls::UpdateDelayIndicator(const QString &mode, bool notice)
 
 void TPanelControls::UpdateDisplayModeIndicator()
 {
+    FShowingIndicator = true;
     UpdateDelayIndicator(CurrentDisplay(), false);
+    FShowingIndicator = false;
+    UpdateSoundOnlyBanner();
+}
+
+void TPanelControls::DisplayBlockShown()
+{
+    if (!FShowingIndicator)
+        UpdateSoundOnlyBanner();
+}
+
+void TPanelControls::UpdateSoundOnlyBanner()
+{
     const bool soundOnly = IsPlaying() && GetMode() == u"S";
     FView.ShowSoundOnlyBanner(soundOnly);
     if (soundOnly && !GetSoundOn())
         FPorts.Notices.ShowError(QStringLiteral("Bạn đã tắt âm thanh"));
+}
+
+// --- Display window ---------------------------------------------------------------------------
+
+void TPanelControls::ShowNotice(TNoticeKind kind, const QString &text)
+{
+    switch (kind) {
+    case TNoticeKind::Info:
+        FPorts.Notices.ShowInfo(text);
+        break;
+    case TNoticeKind::Notice:
+        FPorts.Notices.ShowNotice(text);
+        break;
+    case TNoticeKind::Warning:
+        FPorts.Notices.ShowWarning(text);
+        break;
+    case TNoticeKind::Error:
+        FPorts.Notices.ShowError(text);
+        break;
+    }
+}
+
+bool TPanelControls::ChooseDisplay(const QString &code, bool soundStorePresent)
+{
+    const QString chosen = ReadDisplayCode(code);
+    if (chosen == u"S" && !soundStorePresent) {
+        FPorts.Notices.ShowError(NoSoundStoreError());
+        return false;
+    }
+    WriteSetting(Key(SettingKey::Display), chosen);
+    UpdateDelayIndicator(chosen, false);
+    UpdateDisplayModeIndicator();
+    return true;
+}
+
+int TPanelControls::LoadDelay(const QString &mode)
+{
+    const TDelayReading reading = ReadDelay(mode == u"EV" ? GetShowMeaningAfter() : GetShowWordAfter());
+    if (reading.OverLimit)
+        FPorts.Notices.ShowError(DelayRangeError(mode));
+    return reading.Seconds;
+}
+
+bool TPanelControls::StoreDelayText(const QString &mode, const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0 || value > MaxDelaySeconds) {
+        FPorts.Notices.ShowError(DelayRangeError(mode));
+        return false;
+    }
+    if (mode == u"EV")
+        SetShowMeaningAfter(quint8(value));
+    else
+        SetShowWordAfter(quint8(value));
+    return true;
+}
+
+void TPanelControls::StoreDelay(const QString &mode, int seconds)
+{
+    const quint8 value = quint8(std::clamp(seconds, 0, MaxDelaySeconds));
+    if (mode == u"EV")
+        SetShowMeaningAfter(value);
+    else
+        SetShowWordAfter(value);
+    UpdateDelayIndicator(mode, true);
+}
+
+void TPanelControls::StoreFontSizes(int wordSize, int meaningSize)
+{
+    SetFontSize(quint8(std::clamp(wordSize, MinFontSize, MaxFontSize)));
+    SetFontSizeMeaning(quint8(std::clamp(meaningSize, MinFontSize, MaxFontSize)));
+}
+
+QList<bool> TPanelControls::AutoModeFlags()
+{
+    QList<bool> flags;
+    for (const QString &mode : AutoModes())
+        flags << IsAutoModeOn(mode);
+    return flags;
+}
+
+bool TPanelControls::ToggleAutoMode(int index)
+{
+    const QList<bool> flags = AutoModeFlags();
+    const TAutoModeChange change = ChangeAutoMode(flags, index);
+    if (change.Text.isEmpty())
+        return false;
+    ShowNotice(change.Kind, change.Text);
+    if (change.Allowed)
+        WriteBoolSetting(QStringLiteral("Auto") + AutoModes().at(index), !flags.at(index));
+    return change.Allowed;
+}
+
+void TPanelControls::AutoWindowShown()
+{
+    if (!IsLearningStep())
+        FPorts.Notices.ShowNotice(QString::fromUtf8(ReviewStepAutoWarning));
 }
 
 // --- Toggles ----------------------------------------------------------------------------------

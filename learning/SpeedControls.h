@@ -41,6 +41,31 @@ public:
     // sound-only banner (with the sound off, its notice).
     void UpdateDisplayModeIndicator();
 
+    // Called whenever the panel's display block was shown (the loop's tick shows
+    // it): the sound-only banner follows.
+    void DisplayBlockShown();
+
+    // The display window. A choice of display code: false, with the error
+    // notice, for "S" without the current sound store's file; else Display is
+    // written and the indicators follow.
+    bool ChooseDisplay(const QString &code, bool soundStorePresent);
+    // A delay of the window ("EV" the meaning delay, "VE" the word delay) as
+    // stored, for its edit: above 60 it reads 0 with the range error.
+    int LoadDelay(const QString &mode);
+    // A delay edit's new text: stored when it is a number from 0 to 60; else the
+    // range error and false (the edit then shows LoadDelay again).
+    bool StoreDelayText(const QString &mode, const QString &text);
+    // An up-down of the window clicked: its value stored, the indicator with a notice.
+    void StoreDelay(const QString &mode, int seconds);
+    // The font sizes of the step in force, held to 8..99.
+    static void StoreFontSizes(int wordSize, int meaningSize);
+    // The auto-type window: the flag at index (AutoModes order) flipped, with its
+    // notice; false when refused.
+    bool ToggleAutoMode(int index);
+    static QList<bool> AutoModeFlags();
+    // The auto-type window shown: outside the learning step, its warning.
+    void AutoWindowShown();
+
     void SpeakerClick();    // ImageSpeaker: automatic pronunciation off
     void SpeakerOffClick(); // ImageSpeakerOff: on, then a 30 s wait with messages
     void UpdateSpeakerIcons(bool notice);
@@ -57,8 +82,11 @@ public:
 
 private:
     TSpeedContext Context() const;
+    void UpdateSoundOnlyBanner();
+    void ShowNotice(TNoticeKind kind, const QString &text);
 
     TLearningLoop &FLoop;
     TMainWindowPorts &FPorts;
     TPanelControlsView &FView;
+    bool FShowingIndicator = false;
 };

@@ -521,6 +521,89 @@ private slots:
         W->Controls.ShowPhoneticClick(true);
         QVERIFY(GetShowPhonetic());
     }
+
+    // --- Display and auto-type windows ----------------------------------------------------------
+
+    void soundOnlyIsRefusedWithoutASoundStore()
+    {
+        WriteSetting(Key(SettingKey::Display), QStringLiteral("EV"));
+        QVERIFY(!W->Controls.ChooseDisplay(QStringLiteral("S"), false));
+        QCOMPARE(GetDisplay(), QStringLiteral("EV"));
+        QCOMPARE(W->Ports.Notices.Shown.last(), (TNotice{TNoticeKind::Error, NoSoundStoreError()}));
+        QVERIFY(W->Controls.ChooseDisplay(QStringLiteral("S"), true));
+        QCOMPARE(GetDisplay(), QStringLiteral("S"));
+        QVERIFY(W->Controls.ChooseDisplay(QStringLiteral("A"), false));
+        QCOMPARE(GetDisplay(), QStringLiteral("A"));
+    }
+
+    void storedDelayOver60LoadsAsZero_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("word delay 75") << "VE" << Key(SettingKey::ShowWordAfter) << "75" << 0 << true;
+        QTest::newRow("meaning delay 61") << "EV" << Key(SettingKey::ShowMeaningAfter) << "61" << 0 << true;
+        QTest::newRow("meaning delay 60") << "EV" << Key(SettingKey::ShowMeaningAfter) << "60" << 60 << false;
+        QTest::newRow("negative word delay") << "VE" << Key(SettingKey::ShowWordAfter) << "-4" << 0 << false;
+    }
+    void storedDelayOver60LoadsAsZero()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, shown);
+        QFETCH(bool, error);
+        WriteSetting(key, stored);
+        QCOMPARE(W->Controls.LoadDelay(mode), shown);
+        const TNotice rangeError{TNoticeKind::Error, DelayRangeError(mode)};
+        QCOMPARE(W->Ports.Notices.Shown.contains(rangeError), error);
+    }
+
+    void delayEditTakesOnly0To60()
+    {
+        QVERIFY(W->Controls.StoreDelayText(QStringLiteral("EV"), QStringLiteral("7")));
+        QCOMPARE(GetShowMeaningAfter(), QStringLiteral("7"));
+        for (const char *bad : {"61", "-1", "x", ""}) {
+            W->Ports.Notices.Shown.clear();
+            QVERIFY(!W->Controls.StoreDelayText(QStringLiteral("EV"), QString::fromLatin1(bad)));
+            QCOMPARE(GetShowMeaningAfter(), QStringLiteral("7"));
+            QCOMPARE(W->Ports.Notices.Shown.value(0).Text,
+                     QStringLiteral("Thời gian Nghĩa xuất hiện sau khi hiển thị Từ phải là số từ 0 đến 60!"));
+        }
+    }
+
+    void fontSizesStoredForTheStep()
+    {
+        SetStep(QStringLiteral("2"));
+        TPanelControls::StoreFontSizes(0, 400);
+        QCOMPARE(ReadSetting(Key(SettingKey::FontSize_Reviewing), {}), QStringLiteral("8"));
+        QCOMPARE(ReadSetting(Key(SettingKey::FontSizeMeaning_Reviewing), {}), QStringLiteral("99"));
+        SetStep(QStringLiteral("1"));
+        TPanelControls::StoreFontSizes(30, 18);
+        QCOMPARE(ReadSetting(Key(SettingKey::FontSize), {}), QStringLiteral("30"));
+        QCOMPARE(ReadSetting(Key(SettingKey::FontSizeMeaning), {}), QStringLiteral("18"));
+    }
+
+    void autoModeWindowKeepsTwoOn()
+    {
+        // The defaults: EV and VE on.
+        QCOMPARE(TPanelControls::AutoModeFlags(), (QList<bool>{true, true, false, false, false}));
+        QVERIFY(!W->Controls.ToggleAutoMode(1));
+        QVERIFY(GetAutoVE());
+        QCOMPARE(W->Ports.Notices.Shown.last().Kind, TNoticeKind::Error);
+        QVERIFY(W->Controls.ToggleAutoMode(4));
+        QVERIFY(GetAutoS());
+        QVERIFY(W->Controls.ToggleAutoMode(1));
+        QVERIFY(!GetAutoVE());
+        QCOMPARE(W->Ports.Notices.Shown.last(),
+                 (TNotice{TNoticeKind::Warning, QStringLiteral("Phản xạ logic tự động: sẽ không phản xạ \"Nghĩa - Từ\".")}));
+
+        SetStep(QStringLiteral("2"));
+        W->Controls.AutoWindowShown();
+        QCOMPARE(W->Ports.Notices.Shown.last().Text, QString::fromUtf8(ReviewStepAutoWarning));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPanelControls)
