@@ -44,7 +44,7 @@ TFormControl::TFormControl(TFormVorla *card)
     ImageLove_No = AddImage(QStringLiteral("ImageLove_No"), QStringLiteral("♡"), QStringLiteral("ffffff"));
     ImageLove_Yes = AddImage(QStringLiteral("ImageLove_Yes"), QStringLiteral("♥"), QStringLiteral("ff4c8f"));
     ImageEdit = AddImage(QStringLiteral("ImageEdit"), QStringLiteral("✎"), QStringLiteral("ffffff"));
-    ImageStopVorla = AddImage(QStringLiteral("ImageStopVorla"), QStringLiteral("⏻"), QStringLiteral("ffffff"));
+    ImageStopVorla = AddImage(QStringLiteral("ImageStopVorla"), QStringLiteral("⊗"), QStringLiteral("ffffff"));
     ImageLock = AddImage(QStringLiteral("ImageLock"), QStringLiteral("⚓"), QStringLiteral("ffff00"));
     ImageLockRemove = AddImage(QStringLiteral("ImageLockRemove"), QStringLiteral("⚓"), QStringLiteral("c0c0c0"));
     ImageClose = AddImage(QStringLiteral("ImageClose"), QStringLiteral("✕"), QStringLiteral("ffffff"));

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int WindowWidth = 300;
-constexpr int WindowHeight = 196;
+constexpr int WindowHeight = 176;
 constexpr int RowHeight = 24;
 constexpr int FirstRow = 22;
 const QString Background = QStringLiteral("2e2e2d");

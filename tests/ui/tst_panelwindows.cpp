@@ -70,8 +70,8 @@ class TestPanelWindows : public QObject
         QLabel *Control(const char *name) { return Form.findChild<QLabel *>(QString::fromLatin1(name)); }
     };
 
-    // The windows given, on a grey strip of the screen's bottom.
-    void SaveScreen(const QList<QWidget *> &windows, const QString &name, int top = 1080 - 480)
+    // The windows given, on a grey piece of the screen around them.
+    void SaveScreen(const QList<QWidget *> &windows, const QString &name)
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QImage image(screen.size(), QImage::Format_ARGB32);
@@ -81,8 +81,13 @@ class TestPanelWindows : public QObject
             if (window && window->isVisible())
                 painter.drawImage(window->pos(), window->grab().toImage());
         painter.end();
+        QRect around;
+        for (QWidget *window : windows)
+            if (window && window->isVisible())
+                around |= window->geometry();
+        around = around.adjusted(-30, -30, 30, 30) & screen;
         QDir().mkpath(FPictures);
-        QVERIFY(image.copy(0, top, screen.width(), screen.height() - top).save(FPictures + name + QStringLiteral(".png")));
+        QVERIFY(image.copy(around).save(FPictures + name + QStringLiteral(".png")));
     }
     void SaveWindow(QWidget *window, const QString &name)
     {
@@ -256,7 +261,7 @@ private slots:
         QVERIFY(bar.ImageLockRemove->isVisible());
         QVERIFY(bar.ImageClose->isVisible());
         QCOMPARE(bar.ImagePlay->toolTip(), QStringLiteral("Nghe (P)"));
-        SaveScreen({&card, &bar}, QStringLiteral("controlbar-plain"), 0);
+        SaveScreen({&card, &bar}, QStringLiteral("controlbar-plain"));
 
         QTest::mousePress(bar.ImagePlay, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(bar.IsRepeating());
@@ -266,7 +271,7 @@ private slots:
         QTest::mousePress(bar.ImageLockRemove, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(bar.ImageLock->isVisible());
         QCOMPARE(ReadSetting(Key(SettingKey::LeftLearning), {}), QString::number(bar.x()));
-        SaveScreen({&card, &bar}, QStringLiteral("controlbar-repeating-loved-anchored"), 0);
+        SaveScreen({&card, &bar}, QStringLiteral("controlbar-repeating-loved-anchored"));
 
         // A drag of the bar: the card follows, under the bar.
         QTest::mousePress(bar.PanelControl, Qt::LeftButton, {}, QPoint(70, 5));
