@@ -5,6 +5,7 @@
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/StartedMainForm.h"
 
 #include "learning/ExceptionHooks.h"
 #include "storage/Files.h"
@@ -44,31 +45,7 @@ class TestPanelWindows : public QObject
     TScriptedMessageBoxes FBoxes;
     const QString FPictures = QStringLiteral(VORLA_BUILD_DIR "/screenshots/");
 
-    struct TStarted
-    {
-        TScopedMessageBoxes Boxes;
-        TFakeScheduler Scheduler;
-        TScopedFakeScheduler Installed{Scheduler};
-        TExceptionHooks Hooks;
-        TMainForm Form{Hooks};
-
-        explicit TStarted(TScriptedMessageBoxes &boxes) : Boxes(boxes)
-        {
-            Scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
-            Form.OtherWindows().RecorderProbe = [] { return false; };
-        }
-        bool Start()
-        {
-            if (!Form.FormCreate())
-                return false;
-            Form.ShowMainWindow();
-            if (!QTest::qWaitForWindowExposed(&Form))
-                return false;
-            Scheduler.AdvanceBy(2'000);
-            return Form.Loop().Timer().Enabled();
-        }
-        QLabel *Control(const char *name) { return Form.findChild<QLabel *>(QString::fromLatin1(name)); }
-    };
+    using TStarted = TStartedMainForm;
 
     // The windows given, on a grey piece of the screen around them.
     void SaveScreen(const QList<QWidget *> &windows, const QString &name)
