@@ -3,9 +3,7 @@
 // on play, one play in the other accent, the card's place after a drag, the
 // anchored place stored by step, the loop stopped from the bar.
 
-#include "support/FakeScheduler.h"
-#include "support/RecordingPorts.h"
-#include "support/TodayLesson.h"
+#include "support/OneWordLesson.h"
 
 #include "learning/ControlBar.h"
 #include "learning/WordCard.h"
@@ -103,16 +101,8 @@ public:
     bool MainHidden = false;
 };
 
-struct TBarWorld
+struct TBarWorld : TOneWordLesson
 {
-    TFakeScheduler Scheduler;
-    TScopedFakeScheduler Installed{Scheduler};
-    TRecordingPorts Ports;
-    TMainWindowState State;
-    TTodayLesson Lesson{State,
-                        {QVariantMap{{QStringLiteral("title"), QStringLiteral("apple")},
-                                     {QStringLiteral("meaning"), QStringLiteral("quả táo")}}},
-                        Ports.Notices, Ports.ModeLabel};
     TFakeBarView View;
     TFakeHost Host;
     TControlBarLogic Bar{State, Ports.Ports, View, Host};

@@ -1,9 +1,7 @@
 // The rules of the panel's speed, delay and display controls and of the
 // automatic modes, and the panel's handlers over recording ports and the loop.
 
-#include "support/FakeScheduler.h"
-#include "support/RecordingPorts.h"
-#include "support/TodayLesson.h"
+#include "support/OneWordLesson.h"
 
 #include "learning/LearningLoop.h"
 #include "learning/SpeedControls.h"
@@ -42,16 +40,8 @@ public:
     QString DelayEdit;
 };
 
-struct TControlsWorld
+struct TControlsWorld : TOneWordLesson
 {
-    TFakeScheduler Scheduler;
-    TScopedFakeScheduler Installed{Scheduler};
-    TRecordingPorts Ports;
-    TMainWindowState State;
-    TTodayLesson Lesson{State,
-                        {QVariantMap{{QStringLiteral("title"), QStringLiteral("apple")},
-                                     {QStringLiteral("meaning"), QStringLiteral("quả táo")}}},
-                        Ports.Notices, Ports.ModeLabel};
     TLearningLoop Loop{State, Ports.Ports};
     TFakeControlsView View;
     TPanelControls Controls{Loop, Ports.Ports, View};
