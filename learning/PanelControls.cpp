@@ -109,8 +109,14 @@ QString ToggledSpeedMode(const QString &stored)
 
 TDelayReading ReadDelay(const QString &stored)
 {
-    const std::optional<int> value = Number(stored);
-    if (!value || *value < 0)
+    const QString text = stored.trimmed();
+    const std::optional<int> value = Number(text);
+    if (!value) {
+        // A row of digits too long for a number is above 60 all the same.
+        const bool digits = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+        return {0, digits};
+    }
+    if (*value < 0)
         return {0, false};
     if (*value > MaxDelaySeconds)
         return {0, true};

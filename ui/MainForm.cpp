@@ -700,6 +700,9 @@ void TMainForm::ArrangeMainPanel()
     CentreCounter(LabelLoved_Count, PanelLoved, std::nullopt);
     CentreCounter(LabelLearned_Count, PanelStat, LearnedTop);
     CentreCounter(LabelTotalWords, PanelStat, TotalWordsTop);
+    // An open display window follows the step (its automatic choice).
+    if (FFormDisplay)
+        FFormDisplay->UpdateDisplayAutoCaption();
     update();
 }
 

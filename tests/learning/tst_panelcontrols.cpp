@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("60") << "60" << 60 << false;
         QTest::newRow("61") << "61" << 0 << true;
         QTest::newRow("75") << "75" << 0 << true;
-        QTest::newRow("huge") << "99999999999" << 0 << false; // no 32-bit number
+        QTest::newRow("huge") << "99999999999" << 0 << true; // beyond a 32-bit number
         QTest::newRow("negative") << "-5" << 0 << false;
         QTest::newRow("no number") << "abc" << 0 << false;
         QTest::newRow("empty") << "" << 0 << false;
