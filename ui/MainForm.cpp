@@ -9,6 +9,7 @@
 #include "platform/WindowManager.h"
 #include "storage/Settings.h"
 #include "ui/ErrorSnapshot.h"
+#include "ui/FormDisplay.h"
 #include "ui/FormInfo.h"
 #include "ui/FormStatus.h"
 #include "ui/WindowLooks.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -195,7 +197,7 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FStatus = std::make_unique<TFormStatus>([this] { return NoticeAnchors(); });
     FBackdrop = std::make_unique<TFormBackdrop>([this] { PopupMenu(); });
     FCard = std::make_unique<TFormVorla>(FState);
-    FControlBar = std::make_unique<TStandInControlBar>(*FCard);
+    FControlBar = std::make_unique<TFormControl>(FCard.get());
     FSound = std::make_unique<TWordSoundPlayer>(FState, FAudio, UrlDownloaderSeam().Get());
     FSteps = std::make_unique<TStandInStepWindows>(FState);
     FStepWindows = std::make_unique<TPanelStepWindows>(*FSteps, [this] { PlaceStepWindowAbovePanel(); });
@@ -206,6 +208,8 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FLoop = std::make_unique<TLearningLoop>(FState, *FPorts);
     FLife = std::make_unique<TMainWindowLife>(FState, *FPorts, *FLoop);
     FCard->Connect(*FPorts, FLoop.get());
+    ConnectControlBar();
+    FPanelControls = std::make_unique<TPanelControls>(*FLoop, *FPorts, *this);
     FSteps->OnStart = [this] { FLoop->StepStart(); };
 
     // The main window's own hook: reached only while no word card exists.
@@ -221,6 +225,8 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FCardHook = hooks.Add(&WordCardExceptionHook);
 
     BuildPanel();
+    connect(CheckBoxShowPhonetic, &QCheckBox::toggled, this,
+            [this](bool checked) { FPanelControls->ShowPhoneticClick(checked); });
 
     PopupMenuTray = new QMenu(this); // owned by the form
     PopupMenuTray->addAction(QStringLiteral("Thoát"), this, [this] { FLife->ImageCloseHoverClick(); });
@@ -245,6 +251,16 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
 }
 
 TMainForm::~TMainForm() = default;
+
+// --- Control bar ------------------------------------------------------------------------------
+
+void TMainForm::ConnectControlBar()
+{
+    FControlBar->Connect(FState, *FPorts, FLoop.get());
+    FControlBar->OnFullScreenAppInFront = [this] { return IsFullScreenAppInFront(); };
+    FControlBar->OnHideMainWindow = [this] { hide(); };
+    // The word editor has no window yet: the bar's edit and add ask for nothing.
+}
 
 QLabel *TMainForm::AddControl(QWidget *parent, const QString &name, const QRect &place, const QString &caption,
                               int points, bool bold)
@@ -431,6 +447,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (PanelControlPress(watched, mouse))
+            return true;
         if (mouse->button() == Qt::RightButton) {
             PopupMenu();
             return true;
@@ -683,6 +701,9 @@ void TMainForm::ArrangeMainPanel()
     CentreCounter(LabelLoved_Count, PanelLoved, std::nullopt);
     CentreCounter(LabelLearned_Count, PanelStat, LearnedTop);
     CentreCounter(LabelTotalWords, PanelStat, TotalWordsTop);
+    // An open display window follows the step (its automatic choice).
+    if (FFormDisplay)
+        FFormDisplay->UpdateDisplayAutoCaption();
     update();
 }
 
@@ -769,7 +790,11 @@ void TMainForm::PanelHeadDblClick()
 
 void TMainForm::ShowDisplayMode(const QString &display, const QString &mode)
 {
-    ApplyLooks(DisplayBlockLooks(display, mode, GetShowMeaningAfter(), GetShowWordAfter()));
+    // A delay outside 0..60 left in the file shows as it is read: 0.
+    ApplyLooks(DisplayBlockLooks(display, mode, QString::number(ReadDelay(GetShowMeaningAfter()).Seconds),
+                                 QString::number(ReadDelay(GetShowWordAfter()).Seconds)));
+    if (FPanelControls)
+        FPanelControls->DisplayBlockShown();
 }
 
 void TMainForm::ShowSpeed(const TSpeedInput &speeds, const QString &summary)
@@ -918,4 +943,130 @@ void TMainForm::DisplayModeChanged(const QString &mode)
 {
     LabelMode->setText(mode);
     LabelMode->adjustSize();
+}
+
+// --- Speed, delay, display and toggles ---------------------------------------------------------
+
+bool TMainForm::PanelControlPress(QObject *watched, const QMouseEvent *mouse)
+{
+    if (!FPanelControls)
+        return false;
+    const QString name = watched->objectName();
+    if (FControls.value(name) != watched)
+        return false;
+    const TMouseButton button = mouse->button() == Qt::RightButton    ? TMouseButton::Right
+                                : mouse->button() == Qt::MiddleButton ? TMouseButton::Middle
+                                                                      : TMouseButton::Left;
+    const auto text = [watched] { return static_cast<const QLabel *>(watched)->text(); };
+    // The numbers take every button.
+    static const QHash<QString, TSpeedLabel> numbers{{QStringLiteral("LabelSpeedNum"), TSpeedLabel::Divisor},
+                                                     {QStringLiteral("LabelSpeedWord"), TSpeedLabel::DisplayTime},
+                                                     {QStringLiteral("LabelSpeedWin"), TSpeedLabel::Interval}};
+    if (numbers.contains(name)) {
+        FPanelControls->AdjustSpeedLabel(numbers.value(name), button, text());
+        return true;
+    }
+    if (name == u"LabelDelay") {
+        FPanelControls->AdjustDelay(button, text());
+        return true;
+    }
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    if (name == u"ImageSpeedNormal" || name == u"ImageSpeedFast" || name == u"LabelCaptionSpeed")
+        FPanelControls->ToggleSpeedMode();
+    else if (name == u"LabelDisplay" || name == u"LabelCaptionDisplay")
+        LabelDisplayClick();
+    else if (name == u"ImageSpeaker")
+        FPanelControls->SpeakerClick();
+    else if (name == u"ImageSpeakerOff")
+        FPanelControls->SpeakerOffClick();
+    else if (name == u"ImageRepeatOn" || name == u"ImageRepeatOff")
+        FPanelControls->RepeatClick();
+    else if (name == u"ImageRandom" || name == u"ImageNoRandom")
+        FPanelControls->RandomClick();
+    else if (name == u"ImageLoveOff")
+        FPanelControls->LovedOnlyClick(true);
+    else if (name == u"ImageLoveOn")
+        FPanelControls->LovedOnlyClick(false);
+    else
+        return false;
+    return true;
+}
+
+void TMainForm::LabelDisplayClick()
+{
+    if (!FFormDisplay) {
+        FFormDisplay = std::make_unique<TFormDisplay>(*FPanelControls, [this] {
+            return FState.SoundDatabase && QFileInfo::exists(FState.SoundDatabase->DatabaseName());
+        });
+    }
+    FFormDisplay->move(x() + BlockStride, y() - FFormDisplay->height());
+    if (FFormDisplay->isVisible()) {
+        FFormDisplay->CloseWindows();
+        QToolTip::hideText();
+        return;
+    }
+    FFormDisplay->show();
+}
+
+void TMainForm::ShowSoundOnlyBanner(bool shown)
+{
+    if (!shown) {
+        if (FSoundOnlyBanner)
+            FSoundOnlyBanner->hide();
+        update();
+        return;
+    }
+    if (!FSoundOnlyBanner) {
+        // A window of its own: it sits above the panel, outside the panel's window.
+        FSoundOnlyBanner = std::make_unique<QLabel>(
+            QStringLiteral("Chỉ nghe - Bạn hãy nhắm mắt hình dung & phản xạ"), nullptr,
+            Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        FSoundOnlyBanner->setObjectName(QStringLiteral("PanelSoundOnly"));
+        FSoundOnlyBanner->setAttribute(Qt::WA_ShowWithoutActivating);
+        FSoundOnlyBanner->setTextFormat(Qt::PlainText);
+        FSoundOnlyBanner->setToolTip(QStringLiteral("Bạn đang ở chế độ chỉ nghe phát âm"));
+        FSoundOnlyBanner->setFont(PanelFont(11, true));
+        FSoundOnlyBanner->setStyleSheet(QStringLiteral("color: #ffffff; background: #c0392b; padding: 4px;"));
+        FSoundOnlyBanner->adjustSize();
+    }
+    FSoundOnlyBanner->move(x(), y() - FSoundOnlyBanner->height() - 5);
+    FSoundOnlyBanner->show();
+}
+
+void TMainForm::ShowSpeakerState(bool soundOn)
+{
+    FControls.value(QStringLiteral("ImageSpeaker"))->setVisible(soundOn);
+    FControls.value(QStringLiteral("ImageSpeakerOff"))->setVisible(!soundOn);
+}
+
+void TMainForm::ShowRepeatState(bool repeat)
+{
+    QWidget *on = FControls.value(QStringLiteral("ImageRepeatOn"));
+    QWidget *off = FControls.value(QStringLiteral("ImageRepeatOff"));
+    on->setVisible(repeat);
+    off->setVisible(!repeat);
+    on->setToolTip(QStringLiteral("Lặp: Bật"));
+    off->setToolTip(QStringLiteral("Lặp: Tắt"));
+}
+
+void TMainForm::ShowRandomState(bool random)
+{
+    QWidget *randomImage = FControls.value(QStringLiteral("ImageRandom"));
+    QWidget *ordered = FControls.value(QStringLiteral("ImageNoRandom"));
+    randomImage->setVisible(random);
+    ordered->setVisible(!random);
+    randomImage->setToolTip(QStringLiteral("Hiển thị: ngẫu nhiên"));
+    ordered->setToolTip(QStringLiteral("Hiển thị: theo thứ tự"));
+}
+
+void TMainForm::ShowDelayInDisplayWindow(const QString &mode, int seconds)
+{
+    if (FFormDisplay)
+        FFormDisplay->ShowDelay(mode, seconds);
+}
+
+QWidget *TMainForm::SoundOnlyBanner() const
+{
+    return FSoundOnlyBanner.get();
 }

@@ -8,9 +8,11 @@
 #include "learning/MainWindowState.h"
 #include "learning/NoticePlacement.h"
 #include "learning/PanelLayout.h"
+#include "learning/SpeedControls.h"
 #include "learning/StandIns.h"
 #include "learning/WordSound.h"
 #include "platform/SdlAudioLibrary.h"
+#include "ui/FormControl.h"
 #include "ui/FormVorla.h"
 
 #include <QHash>
@@ -22,6 +24,7 @@ class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class TFormBackdrop;
+class TFormDisplay;
 class TFormInfo;
 class TFormStatus;
 class TPanelStepWindows;
@@ -32,7 +35,7 @@ class TPanelStepWindows;
 // widgets, hands every event to the logic classes and shows their state; the
 // rules of the layout live in learning/PanelLayout.h, the start-up, the loop
 // and the shut-down in TMainWindowLife and TLearningLoop.
-class TMainForm final : public QWidget, public TMainPanel, public TDisplayModeObserver
+class TMainForm final : public QWidget, public TMainPanel, public TDisplayModeObserver, public TPanelControlsView
 {
     Q_OBJECT
 
@@ -51,6 +54,7 @@ public:
     TMainWindowState &State() { return FState; }
     TStandInOtherWindows &OtherWindows() { return FWindows; }
     TFormVorla &Card() { return *FCard; }
+    TFormControl &ControlBar() { return *FControlBar; }
     // The notice pop-up, every window's way to tell the user something.
     TFormStatus &Notices() { return *FStatus; }
     // The list banner; nullptr before the first list title.
@@ -101,6 +105,22 @@ public:
     // TDisplayModeObserver
     void DisplayModeChanged(const QString &mode) override;
 
+    // The speed, delay and display controls and the toggles of the panel.
+    TPanelControls &PanelControls() { return *FPanelControls; }
+    // The display window; nullptr before its first use.
+    TFormDisplay *DisplayWindow() const { return FFormDisplay.get(); }
+    // The display label: opens or closes the display window.
+    void LabelDisplayClick();
+    // The sound-only banner above the panel; nullptr before it first showed.
+    QWidget *SoundOnlyBanner() const;
+
+    // TPanelControlsView
+    void ShowSoundOnlyBanner(bool shown) override;
+    void ShowSpeakerState(bool soundOn) override;
+    void ShowRepeatState(bool repeat) override;
+    void ShowRandomState(bool random) override;
+    void ShowDelayInDisplayWindow(const QString &mode, int seconds) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -116,6 +136,10 @@ private:
     };
 
     void BuildPanel();
+    void ConnectControlBar();
+    // A press on one of the panel's speed, delay, display or toggle controls;
+    // false for any other control.
+    bool PanelControlPress(QObject *watched, const QMouseEvent *mouse);
     QLabel *AddControl(QWidget *parent, const QString &name, const QRect &place, const QString &caption = {},
                        int points = 9, bool bold = false);
     QLabel *AddImage(QWidget *parent, const QString &name, const QRect &place, const QString &glyph,
@@ -139,7 +163,7 @@ private:
     std::unique_ptr<TFormInfo> FListBanner;
     std::unique_ptr<TFormBackdrop> FBackdrop;
     std::unique_ptr<TFormVorla> FCard;
-    std::unique_ptr<TStandInControlBar> FControlBar;
+    std::unique_ptr<TFormControl> FControlBar;
     TSdlAudioLibrary FAudio;
     std::unique_ptr<TWordSoundPlayer> FSound;
     std::unique_ptr<TStandInStepWindows> FSteps;
@@ -150,6 +174,9 @@ private:
     std::unique_ptr<TMainWindowPorts> FPorts;
     std::unique_ptr<TLearningLoop> FLoop;
     std::unique_ptr<TMainWindowLife> FLife;
+    std::unique_ptr<TPanelControls> FPanelControls;
+    std::unique_ptr<TFormDisplay> FFormDisplay;
+    std::unique_ptr<QLabel> FSoundOnlyBanner;
     TExceptionHooks::TRegistration FHook;
     TExceptionHooks::TRegistration FCardHook;
 

@@ -8,6 +8,7 @@
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/StartedMainForm.h"
 
 #include "learning/ExceptionHooks.h"
 #include "learning/PanelLayout.h"
@@ -71,37 +72,7 @@ private:
     TScriptedMessageBoxes FBoxes;
     const QString FPictures = QStringLiteral(VORLA_BUILD_DIR "/screenshots/");
 
-    // One started program: virtual time, the form after its start-up, shown,
-    // with the loop started by the step window.
-    struct TStarted
-    {
-        TScopedMessageBoxes Boxes;
-        TFakeScheduler Scheduler;
-        TScopedFakeScheduler Installed{Scheduler};
-        TExceptionHooks Hooks;
-        TMainForm Form{Hooks};
-
-        explicit TStarted(TScriptedMessageBoxes &boxes) : Boxes(boxes)
-        {
-            Scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
-            Form.OtherWindows().RecorderProbe = [] { return false; }; // other tests run a "recorder"
-        }
-        bool Start()
-        {
-            if (!Form.FormCreate())
-                return false;
-            Form.ShowMainWindow();
-            if (!QTest::qWaitForWindowExposed(&Form))
-                return false;
-            Scheduler.AdvanceBy(2'000); // the step window starts the loop
-            return Form.Loop().Timer().Enabled();
-        }
-        template <class TControl = QLabel>
-        TControl *Control(const char *name)
-        {
-            return Form.findChild<TControl *>(QString::fromLatin1(name));
-        }
-    };
+    using TStarted = TStartedMainForm;
 
     void Save(QWidget &form, const QString &name)
     {
