@@ -25,21 +25,26 @@ TTestQuestion DealTestQuestion(TScheduleStore &store, const TNodeRec &word, cons
     question.RightPosition = random.Random(4);
     QList<qint32> excluded{word.id};
     QString shown = Quoted(word.meaning);
+    bool wordsLeft = true;
     for (int position = 0; position < 4; ++position) {
         TQuizOption &option = question.Options[size_t(position)];
         if (position == question.RightPosition) {
             option = {word.id, store.WordMeaning(word.id), true};
             continue;
         }
-        QString id = store.RandomDayWordIdExcept(today, excluded);
-        if (id.isEmpty())
-            break; // the rest keep what they showed before
+        // Once no wrong choice is left the other options stay unfilled, but the
+        // right one is still placed.
+        QString id = wordsLeft ? store.RandomDayWordIdExcept(today, excluded) : QString();
+        wordsLeft = !id.isEmpty();
+        if (!wordsLeft)
+            continue;
         QString meaning = store.WordMeaning(id.toInt());
         if (shown.contains(meaning)) {
             // Once more, taken without a further test.
             id = store.RandomDayWordIdExcept(today, excluded);
-            if (id.isEmpty())
-                break;
+            wordsLeft = !id.isEmpty();
+            if (!wordsLeft)
+                continue;
             meaning = store.WordMeaning(id.toInt());
         }
         option = {id.toInt(), meaning, true};

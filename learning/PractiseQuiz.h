@@ -30,7 +30,8 @@ struct TTestQuestion
 // Deals a test question over today's list: the word's meaning lands at a random
 // position; every other option takes a random word of today's list not used yet
 // in the question (once more when its meaning is already among those shown). When
-// no word is left the remaining options stay unfilled (they keep what they showed).
+// no word is left the remaining wrong options stay unfilled (they keep what they
+// showed); the right one is placed all the same.
 TTestQuestion DealTestQuestion(TScheduleStore &store, const TNodeRec &word, const QString &today,
                                TRandomSource &random);
 
