@@ -148,6 +148,8 @@ void TPractiseQuiz::PrepareQuestion()
 void TPractiseQuiz::ClockTick()
 {
     ++FTenths;
+    if (OnTick)
+        OnTick();
     if (FMode == qmTest && FTenths % QuizScoring::TestTimeoutTenths == 0)
         TimeOut();
 }

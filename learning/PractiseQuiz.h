@@ -93,6 +93,8 @@ public:
     int EntriesLeft() const { return FEntriesLeft; }
     int Tenths() const { return FTenths; }
     TTimer &Clock() { return *FClock; }
+    // Runs at every tick of the quiz clock (the window shows the time).
+    std::function<void()> OnTick;
 
     // The window shows: the first question.
     void Start();
