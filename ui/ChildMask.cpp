@@ -21,5 +21,5 @@ void PaintPanel(QWidget *panel, const QString &color, const QString &text)
 {
     if (!panel)
         return;
-    panel->setStyleSheet(QStringLiteral("background-color: #%1; color: #%2;").arg(color, text));
+    panel->setStyleSheet(QStringLiteral("background-color: #%1; color: #%2; padding-left: 3px;").arg(color, text));
 }

@@ -59,13 +59,13 @@ void TFormScore::ShowScore(int score, const QRect &card, bool verdict, int mode,
     LabelSign->adjustSize();
     const QString number = QString::number(std::abs(score));
     const bool twoDigits = number.size() == 2;
-    QFont font(QStringLiteral("DejaVu Sans"), twoDigits ? 18 : 25);
+    QFont font(QStringLiteral("DejaVu Sans"), twoDigits ? 13 : 19); // the sizes that fit 35 pixels here
     SmoothFont(font);
     LabelScore->setFont(font);
     LabelScore->setStyleSheet(QStringLiteral("color: %1;").arg(color));
     LabelScore->setText(number);
     LabelScore->adjustSize();
-    LabelScore->move(twoDigits ? 8 : 11, twoDigits ? 3 : 0);
+    LabelScore->move(twoDigits ? 8 : 11, (kSize - LabelScore->height()) / 2);
     LabelSign->move(twoDigits ? 0 : 2, 9);
     int left = card.left() - width() - 30;
     if (left < 0)

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kPanel = 44;
+constexpr int kPanel = 44;  // height
+constexpr int kWidth = 60;  // width
 constexpr int kGap = 4;
 const QString kDark = QStringLiteral("283133");
 const QString kHover = QStringLiteral("109de7");
@@ -45,7 +46,7 @@ TFormStep::TFormStep(TMainWindowState &state, TLearningLoop &loop, TExerciseCont
         panel->move(panel->x(), 2 * (kPanel + kGap));
     PanelHear->move(PanelPractise->x(), kPanel + kGap);
     PanelSee->move(PanelPractise->x(), 0);
-    resize(5 * (kPanel + kGap), 3 * (kPanel + kGap));
+    resize(5 * (kWidth + kGap), 3 * (kPanel + kGap));
     FMenuTimer->SetInterval(300);
     FMenuTimer->OnTimer = [this] {
         PanelHear->hide();
@@ -55,7 +56,7 @@ TFormStep::TFormStep(TMainWindowState &state, TLearningLoop &loop, TExerciseCont
     FMenuTimer->SetEnabled(true);
     FChooser = std::make_unique<TStepChooser>(state, loop, exercises, *this);
     if (FChooser->Created())
-        PanelStart->move(PanelTest->x() + kPanel + kGap, PanelTest->y()); // right of Test
+        PanelStart->move(PanelTest->x() + kWidth + kGap, PanelTest->y()); // right of Test
     else
         PanelStart->move(1, PanelTest->y());
     Relayout();
@@ -67,12 +68,12 @@ QLabel *TFormStep::AddPanel(const QString &name, const QString &caption, const Q
 {
     auto *panel = new QLabel(caption, this); // owned by the window
     panel->setObjectName(name);
-    QFont font(QStringLiteral("DejaVu Sans"), 10, QFont::Bold);
+    QFont font(QStringLiteral("DejaVu Sans"), 9, QFont::Bold);
     SmoothFont(font);
     panel->setFont(font);
     panel->setAlignment(Qt::AlignCenter);
     PaintPanel(panel, color);
-    panel->setGeometry(left * (kPanel + kGap), 0, kPanel, kPanel);
+    panel->setGeometry(left * (kWidth + kGap), 0, kWidth, kPanel);
     panel->installEventFilter(this);
     return panel;
 }

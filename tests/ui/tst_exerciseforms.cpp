@@ -52,7 +52,7 @@ void SaveScreen(const QString &name)
             painter.setClipRegion(mask.translated(window->pos()));
         else
             painter.setClipping(false);
-        window->render(&painter, window->pos(), QRegion(), QWidget::DrawChildren);
+        painter.drawPixmap(window->pos(), window->grab());
     }
     painter.end();
     QVERIFY(screen.save(Pictures + QStringLiteral("exercise-") + name + QStringLiteral(".png")));
