@@ -3,8 +3,7 @@
 #include "base/DateHelpers.h"
 #include "storage/Settings.h"
 
-TExerciseWindowsUi::TExerciseWindowsUi(TMainWindowState &state, TMainWindowPorts &ports)
-    : FState(state), FPorts(ports)
+TExerciseWindowsUi::TExerciseWindowsUi(TMainWindowState &state) : FState(state)
 {
 }
 
@@ -14,8 +13,10 @@ TExerciseWindowsUi::~TExerciseWindowsUi()
         delete window.data(); // not owned by a parent; deleting a null pointer does nothing
 }
 
-void TExerciseWindowsUi::Attach(TLearningLoop &loop, TExerciseControl &control, TExerciseExtras &extras)
+void TExerciseWindowsUi::Attach(TMainWindowPorts &ports, TLearningLoop &loop, TExerciseControl &control,
+                                TExerciseExtras &extras)
 {
+    FPorts = &ports;
     FLoop = &loop;
     FControl = &control;
     FExtras = &extras;
@@ -24,12 +25,12 @@ void TExerciseWindowsUi::Attach(TLearningLoop &loop, TExerciseControl &control, 
 TPractiseQuiz *TExerciseWindowsUi::OpenQuizWindow(TQuizMode mode, qint32 total, TQuizHost &host)
 {
     // Deleted by CloseQuizWindows (later) or with this object.
-    auto *window = new TFormPractiseType(FState, FPorts, host, mode, total);
+    auto *window = new TFormPractiseType(FState, *FPorts, host, mode, total);
     FQuizWindows.append(window);
     const QPointer<TFormPractiseType> guard(window);
     window->Start();
-    if (guard && FPorts.Steps.IsStepWindowVisible())
-        FPorts.Steps.HideStepWindow();
+    if (guard && FPorts->Steps.IsStepWindowVisible())
+        FPorts->Steps.HideStepWindow();
     return guard ? &guard->Quiz() : nullptr;
 }
 
@@ -69,14 +70,14 @@ void TExerciseWindowsUi::ShowScorePopup()
         FScore = std::make_unique<TFormScore>();
     const TPractiseQuiz *quiz = CurrentQuiz();
     const int mode = quiz && quiz->HasQuestion() ? quiz->Mode() : 0;
-    FScore->ShowScore(FState.Session.LastScore(), FPorts.Card.Geometry(), GetPractising() || GetTesting(), mode,
-                      FPorts.Notices);
+    FScore->ShowScore(FState.Session.LastScore(), FPorts->Card.Geometry(), GetPractising() || GetTesting(), mode,
+                      FPorts->Notices);
 }
 
 TFormLearnDone &TExerciseWindowsUi::LearnDone()
 {
     if (!FLearnDone) {
-        FLearnDone = std::make_unique<TFormLearnDone>(FState, FPorts, *FLoop, *FControl, *FExtras);
+        FLearnDone = std::make_unique<TFormLearnDone>(FState, *FPorts, *FLoop, *FControl, *FExtras);
         FState.LessonDatabase->Connect(); // the reviewing step's queries rely on it
     }
     return *FLearnDone;

@@ -17,12 +17,12 @@
 class TExerciseWindowsUi final : public TExerciseWindows
 {
 public:
-    TExerciseWindowsUi(TMainWindowState &state, TMainWindowPorts &ports);
+    explicit TExerciseWindowsUi(TMainWindowState &state);
     ~TExerciseWindowsUi() override;
 
-    // The controller and the loop, made after this object (the completion window
-    // needs them on first use).
-    void Attach(TLearningLoop &loop, TExerciseControl &control, TExerciseExtras &extras);
+    // The ports, the controller and the loop, made after this object (the windows
+    // need them from their first use on).
+    void Attach(TMainWindowPorts &ports, TLearningLoop &loop, TExerciseControl &control, TExerciseExtras &extras);
 
     TPractiseQuiz *OpenQuizWindow(TQuizMode mode, qint32 total, TQuizHost &host) override;
     void CloseQuizWindows() override;
@@ -41,6 +41,7 @@ public:
     // The completion window, made on first use.
     TFormLearnDone &LearnDone();
     bool LearnDoneExists() const { return FLearnDone != nullptr; }
+    TFormLearnDone *LearnDoneForm() const { return FLearnDone.get(); }
 
     // The main window's indicators (PanelTestWordNum, PanelElapse, the "a" labels).
     std::function<void(int number, int total, int type)> OnWordCounter;
@@ -52,7 +53,7 @@ public:
 
 private:
     TMainWindowState &FState;
-    TMainWindowPorts &FPorts;
+    TMainWindowPorts *FPorts = nullptr;
     TLearningLoop *FLoop = nullptr;
     TExerciseControl *FControl = nullptr;
     TExerciseExtras *FExtras = nullptr;

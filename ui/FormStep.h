@@ -20,6 +20,8 @@ public:
 
     TStepChooser &Chooser() { return *FChooser; }
     TTimer &MenuTimer() { return *FMenuTimer; }
+    // Learn, Review, Practise and Test in their resting colours (red for a step whose play is off).
+    void ResetPanelColors();
 
     // TStepChooserView
     void ShowStartCount(int value, bool visible) override;
@@ -46,7 +48,7 @@ protected:
 
 private:
     QLabel *AddPanel(const QString &name, const QString &caption, const QString &color, int left);
-    void ResetPanelColors();
+
     void Relayout();
 
     std::unique_ptr<TStepChooser> FChooser;

@@ -10,7 +10,9 @@
 #include "learning/StandIns.h"
 #include "learning/WordSound.h"
 #include "platform/SdlAudioLibrary.h"
+#include "ui/ExerciseWindows.h"
 #include "ui/FormVorla.h"
+#include "ui/StepWindows.h"
 
 #include <QHash>
 #include <QWidget>
@@ -49,6 +51,9 @@ public:
     TMainWindowLife &Life() { return *FLife; }
     TMainWindowState &State() { return FState; }
     TStandInOtherWindows &OtherWindows() { return FWindows; }
+    TExerciseControl &Exercises() { return *FExerciseControl; }
+    TExerciseWindowsUi &ExerciseWindows() { return *FExerciseWindows; }
+    TStepWindowsUi &StepForms() { return *FStepForms; }
     TFormVorla &Card() { return *FCard; }
     // The notice pop-up, every window's way to tell the user something.
     TFormStatus &Notices() { return *FStatus; }
@@ -141,14 +146,23 @@ private:
     std::unique_ptr<TStandInControlBar> FControlBar;
     TSdlAudioLibrary FAudio;
     std::unique_ptr<TWordSoundPlayer> FSound;
-    std::unique_ptr<TStandInStepWindows> FSteps;
     std::unique_ptr<TPanelStepWindows> FStepWindows;
-    std::unique_ptr<TStandInExercises> FExercises;
     TStandInOtherWindows FWindows;
     TStandInDailyExchange FExchange;
     std::unique_ptr<TMainWindowPorts> FPorts;
     std::unique_ptr<TLearningLoop> FLoop;
     std::unique_ptr<TMainWindowLife> FLife;
+    // --- Exercises and the step windows ---
+    void ConnectExercises();
+    // A click on the exercise row, its "a" labels or the step button; false for
+    // any other control.
+    bool ExerciseClick(const QString &name);
+    std::unique_ptr<TExerciseWindowsUi> FExerciseWindows;
+    std::unique_ptr<TStepWindowsUi> FStepForms;
+    TExercisesHandle FExercises;
+    std::unique_ptr<TStandInExerciseExtras> FExerciseExtras;
+    std::unique_ptr<TExerciseControl> FExerciseControl;
+
     TExceptionHooks::TRegistration FHook;
     TExceptionHooks::TRegistration FCardHook;
 

@@ -137,14 +137,5 @@ private:
     TPortLog &FLog;
 };
 
-// The exercises port forwarding to a controller made after the ports.
-class TForwardExercises final : public TExercises
-{
-public:
-    void StopPractise() override { Target->StopPractise(); }
-    void StopTesting() override { Target->StopTesting(); }
-    bool StartAutoTest() override { return Target->StartAutoTest(); }
-    void ShowScore() override { Target->ShowScore(); }
-    bool IsTypingQuizVisible() const override { return Target->IsTypingQuizVisible(); }
-    TExercises *Target = nullptr;
-};
+
+using TForwardExercises = TExercisesHandle;

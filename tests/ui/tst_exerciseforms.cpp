@@ -72,7 +72,7 @@ struct TWorld
                            Forward, Rec.Windows, Rec.Exchange, Rec.Notices, Rec.ModeLabel};
     TMainWindowState State;
     TTodayLesson Lesson;
-    TExerciseWindowsUi Windows{State, Ports};
+    TExerciseWindowsUi Windows{State};
     TRecordingExerciseExtras Extras{Rec.Log};
     TLearningLoop Loop{State, Ports};
     TExerciseControl Control{State, Ports, Loop, Windows, Extras};
@@ -81,7 +81,7 @@ struct TWorld
         : Lesson((Scheduler.Clock().Set(QDateTime(kDay, QTime(10, 0))), State), Words(), Rec.Notices, Rec.ModeLabel)
     {
         Forward.Target = &Control;
-        Windows.Attach(Loop, Control, Extras);
+        Windows.Attach(Ports, Loop, Control, Extras);
         Windows.ContainerRect = [] { return QRect(560, 1000, 800, 60); };
         Rec.Panel.SystemTrayAvailable = false;
         Rec.Sound.SoundLength = 700;
