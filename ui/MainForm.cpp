@@ -1,5 +1,7 @@
 #include "ui/MainForm.h"
 
+#include <QApplication>
+
 #include "base/Colors.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
@@ -930,6 +932,8 @@ void TMainForm::ConnectExercises()
     FExerciseWindows->Attach(*FPorts, *FLoop, *FExerciseControl, *FExerciseExtras);
     FStepForms->Attach(*FLoop, *FExerciseControl);
     FExerciseExtras->OnMatched = [this] { FExerciseControl->PairMatched(); };
+    FAnswerKeys = std::make_unique<TAnswerKeyFilter>([this](char key) { return FExerciseControl->AnswerKey(key); });
+    qApp->installEventFilter(FAnswerKeys.get()); // removed again when the filter goes
     FExerciseWindows->ContainerRect = [this] { return geometry(); };
     FExerciseWindows->OnWordCounter = [this](int number, int total, int) {
         PanelTestWordNum->setText(QStringLiteral("%1/%2").arg(number).arg(total));

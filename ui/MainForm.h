@@ -10,6 +10,7 @@
 #include "learning/StandIns.h"
 #include "learning/WordSound.h"
 #include "platform/SdlAudioLibrary.h"
+#include "ui/AnswerKeyFilter.h"
 #include "ui/ExerciseWindows.h"
 #include "ui/FormVorla.h"
 #include "ui/StepWindows.h"
@@ -162,6 +163,7 @@ private:
     TExercisesHandle FExercises;
     std::unique_ptr<TStandInExerciseExtras> FExerciseExtras;
     std::unique_ptr<TExerciseControl> FExerciseControl;
+    std::unique_ptr<TAnswerKeyFilter> FAnswerKeys;
 
     TExceptionHooks::TRegistration FHook;
     TExceptionHooks::TRegistration FCardHook;

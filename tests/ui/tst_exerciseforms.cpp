@@ -8,6 +8,7 @@
 #include "base/RandomSource.h"
 #include "learning/StandIns.h"
 #include "storage/Settings.h"
+#include "ui/AnswerKeyFilter.h"
 #include "ui/ExerciseWindows.h"
 #include "ui/FormStep.h"
 
@@ -197,6 +198,35 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.Windows.CurrentQuiz());
         QVERIFY(w.Windows.CurrentQuiz()->HasQuestion());
+    }
+
+    void keysAnswerOnlyAUserTest()
+    {
+        TWorld w;
+        TAnswerKeyFilter filter([&](char key) { return w.Control.AnswerKey(key); });
+        qApp->installEventFilter(&filter);
+        w.State.LessonDatabase->ExecuteBound(QStringLiteral("UPDATE wods SET EV = 1"), {});
+        QVERIFY(w.Control.StartAutoTest());
+        TFormPractiseType *form = w.Windows.QuizWindow();
+        QTest::keyClick(form, Qt::Key_1);
+        QTest::keyClick(form, Qt::Key_4);
+        QVERIFY(w.State.Session.QuizInLearning); // not answered by keys
+        // A click answers it; the learn step then closes the window from its own
+        // click handler: it goes later, and the loop resumes.
+        const QPointer<TFormPractiseType> guard(form);
+        QTest::mouseClick(form->LabelResult[size_t(form->Quiz().Question().RightPosition)], Qt::LeftButton);
+        QVERIFY(!w.State.Session.QuizInLearning);
+        QVERIFY(w.Loop.Timer().Enabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+        // A test the user started takes the key of the event.
+        w.Control.StartTest();
+        form = w.Windows.QuizWindow();
+        const int right = form->Quiz().Question().RightPosition;
+        QTest::keyClick(form, Qt::Key(Qt::Key_1 + right));
+        QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("+"));
+        QTest::keyClick(form, Qt::Key(Qt::Key_1 + (form->Quiz().Question().RightPosition + 1) % 4));
+        QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("-"));
     }
 
     void chooser()
