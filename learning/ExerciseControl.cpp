@@ -117,28 +117,25 @@ bool TExerciseControl::StartAutoTest()
 
 void TExerciseControl::StartHearingPractise()
 {
-    ClearTesting();
-    FLoop.CloseControlBar();
-    StopPractise();
-    StopTesting();
-    SetPractising();
-    FLoop.ArrangeMainPanel();
-    FExtras.ShowHelpTopic(5);
-    OpenPractiseType(qmHearing);
-    if (FLoop.InTrayMode())
-        FPorts.Panel.RestoreFromTray();
+    StartTypingPractise(qmHearing, 5);
 }
 
 void TExerciseControl::StartSeeingPractise()
 {
+    StartTypingPractise(qmSeeing, 6);
+}
+
+void TExerciseControl::StartTypingPractise(TQuizMode mode, int helpTopic)
+{
+    // The word wall stays, and the day-state flag is the completion window's to clear.
     ClearTesting();
     FLoop.CloseControlBar();
     StopPractise();
     StopTesting();
     SetPractising();
     FLoop.ArrangeMainPanel();
-    FExtras.ShowHelpTopic(6);
-    OpenPractiseType(qmSeeing);
+    FExtras.ShowHelpTopic(helpTopic);
+    OpenPractiseType(mode);
     if (FLoop.InTrayMode())
         FPorts.Panel.RestoreFromTray();
 }
@@ -204,7 +201,8 @@ bool TExerciseControl::IsQuizOpenIn(TQuizMode mode) const
 bool TExerciseControl::IsTypingQuizVisible() const
 {
     const TPractiseQuiz *quiz = FWindows.CurrentQuiz();
-    return quiz && quiz->Mode() != qmTest && quiz->HasQuestion();
+    // Open counts, even while it shows nothing after its last word.
+    return quiz && quiz->Mode() != qmTest;
 }
 
 bool TExerciseControl::AnswerKey(char key)

@@ -114,6 +114,7 @@ public:
 
 private:
     void StopBeforeStart();
+    void StartTypingPractise(TQuizMode mode, int helpTopic);
 
     TMainWindowState &FState;
     TMainWindowPorts &FPorts;

@@ -69,7 +69,7 @@ void TExerciseWindowsUi::ShowScorePopup()
     if (!FScore)
         FScore = std::make_unique<TFormScore>();
     const TPractiseQuiz *quiz = CurrentQuiz();
-    const int mode = quiz && quiz->HasQuestion() ? quiz->Mode() : 0;
+    const int mode = quiz ? quiz->Mode() : 0; // open, even when it shows nothing
     FScore->ShowScore(FState.Session.LastScore(), FPorts->Card.Geometry(), GetPractising() || GetTesting(), mode,
                       FPorts->Notices);
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-const QDate kDay(2024, 3, 14);
-
 QList<QVariantMap> Words(const QStringList &titles)
 {
     QList<QVariantMap> rows;
@@ -43,40 +41,24 @@ QStringList Titles(int count)
 // A fixed day in virtual time, recorded boxes, scripted random numbers, a lesson
 // with today's list, recording ports, the loop, and the exercise controller with
 // quiz windows over a recording view.
-struct TWorld
+struct TWorld : TExerciseFixture
 {
-    TFakeScheduler Scheduler{};
-    TScopedFakeScheduler SchedulerScope{Scheduler.Install()};
-    TScriptedMessageBoxes Boxes;
-    TScopedMessageBoxes BoxScope{Boxes};
-    TScriptedRandom Random{{0}};
-    TScopedRandom RandomScope{Random};
-    TRecordingPorts Rec;
-    TForwardExercises Forward;
-    TMainWindowPorts Ports{Rec.Panel, Rec.Card, Rec.ControlBar, Rec.Sound, Rec.Steps,
-                           Forward, Rec.Windows, Rec.Exchange, Rec.Notices, Rec.ModeLabel};
-    TMainWindowState State;
-    TTodayLesson Lesson;
     TFakeExerciseWindows Windows{Rec.Log};
     TRecordingExerciseExtras Extras{Rec.Log};
     TLearningLoop Loop{State, Ports};
     TExerciseControl Control{State, Ports, Loop, Windows, Extras};
 
-    explicit TWorld(const QStringList &titles = Titles(4))
-        : Lesson((Scheduler.Clock().Set(QDateTime(kDay, QTime(10, 0))), State), Words(titles), Rec.Notices,
-                 Rec.ModeLabel)
+    explicit TWorld(const QStringList &titles = Titles(4)) : TExerciseFixture(Words(titles), {0})
     {
         Forward.Target = &Control;
         Windows.State = &State;
         Windows.Ports = &Ports;
         State.Session.UserStarted = true;
-        Rec.Panel.SystemTrayAvailable = false;
     }
     QString Value(const QString &sql, const QVariantList &values = {})
     {
         return State.LessonDatabase->QueryValue(sql, values);
     }
-    void Sql(const QString &sql) { State.LessonDatabase->ExecuteBound(sql, {}); }
     QStringList Journal()
     {
         QStringList rows;
@@ -392,6 +374,7 @@ private slots:
         const QString n = QString::number(id);
         QCOMPARE(w.Journal(), (QStringList{n + "|" + kind + "_ok|1", n + "|" + kind + "_point|" + QString::number(points)}));
         QVERIFY(!quiz.HasQuestion()); // one word: done
+        QVERIFY(w.Control.IsTypingQuizVisible()); // open though it shows nothing
         QVERIFY(mode == qmHearing ? GetHearingDone() : GetSeeingDone());
         QCOMPARE(w.Windows.Offered.size(), 1);
         QVERIFY(mode == qmHearing ? w.Control.IsHearingPractiseOpen() : w.Control.IsSeeingPractiseOpen());

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QDate kDay(2024, 3, 14);
-
 QList<QVariantMap> Words(int count)
 {
     QList<QVariantMap> rows;
@@ -44,20 +42,8 @@ public:
 };
 
 // The exercise world of the completion window and the chooser.
-struct TWorld
+struct TWorld : TExerciseFixture
 {
-    TFakeScheduler Scheduler{};
-    TScopedFakeScheduler SchedulerScope{Scheduler.Install()};
-    TScriptedMessageBoxes Boxes;
-    TScopedMessageBoxes BoxScope{Boxes};
-    TScriptedRandom Random{{0}};
-    TScopedRandom RandomScope{Random};
-    TRecordingPorts Rec;
-    TForwardExercises Forward;
-    TMainWindowPorts Ports{Rec.Panel, Rec.Card, Rec.ControlBar, Rec.Sound, Rec.Steps,
-                           Forward, Rec.Windows, Rec.Exchange, Rec.Notices, Rec.ModeLabel};
-    TMainWindowState State;
-    TTodayLesson Lesson;
     TFakeExerciseWindows Windows{Rec.Log};
     TRecordingExerciseExtras Extras{Rec.Log};
     TLearningLoop Loop{State, Ports};
@@ -67,16 +53,12 @@ struct TWorld
     TRecordingChooserView ChooserView;
     TStepChooser Chooser{State, Loop, Control, ChooserView};
 
-    explicit TWorld(int words = 4)
-        : Lesson((Scheduler.Clock().Set(QDateTime(kDay, QTime(10, 0))), State), Words(words), Rec.Notices,
-                 Rec.ModeLabel)
+    explicit TWorld(int words = 4) : TExerciseFixture(Words(words), {0})
     {
         Forward.Target = &Control;
         Windows.State = &State;
         Windows.Ports = &Ports;
-        Rec.Panel.SystemTrayAvailable = false;
     }
-    void Sql(const QString &sql) { State.LessonDatabase->ExecuteBound(sql, {}); }
     void ShowCompletion()
     {
         View.Shown = true;

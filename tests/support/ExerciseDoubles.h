@@ -3,7 +3,14 @@
 // Doubles of the exercise windows: quizzes made over a recording view, the
 // completion window and the indicators as a log, the later windows recorded.
 
+#include "support/FakeScheduler.h"
 #include "support/RecordingPorts.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/ScriptedRandom.h"
+#include "support/TodayLesson.h"
+
+#include "base/MessageBoxes.h"
+#include "base/RandomSource.h"
 
 #include "learning/ExerciseControl.h"
 #include "learning/StepFlow.h"
@@ -139,3 +146,32 @@ private:
 
 
 using TForwardExercises = TExercisesHandle;
+
+// Virtual time from 10:00 on 2024-03-14, recorded boxes, scripted random numbers,
+// recording ports whose exercises port forwards to a controller made later, and a
+// lesson of the given words with today's list built. Tests add the windows, the
+// loop and the controller.
+struct TExerciseFixture
+{
+    TFakeScheduler Scheduler{};
+    TScopedFakeScheduler SchedulerScope{Scheduler.Install()};
+    TScriptedMessageBoxes Boxes;
+    TScopedMessageBoxes BoxScope{Boxes};
+    TScriptedRandom Random;
+    TScopedRandom RandomScope{Random};
+    TRecordingPorts Rec;
+    TForwardExercises Forward;
+    TMainWindowPorts Ports{Rec.Panel, Rec.Card, Rec.ControlBar, Rec.Sound, Rec.Steps,
+                           Forward, Rec.Windows, Rec.Exchange, Rec.Notices, Rec.ModeLabel};
+    TMainWindowState State;
+    TTodayLesson Lesson;
+
+    TExerciseFixture(const QList<QVariantMap> &words, QList<int> randoms)
+        : Random(std::move(randoms)),
+          Lesson((Scheduler.Clock().Set(QDateTime(QDate(2024, 3, 14), QTime(10, 0))), State), words, Rec.Notices,
+                 Rec.ModeLabel)
+    {
+        Rec.Panel.SystemTrayAvailable = false;
+    }
+    void Sql(const QString &sql) { State.LessonDatabase->ExecuteBound(sql, {}); }
+};

@@ -22,7 +22,6 @@
 
 namespace {
 
-const QDate kDay(2024, 3, 14);
 const QString Pictures = QStringLiteral(VORLA_BUILD_DIR "/screenshots/");
 
 QList<QVariantMap> Words()
@@ -59,32 +58,18 @@ void SaveScreen(const QString &name)
     QVERIFY(screen.save(Pictures + QStringLiteral("exercise-") + name + QStringLiteral(".png")));
 }
 
-struct TWorld
+struct TWorld : TExerciseFixture
 {
-    TFakeScheduler Scheduler{};
-    TScopedFakeScheduler SchedulerScope{Scheduler.Install()};
-    TScriptedMessageBoxes Boxes;
-    TScopedMessageBoxes BoxScope{Boxes};
-    TScriptedRandom Random{{1}};
-    TScopedRandom RandomScope{Random};
-    TRecordingPorts Rec;
-    TForwardExercises Forward;
-    TMainWindowPorts Ports{Rec.Panel, Rec.Card, Rec.ControlBar, Rec.Sound, Rec.Steps,
-                           Forward, Rec.Windows, Rec.Exchange, Rec.Notices, Rec.ModeLabel};
-    TMainWindowState State;
-    TTodayLesson Lesson;
     TExerciseWindowsUi Windows{State};
     TRecordingExerciseExtras Extras{Rec.Log};
     TLearningLoop Loop{State, Ports};
     TExerciseControl Control{State, Ports, Loop, Windows, Extras};
 
-    TWorld()
-        : Lesson((Scheduler.Clock().Set(QDateTime(kDay, QTime(10, 0))), State), Words(), Rec.Notices, Rec.ModeLabel)
+    TWorld() : TExerciseFixture(Words(), {1})
     {
         Forward.Target = &Control;
         Windows.Attach(Ports, Loop, Control, Extras);
         Windows.ContainerRect = [] { return QRect(560, 1000, 800, 60); };
-        Rec.Panel.SystemTrayAvailable = false;
         Rec.Sound.SoundLength = 700;
         Rec.Card.CardGeometry = QRect(700, 400, 520, 200);
     }
