@@ -265,6 +265,25 @@ private slots:
         QVERIFY(!w.Chooser.CountDown().Enabled());
     }
 
+    void startPressedOnceMoreAfterAHover()
+    {
+        TWorld w;
+        QVERIFY(w.Chooser.Created()); // StartAutoRun is on by default, the number 0
+        w.Scheduler.AdvanceBy(1000);
+        QVERIFY(w.State.Session.UserStarted);
+        QVERIFY(!w.ChooserView.StartPanel);
+        QCOMPARE(w.ChooserView.Hides, 1);
+        w.Scheduler.AdvanceBy(5000);
+        QCOMPARE(w.ChooserView.Hides, 1); // the countdown stopped with Start
+        // Shown again, the mouse leaves a choice: the next tick presses Start once more.
+        w.Chooser.HoldCountDown(true);
+        w.Chooser.HoldCountDown(false);
+        w.Loop.Timer().SetEnabled(false);
+        w.Scheduler.AdvanceBy(1000);
+        QCOMPARE(w.ChooserView.Hides, 2);
+        QVERIFY(w.Loop.Timer().Enabled());
+    }
+
     void noAutomaticStart()
     {
         TWorld w;

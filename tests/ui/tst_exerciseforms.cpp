@@ -103,6 +103,20 @@ private slots:
         QVERIFY(!form->mask().contains(QPoint(5, 5)));
         w.Scheduler.AdvanceBy(1200);
         SaveScreen(QStringLiteral("test-question"));
+        // Moving onto the prompt replays the word, every time; a right click on an
+        // option plays that option's word.
+        const qint32 id = form->Quiz().Word().id;
+        const QString play = QStringLiteral("Sound.PlayWordSound(%1,us)").arg(id);
+        const qsizetype before = w.Rec.Log.Count(play);
+        for (int i = 0; i < 2; ++i) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QCoreApplication::sendEvent(form->LabelWord, &enter);
+        }
+        QCOMPARE(w.Rec.Log.Count(play), before + 2);
+        const TQuizOption other = form->Quiz().Question().Options[size_t((form->Quiz().Question().RightPosition + 1) % 4)];
+        QTest::mouseClick(form->LabelResult[size_t((form->Quiz().Question().RightPosition + 1) % 4)], Qt::RightButton);
+        QVERIFY(w.Rec.Log.Has(QStringLiteral("Sound.PlayWordSound(%1,us)").arg(other.Id)));
+        QVERIFY(w.Windows.ScoreWindow() == nullptr); // a right click answers nothing
         const int right = form->Quiz().Question().RightPosition;
         QTest::mouseClick(form->LabelResult[size_t(right)], Qt::LeftButton);
         QCOMPARE(int(w.State.Session.LastScore()), 5);
