@@ -149,3 +149,13 @@ void TStandInExercises::StopTesting()
 {
     ClearTesting();
 }
+
+// --- Exercise extras ------------------------------------------------------------------------
+
+void TStandInExerciseExtras::DealWordCard(qint32 id)
+{
+    FState.Session.SetLastScore(3);
+    FState.Schedule->SetPracticeResult(id, ptPractised, 1);
+    if (OnMatched)
+        OnMatched();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Timer.h"
+#include "learning/ExerciseControl.h"
 #include "learning/MainWindowPorts.h"
 #include "learning/MainWindowState.h"
 #include "platform/Processes.h"
@@ -159,4 +160,25 @@ class TStandInDailyExchange final : public TDailyExchange
 {
 public:
     bool RunDailySync() override { return true; }
+};
+
+// --- Exercises: the windows that come later -------------------------------------------------
+
+// Help topics, the statistics window and the drag-to-match word cards are not
+// built yet: topics and refreshes show nothing; a dealt card is matched at once
+// (its pair stored right) so the practice still ends.
+class TStandInExerciseExtras final : public TExerciseExtras
+{
+public:
+    explicit TStandInExerciseExtras(TMainWindowState &state) : FState(state) {}
+    void ShowHelpTopic(int) override {}
+    void HideHelpTopic() override {}
+    void RefreshStatistics() override {}
+    void DealWordCard(qint32 id) override;
+    void CloseWordCards() override {}
+    // Told of every match (the controller counts it).
+    std::function<void()> OnMatched;
+
+private:
+    TMainWindowState &FState;
 };

@@ -208,6 +208,30 @@ QString TScheduleStore::RandomUnlearnedWordId(const QString &day)
         QStringLiteral("SELECT wid FROM wods WHERE learned IS NULL AND date = ? ORDER BY RANDOM() LIMIT 1"), {day});
 }
 
+qint32 TScheduleStore::CountDayRows(const QString &day)
+{
+    return Query(QStringLiteral("SELECT COUNT(*) FROM wods WHERE date = ?"), {day}).toInt();
+}
+
+QString TScheduleStore::RandomDayWordIdExcept(const QString &day, const QList<qint32> &excluded)
+{
+    QVariantList values{day};
+    QString placeholders;
+    for (const qint32 id : excluded) {
+        placeholders += placeholders.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        values.append(id);
+    }
+    QString sql = QStringLiteral("SELECT wid FROM wods WHERE date = ?");
+    if (!placeholders.isEmpty())
+        sql += QStringLiteral(" AND wid NOT IN (") + placeholders + u')';
+    return Query(sql + QStringLiteral(" ORDER BY RANDOM() LIMIT 1"), values);
+}
+
+QString TScheduleStore::WordMeaning(qint32 id)
+{
+    return Query(QStringLiteral("SELECT meaning FROM nodes WHERE id = ?"), {id});
+}
+
 QString TScheduleStore::RandomLovedUnlearnedWordId()
 {
     return Query(QStringLiteral("SELECT id FROM nodes WHERE loved_on IS NOT NULL AND "

@@ -41,6 +41,7 @@ public:
     // An unlearned row of the day lacks the flag of one of the modes; false for no mode.
     bool HasUnlearnedWordUnshownIn(const QStringList &modeColumns, const QString &day);
     bool IsWordOnDay(qint32 id, const QString &day);
+    qint32 CountDayRows(const QString &day);        // the rows of the day's list (0 on an error)
     // Adds a row (id, day) per id, in the order of ids, in one statement: all or none.
     void InsertDayRows(const QString &day, const QList<qint32> &ids);
     // InsertDayRows and, when markSoundShown, MarkSoundModeShown, in one transaction.
@@ -65,6 +66,11 @@ public:
     QString NextUnshownWordId(const QString &modeColumn, const QString &day, bool atRandom);
     QString RandomUnlearnedWordId(const QString &day);   // of the day's list
     QString RandomLovedUnlearnedWordId();                // of the whole lesson, any day
+    // A word of the day's list (learned or not) whose id is not among excluded, at
+    // random: the wrong choices of a test question.
+    QString RandomDayWordIdExcept(const QString &day, const QList<qint32> &excluded);
+    // The word's meaning ("" when there is no such word).
+    QString WordMeaning(qint32 id);
     // Flags the word's row of the day as shown in the mode (nothing for an empty
     // modeColumn) and counts a view of the word, in one transaction. Errors are logged
     // and swallowed, each write standing on its own.

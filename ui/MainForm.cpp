@@ -1,5 +1,7 @@
 #include "ui/MainForm.h"
 
+#include <QApplication>
+
 #include "base/Colors.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
@@ -199,18 +201,18 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FCard = std::make_unique<TFormVorla>(FState);
     FControlBar = std::make_unique<TFormControl>(FCard.get());
     FSound = std::make_unique<TWordSoundPlayer>(FState, FAudio, UrlDownloaderSeam().Get());
-    FSteps = std::make_unique<TStandInStepWindows>(FState);
-    FStepWindows = std::make_unique<TPanelStepWindows>(*FSteps, [this] { PlaceStepWindowAbovePanel(); });
-    FExercises = std::make_unique<TStandInExercises>(FState);
+    FExerciseWindows = std::make_unique<TExerciseWindowsUi>(FState);
+    FStepForms = std::make_unique<TStepWindowsUi>(FState, *FExerciseWindows);
+    FStepWindows = std::make_unique<TPanelStepWindows>(*FStepForms, [this] { PlaceStepWindowAbovePanel(); });
     FExchange = std::make_unique<TServerExchange>(FState, *FStatus);
-    FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, *FSound, *FStepWindows, *FExercises, FWindows,
+    FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, *FSound, *FStepWindows, FExercises, FWindows,
                                       *FExchange, *FStatus, *this});
     FLoop = std::make_unique<TLearningLoop>(FState, *FPorts);
     FLife = std::make_unique<TMainWindowLife>(FState, *FPorts, *FLoop);
     FCard->Connect(*FPorts, FLoop.get());
     ConnectControlBar();
     FPanelControls = std::make_unique<TPanelControls>(*FLoop, *FPorts, *this);
-    FSteps->OnStart = [this] { FLoop->StepStart(); };
+    ConnectExercises();
 
     // The main window's own hook: reached only while no word card exists.
     FHook = hooks.Add([this](const std::exception &error) {
@@ -470,6 +472,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             MinimizeToTray();
         } else if (name == u"LabelClose" || name.startsWith(u"ImageClose") || name.startsWith(u"ImageExit")) {
             FLife->ImageCloseHoverClick();
+        } else if (ExerciseClick(name)) {
         } else {
             return false;
         }
@@ -1069,4 +1072,71 @@ void TMainForm::ShowDelayInDisplayWindow(const QString &mode, int seconds)
 QWidget *TMainForm::SoundOnlyBanner() const
 {
     return FSoundOnlyBanner.get();
+}
+
+// --- Exercises and the step windows ---------------------------------------------------------
+
+void TMainForm::ConnectExercises()
+{
+    FExerciseExtras = std::make_unique<TStandInExerciseExtras>(FState);
+    FExerciseControl = std::make_unique<TExerciseControl>(FState, *FPorts, *FLoop, *FExerciseWindows, *FExerciseExtras);
+    FExercises.Target = FExerciseControl.get();
+    FExerciseWindows->Attach(*FPorts, *FLoop, *FExerciseControl, *FExerciseExtras);
+    FStepForms->Attach(*FLoop, *FExerciseControl);
+    FExerciseExtras->OnMatched = [this] { FExerciseControl->PairMatched(); };
+    FAnswerKeys = std::make_unique<TAnswerKeyFilter>([this](char key) { return FExerciseControl->AnswerKey(key); });
+    qApp->installEventFilter(FAnswerKeys.get()); // removed again when the filter goes
+    FExerciseWindows->ContainerRect = [this] { return geometry(); };
+    FExerciseWindows->OnWordCounter = [this](int number, int total, int) {
+        PanelTestWordNum->setText(QStringLiteral("%1/%2").arg(number).arg(total));
+        PanelTestWordNum->show();
+    };
+    FExerciseWindows->OnHideWordCounter = [this] { PanelTestWordNum->hide(); };
+    FExerciseWindows->OnClock = [this](bool visible, const QString &text) {
+        if (QWidget *clock = FControls.value(QStringLiteral("PanelElapse"))) {
+            if (auto *label = qobject_cast<QLabel *>(clock))
+                label->setText(text);
+            clock->setVisible(visible);
+        }
+    };
+    FExerciseWindows->OnAutoFlag = [this](int type, bool on) {
+        static const char *const labels[] = {"LabelAutoPractise", "LabelAutoTesting", "LabelAutoHearing",
+                                             "LabelAutoSeeing"};
+        static const char *const hints[] = {"Tự động ghép từ đúng: ", "Tự động kiểm tra: ",
+                                            "Tự động phản xạ Nghe: ", "Tự động phản xạ Nhìn: "};
+        if (type < 1 || type > 4)
+            return;
+        QWidget *label = FControls.value(QString::fromLatin1(labels[type - 1]));
+        if (!label)
+            return;
+        label->setStyleSheet(QStringLiteral("color: #%1;").arg(on ? QStringLiteral("00ff00") : QStringLiteral("e3dfdf")));
+        label->setToolTip(QString::fromUtf8(hints[type - 1]) + (on ? QStringLiteral("Bật") : QStringLiteral("Tắt")));
+    };
+}
+
+bool TMainForm::ExerciseClick(const QString &name)
+{
+    if (name == u"PanelWordMatch") {
+        FExerciseControl->StartPractise();
+        FStepWindows->HideStepWindow();
+    } else if (name == u"PanelTesting" || name == u"ImageTesting") {
+        FExerciseControl->StartTest();
+    } else if (name == u"PanelHearing" || name == u"ImageHearing") {
+        FExerciseControl->StartHearingPractise();
+    } else if (name == u"PanelSeeing" || name == u"ImageSeeing") {
+        FExerciseControl->StartSeeingPractise();
+    } else if (name == u"LabelAutoPractise") {
+        FExerciseControl->ToggleAutoFlag(1);
+    } else if (name == u"LabelAutoTesting") {
+        FExerciseControl->ToggleAutoFlag(2);
+    } else if (name == u"LabelAutoHearing") {
+        FExerciseControl->ToggleAutoFlag(3);
+    } else if (name == u"LabelAutoSeeing") {
+        FExerciseControl->ToggleAutoFlag(4);
+    } else if (name == u"PanelStep" && PanelStep) {
+        FExerciseControl->PanelStepClick(PanelStep->text());
+    } else {
+        return false;
+    }
+    return true;
 }

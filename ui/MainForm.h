@@ -13,7 +13,10 @@
 #include "learning/WordSound.h"
 #include "platform/SdlAudioLibrary.h"
 #include "ui/FormControl.h"
+#include "ui/AnswerKeyFilter.h"
+#include "ui/ExerciseWindows.h"
 #include "ui/FormVorla.h"
+#include "ui/StepWindows.h"
 
 #include <QHash>
 #include <QWidget>
@@ -53,6 +56,9 @@ public:
     TMainWindowLife &Life() { return *FLife; }
     TMainWindowState &State() { return FState; }
     TStandInOtherWindows &OtherWindows() { return FWindows; }
+    TExerciseControl &Exercises() { return *FExerciseControl; }
+    TExerciseWindowsUi &ExerciseWindows() { return *FExerciseWindows; }
+    TStepWindowsUi &StepForms() { return *FStepForms; }
     TFormVorla &Card() { return *FCard; }
     TFormControl &ControlBar() { return *FControlBar; }
     // The notice pop-up, every window's way to tell the user something.
@@ -166,9 +172,7 @@ private:
     std::unique_ptr<TFormControl> FControlBar;
     TSdlAudioLibrary FAudio;
     std::unique_ptr<TWordSoundPlayer> FSound;
-    std::unique_ptr<TStandInStepWindows> FSteps;
     std::unique_ptr<TPanelStepWindows> FStepWindows;
-    std::unique_ptr<TStandInExercises> FExercises;
     TStandInOtherWindows FWindows;
     std::unique_ptr<TServerExchange> FExchange;
     std::unique_ptr<TMainWindowPorts> FPorts;
@@ -177,6 +181,18 @@ private:
     std::unique_ptr<TPanelControls> FPanelControls;
     std::unique_ptr<TFormDisplay> FFormDisplay;
     std::unique_ptr<QLabel> FSoundOnlyBanner;
+    // --- Exercises and the step windows ---
+    void ConnectExercises();
+    // A click on the exercise row, its "a" labels or the step button; false for
+    // any other control.
+    bool ExerciseClick(const QString &name);
+    std::unique_ptr<TExerciseWindowsUi> FExerciseWindows;
+    std::unique_ptr<TStepWindowsUi> FStepForms;
+    TExercisesHandle FExercises;
+    std::unique_ptr<TStandInExerciseExtras> FExerciseExtras;
+    std::unique_ptr<TExerciseControl> FExerciseControl;
+    std::unique_ptr<TAnswerKeyFilter> FAnswerKeys;
+
     TExceptionHooks::TRegistration FHook;
     TExceptionHooks::TRegistration FCardHook;
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "learning/StepFlow.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+
+// The step-completion window: maximized and see-through, only its message and
+// its choices show (and take clicks). Its rules are TStepCompletion's.
+class TFormLearnDone final : public QWidget, public TCompletionView
+{
+public:
+    TFormLearnDone(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
+                   TExerciseControl &exercises, TExerciseExtras &extras);
+    ~TFormLearnDone() override;
+
+    TStepCompletion &Completion() { return *FCompletion; }
+    // Where the main panel's container is on the screen (the choices sit above it).
+    QRect Container;
+    bool MainWindowVisible = true;
+
+    // TCompletionView
+    bool IsShown() const override { return isVisible(); }
+    void ShowWindow() override;
+    void HideWindow() override { hide(); }
+    void CloseWindow() override { close(); }
+    void SetMessage(const QString &text) override;
+    void HideChoices() override;
+    void ShowChoice(TCompletionChoice choice) override;
+
+    QLabel *PanelMessage = nullptr; // owned by the window
+    std::array<QLabel *, 6> Choices{}; // in the order of TCompletionChoice
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void Arrange();
+
+    std::unique_ptr<TStepCompletion> FCompletion;
+};
