@@ -4,6 +4,7 @@
 #include "base/IntegerText.h"
 #include "base/TextHelpers.h"
 #include "learning/DisplayModes.h"
+#include "learning/PanelControls.h"
 #include "storage/Settings.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ const QString CrLf = QStringLiteral("\r\n");
 // Seconds of a delay setting in milliseconds; a negative delay reads as none.
 int DelayMs(int seconds)
 {
-    return std::clamp(seconds, 0, std::numeric_limits<int>::max() / 1000) * 1000;
+    // Read as the display window reads it: above 60 s, as below 0, there is no delay.
+    return seconds < 0 || seconds > MaxDelaySeconds ? 0 : seconds * 1000;
 }
 } // namespace
 

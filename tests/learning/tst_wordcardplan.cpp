@@ -97,6 +97,9 @@ private slots:
         QTest::newRow("negative delay reads 0") << true << "A" << "EV" << 0 << -3 << hi << ipa << -1
                                                 << "EV" << false << "hello" << " xin chào" << true << 0 << true
                                                 << false << 8;
+        QTest::newRow("delay over 60 reads 0") << true << "A" << "EV" << 0 << 75 << hi << ipa << -1
+                                               << "EV" << false << "hello" << " xin chào" << true << 0 << true
+                                               << false << 8;
         QTest::newRow("review, meaning a third wide") << false << "A" << "VE" << 0 << 0 << hi << ipa << kRight / 3
                                                       << "VE" << false << "xin chào" << " hello" << true << 0
                                                       << true << false << 10;
