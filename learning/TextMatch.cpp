@@ -300,7 +300,6 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         if (end < 0)
             end = r.size();
         const QStringView c = QStringView(r).mid(i + 1, end - i - 1);
-        const size_t before = places.size();
         if (const auto it = byFirst.constFind(Key(c)); it != byFirst.cend())
             for (const int w : it.value())
                 tryWord(i, w);
@@ -310,8 +309,6 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
                     for (const int w : it.value())
                         if (!words.at(w).contains(kBlank))
                             tryWord(i, w);
-        // Several words may start here: keep them ordered by start only (stable).
-        (void)before;
     }
 
     // The places of each word and ending, in order.
@@ -321,6 +318,7 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         lists[size_t(places[p].Word) * size_t(endingCount) + size_t(places[p].Ending)].push_back(p);
 
     qsizetype tailTakenAtCall = -1;
+    std::vector<size_t> taken; // in the order the calls took them
     for (size_t call = 0; call < calls.size(); ++call) {
         const int w = calls[call];
         const qsizetype length = words.at(w).size();
@@ -336,16 +334,20 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
                     continue;
                 place.Taken = true;
                 searchFrom = place.Start + length + 2;
-                // The word's own characters change: every place that needs one of them goes.
-                const qsizetype changedFrom = place.Start + 1;
-                const qsizetype changedTo = place.Start + 1 + length;
+                // The bold tags go in front of the word and after it: a place that starts
+                // here, or needs the word's last character or what follows it, goes; the
+                // places between the word's own blanks stay.
+                const qsizetype wordEnd = place.Start + 1 + length;
                 auto it = std::lower_bound(places.begin(), places.end(), place.Start - longest - 2,
                                            [](const TPlace &a, qsizetype s) { return a.Start < s; });
-                for (; it != places.end() && it->Start < changedTo; ++it) {
-                    const qsizetype spanEnd = it->Start + words.at(it->Word).size() + 2;
-                    if (spanEnd > changedFrom)
+                for (; it != places.end() && it->Start < wordEnd; ++it) {
+                    const qsizetype endingAt = it->Start + 1 + words.at(it->Word).size();
+                    if (it->Start == place.Start || (it->Start < place.Start && endingAt > place.Start)
+                        || (it->Start > place.Start && endingAt >= wordEnd))
                         it->Left = false;
                 }
+                taken.push_back(p);
+                const qsizetype changedTo = wordEnd;
                 if (changedTo + 1 == r.size())
                     tailTakenAtCall = qsizetype(call);
             }
@@ -353,19 +355,28 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         }
     }
 
-    QString out;
-    out.reserve(r.size() * 2);
-    qsizetype from = 0;
-    for (const TPlace &place : places) {
-        if (!place.Taken)
-            continue;
-        out += QStringView(r).mid(from, place.Start - from);
-        out += BoldOpen();
-        out += words.at(place.Word);
-        out += BoldClose();
-        from = place.Start + 1 + words.at(place.Word).size();
+    // The words as the calls wrote them (a later call may write inside an earlier word),
+    // then the report with the tags: an opening tag in place of the blank in front of a
+    // word, a closing one in front of the character after it.
+    QString shown = r;
+    std::vector<int> opens(size_t(r.size()) + 1, 0), closes(size_t(r.size()) + 1, 0);
+    for (const size_t p : taken) {
+        const TPlace &place = places[p];
+        const QString &word = words.at(place.Word);
+        shown.replace(place.Start + 1, word.size(), word);
+        ++opens[size_t(place.Start)];
+        ++closes[size_t(place.Start + 1 + word.size())];
     }
-    out += QStringView(r).mid(from);
+    QString out;
+    out.reserve(r.size() + qsizetype(taken.size()) * 32);
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        for (int c = 0; c < closes[size_t(i)]; ++c)
+            out += BoldClose();
+        if (opens[size_t(i)] > 0)
+            out += BoldOpen();
+        else
+            out += shown.at(i);
+    }
     // Each call first trims the report: a doubled blank at the end stays only when the
     // last call made it.
     if (tailTakenAtCall >= 0 && tailTakenAtCall + 1 < qsizetype(calls.size()))
