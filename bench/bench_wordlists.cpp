@@ -6,8 +6,9 @@
 //   matching a pasted text  the lesson's titles read, the text cut into tokens (the
 //                           lesson's phrases kept whole), every token looked up in the
 //                           lesson (title, else stem), the percentage and the report;
-//                           a 10,000-word text and a 1 MB text (with the growth of the
-//                           peak memory of the first 1 MB run)
+//                           a 10,000-word text and a 1 MB text; and, first, the growth of
+//                           the peak memory while the 1 MB text is matched with the
+//                           look-ups in memory (the matcher's own memory)
 // Words found are not added to today's list here (that is one insert per new word).
 
 #include "support/FakeClock.h"
@@ -23,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -150,7 +152,34 @@ int main(int argc, char **argv)
     if (!BenchSupport::OpenTemplateCopy(path, lesson))
         return 1;
     const QStringList titles = Titles();
+
+    // The matcher's own memory, before the lesson is built (the peak only grows): the 1 MB
+    // text matched with the look-ups in memory.
+    const QString megabyte = PastedText(titles, 1 << 30, 1 << 20);
+    {
+        QHash<QString, qint32> ids;
+        for (int i = 0; i < titles.size(); ++i)
+            ids.insert(titles.at(i).toLower(), i + 1);
+        QStringList byLength = titles;
+        std::stable_sort(byLength.begin(), byLength.end(),
+                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        const long before = PeakKb();
+        const TextMatch::TMatchResult result = TextMatch::MatchText(
+            megabyte, byLength, [&](const QString &t) { return ids.value(t, 0); }, [](qint32) {});
+        std::printf("1 MB text (%lld KB as UTF-16), look-ups in memory: peak memory grew by %ld KB; report %lld KB\n",
+                    static_cast<long long>(megabyte.size() * 2 / 1024), PeakKb() - before,
+                    static_cast<long long>(result.Html.value_or(QString()).size() * 2 / 1024));
+    }
+
     Build(lesson, titles);
+    // Today's list: 30 words, a third of them learned already.
+    for (int i = 0; i < 30; ++i)
+        lesson.ExecuteBound(QStringLiteral("INSERT INTO wods (wid, date, learned) VALUES (?, ?, ?)"),
+                            {kWords - i, DayText(kToday),
+                             i % 3 == 0 ? QVariant(DayText(kToday) + QStringLiteral(" 10:00:00")) : QVariant()});
+    lesson.ExecuteBound(QStringLiteral("UPDATE nodes SET learned_on = ? WHERE id IN (SELECT wid FROM wods WHERE "
+                                       "date = ? AND learned IS NOT NULL)"),
+                        {DayText(kToday) + QStringLiteral(" 10:00:00"), DayText(kToday)});
     std::printf("%d words, %s schedule rows, encrypted, median of %d runs\n", kWords,
                 qPrintable(lesson.QueryValue(QStringLiteral("SELECT COUNT(*) FROM wods"))), kRuns);
 
@@ -178,13 +207,8 @@ int main(int argc, char **argv)
               .arg(tenThousand.size() / 1024).arg(result.Ids.size()).arg(result.Percent.value_or(-1)),
           BenchSupport::MedianMs([&] { match(tenThousand); }, 11));
 
-    const QString megabyte = PastedText(titles, 1 << 30, 1 << 20);
-    const long before = PeakKb();
     result = match(megabyte);
-    const long growth = PeakKb() - before;
     Print(QStringLiteral("pasted text, 1 MB (%1 found, %2 %)").arg(result.Ids.size()).arg(result.Percent.value_or(-1)),
           BenchSupport::MedianMs([&] { match(megabyte); }, 5));
-    std::printf("peak memory growth of the first 1 MB match: %ld KB (the text: %lld KB as UTF-16)\n", growth,
-                static_cast<long long>(megabyte.size() * 2 / 1024));
     return 0;
 }

@@ -31,18 +31,37 @@ bool IsEnding(QChar c)
 
 QString Key(QStringView text) { return text.toString().toCaseFolded(); }
 
+// A hash of the text with each letter case-folded: texts equal but for letter case (as
+// Qt::CaseInsensitive compares them) hash alike.
+size_t FoldedHash(QStringView text)
+{
+    size_t hash = 1469598103934665603ull;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        {
+            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(i + 1).unicode());
+            ++i;
+        }
+        hash ^= QChar::toCaseFolded(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 // Steps 1 to 3: lower case, separators to blanks, the outer apostrophes dropped.
 QString CleanText(const QString &text)
 {
     QString t = TrimText(text).toLower();
+    // Replaced in place (the text may be long): the same as ReplaceAllIgnoreCase.
     for (const QString &separator :
          {QStringLiteral("|"), QStringLiteral("/"), QStringLiteral("."), QStringLiteral("-"), QStringLiteral(","),
           QStringLiteral(":"), QStringLiteral("?"), QStringLiteral("!"), QStringLiteral("…"), QStringLiteral("\r\n")})
-        t = ReplaceAllIgnoreCase(t, separator, QStringLiteral(" "));
-    t = ReplaceAllIgnoreCase(t, QStringLiteral("’"), QStringLiteral("'"));
-    t = ReplaceAllIgnoreCase(t, QStringLiteral("in'"), QStringLiteral("ing"));
-    t = ReplaceAllIgnoreCase(t, QStringLiteral("  "), QStringLiteral(" "));
-    t = ReplaceAllIgnoreCase(t, QStringLiteral("\""), QString());
+        t.replace(separator, QStringLiteral(" "), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("’"), QStringLiteral("'"), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("in'"), QStringLiteral("ing"), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("  "), QStringLiteral(" "), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("\""), QString(), Qt::CaseInsensitive);
     t = TrimText(t);
     if (t.startsWith(u'\''))
         t.remove(0, 1);
@@ -54,12 +73,13 @@ QString CleanText(const QString &text)
 // Steps 5 to 7: blanks to token borders, joined blanks and commas back.
 QString JoinTokens(QString t)
 {
-    t = ReplaceAllIgnoreCase(t, QStringLiteral(" "), kBar);
-    t = ReplaceAllIgnoreCase(t, kJoinedBlank, QStringLiteral(" "));
-    t = TrimText(ReplaceAllIgnoreCase(t, QStringLiteral("||||"), kBar));
-    t = TrimText(ReplaceAllIgnoreCase(t, kBar, QString::fromUtf16(TokenSeparator)));
+    // Replaced in place (the text may be long): the same as ReplaceAllIgnoreCase.
+    t.replace(QStringLiteral(" "), kBar, Qt::CaseInsensitive);
+    t.replace(kJoinedBlank, QStringLiteral(" "), Qt::CaseInsensitive);
+    t = TrimText(t.replace(QStringLiteral("||||"), kBar, Qt::CaseInsensitive));
+    t = TrimText(t.replace(kBar, QString::fromUtf16(TokenSeparator), Qt::CaseInsensitive));
     if (t.contains(kJoinedComma))
-        t = TrimText(ReplaceAllIgnoreCase(t, kJoinedComma, QStringLiteral(",")));
+        t = TrimText(t.replace(kJoinedComma, QStringLiteral(","), Qt::CaseInsensitive));
     return t;
 }
 
@@ -134,8 +154,7 @@ QString HighlightWordInText(const QString &word, const QString &report)
 QString ReportText(const QString &text)
 {
     QString r = TrimText(text);
-    r = TrimText(ReplaceAllIgnoreCase(r, QStringLiteral("\r\n"), QStringLiteral(" \r\n ")));
-    r = StripPunctuation(r);
+    r = StripPunctuation(TrimText(r.replace(QStringLiteral("\r\n"), QStringLiteral(" \r\n "), Qt::CaseInsensitive)));
     r.replace(QStringLiteral("’"), QStringLiteral("'"));
     return u' ' + r + u' ';
 }
@@ -174,10 +193,24 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
     auto chunk = [&](qsizetype k) {
         return QStringView(text).mid(blanks[size_t(k)] + 1, blanks[size_t(k) + 1] - blanks[size_t(k)] - 1);
     };
-    QHash<QString, std::vector<qsizetype>> chunksByKey;
+    // The chunks by the hash of their folded letters, in text order within one hash (a
+    // sorted array: a few bytes per chunk, where a table of texts would copy them all).
+    std::vector<std::pair<size_t, qsizetype>> chunksByHash;
+    chunksByHash.reserve(size_t(chunkCount));
     for (qsizetype k = 0; k < chunkCount; ++k)
-        chunksByKey[Key(chunk(k))].push_back(k);
-
+        chunksByHash.emplace_back(FoldedHash(chunk(k)), k);
+    std::sort(chunksByHash.begin(), chunksByHash.end());
+    // The chunks equal to word (letter case aside), in text order; empty when none.
+    auto chunksOf = [&](const QString &word) {
+        const size_t hash = FoldedHash(word);
+        auto range = std::equal_range(chunksByHash.begin(), chunksByHash.end(), std::pair<size_t, qsizetype>(hash, -1),
+                                      [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<qsizetype> found;
+        for (auto it = range.first; it != range.second; ++it)
+            if (chunk(it->second).compare(word, Qt::CaseInsensitive) == 0)
+                found.push_back(it->second);
+        return found;
+    };
     std::vector<bool> blankLeft(blanks.size(), true);
     struct TJoin { qsizetype First; qsizetype Count; QString Text; };
     std::vector<TJoin> joins;
@@ -187,22 +220,21 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
         const QString t = TrimText(title).toLower();
         const bool comma = t.contains(u',');
         const QStringList words = (comma ? QString(t).remove(u',') : t).split(kBlank);
-        // A title with a comma never occurs as it is: the text has no commas left.
+        // A title with a comma never occurs as it is: the text has no commas left. Each word
+        // must be a chunk; the places of the first word are where the title may start.
+        std::vector<qsizetype> starts;
         bool possible = true;
-        std::vector<const std::vector<qsizetype> *> firsts;
-        for (const QString &word : words) {
-            const auto it = chunksByKey.constFind(Key(word));
-            if (it == chunksByKey.cend()) {
-                possible = false;
-                break;
-            }
-            firsts.push_back(&it.value());
+        for (qsizetype j = 0; possible && j < words.size(); ++j) {
+            std::vector<qsizetype> places = chunksOf(words.at(j));
+            possible = !places.empty();
+            if (j == 0)
+                starts = std::move(places);
         }
         if (!possible)
             continue;
         const qsizetype n = words.size();
         QString joinedText;
-        for (const qsizetype k : *firsts.front()) {
+        for (const qsizetype k : starts) {
             if (k + n > chunkCount)
                 break;
             bool match = true;
@@ -260,11 +292,12 @@ namespace {
 // The report after HighlightWordInText(words[calls[0]]), then words[calls[1]] and so on, in
 // one pass: every place where a word and an ending follow a blank is found once; the calls
 // then take them as the text replacement would, each call the first ending it still finds.
-QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, const QString &report)
+QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, QString report)
 {
     if (calls.empty())
         return report;
     const QString r = u' ' + TrimText(report) + u' ';
+    report.clear();
 
     // Words by their first word; a word with "<" or one of the endings other than the blank
     // never occurs in the report (those characters were blanked or cut from the tokens).
@@ -359,24 +392,30 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
     // then the report with the tags: an opening tag in place of the blank in front of a
     // word, a closing one in front of the character after it.
     QString shown = r;
-    std::vector<int> opens(size_t(r.size()) + 1, 0), closes(size_t(r.size()) + 1, 0);
+    std::vector<std::pair<qsizetype, bool>> tags; // place, opening
+    tags.reserve(taken.size() * 2);
     for (const size_t p : taken) {
         const TPlace &place = places[p];
         const QString &word = words.at(place.Word);
         shown.replace(place.Start + 1, word.size(), word);
-        ++opens[size_t(place.Start)];
-        ++closes[size_t(place.Start + 1 + word.size())];
+        tags.emplace_back(place.Start, true);
+        tags.emplace_back(place.Start + 1 + word.size(), false);
     }
+    std::sort(tags.begin(), tags.end()); // at one place the closing tags come first
     QString out;
     out.reserve(r.size() + qsizetype(taken.size()) * 32);
-    for (qsizetype i = 0; i < r.size(); ++i) {
-        for (int c = 0; c < closes[size_t(i)]; ++c)
+    qsizetype from = 0;
+    for (const auto &[at, opening] : tags) {
+        out += QStringView(shown).mid(from, at - from);
+        if (opening) {
+            out += BoldOpen(); // in place of the blank in front of the word
+            from = at + 1;
+        } else {
             out += BoldClose();
-        if (opens[size_t(i)] > 0)
-            out += BoldOpen();
-        else
-            out += shown.at(i);
+            from = at;
+        }
     }
+    out += QStringView(shown).mid(from);
     // Each call first trims the report: a doubled blank at the end stays only when the
     // last call made it.
     if (tailTakenAtCall >= 0 && tailTakenAtCall + 1 < qsizetype(calls.size()))
@@ -411,7 +450,7 @@ TMatchResult MatchText(const QString &text, const QStringList &titlesByLength,
 {
     TMatchResult result;
     QString report = ReportText(text);
-    const QString tokens = plainWay ? TokenizeText(text, titlesByLength) : TokenizeTextFast(text, titlesByLength);
+    QString tokens = plainWay ? TokenizeText(text, titlesByLength) : TokenizeTextFast(text, titlesByLength);
     const QString separator = QString::fromUtf16(TokenSeparator);
 
     QHash<QString, qint32> ids;       // each distinct token asked once
@@ -458,11 +497,14 @@ TMatchResult MatchText(const QString &text, const QStringList &titlesByLength,
             calls.push_back(h.value());
         }
     }
+    // Only the report is needed from here on.
+    tokens.clear();
+    ids.clear();
     if (tokenCount == 0)
         return result;
     result.Percent = Percentage(qint64(result.Ids.size()) + repeats, tokenCount - empties);
     if (result.Percent)
-        result.Html = plainWay ? report : HighlightCalls(highlightWords, calls, report);
+        result.Html = plainWay ? report : HighlightCalls(highlightWords, calls, std::move(report));
     return result;
 }
 

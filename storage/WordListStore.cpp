@@ -9,7 +9,10 @@
 
 namespace {
 
-constexpr char kNotLearnedWid[] = " AND wid IN (SELECT id FROM nodes WHERE learned_on IS NULL)";
+// The same rows as " AND wid IN (SELECT id FROM nodes WHERE learned_on IS NULL)", each
+// row's word looked up by its key instead of the set of every unlearned word built first.
+constexpr char kNotLearnedWid[] =
+    " AND EXISTS (SELECT 1 FROM nodes WHERE nodes.id = wods.wid AND nodes.learned_on IS NULL)";
 constexpr char kNotLearned[] = " AND learned_on IS NULL ";
 
 // A lower bound, as day text, for the stamps and days of a window of that many days before
