@@ -34,19 +34,29 @@ QStringList TWordListStore::Column0(const QString &sql, const QVariantList &valu
     return ids;
 }
 
+QStringList TWordListStore::Ids(const QString &sql, const QVariantList &values)
+{
+    // Ids are integers: their decimal text is made here rather than by the engine.
+    const auto st = FDb.PrepareBound(sql, values);
+    QStringList ids;
+    while (st->Step() == SQLITE_ROW)
+        ids.append(QString::number(st->ColumnInt(0)));
+    return ids;
+}
+
 QStringList TWordListStore::ListScheduledToday(bool hideLearned)
 {
     QString sql = QStringLiteral("SELECT wid FROM wods WHERE date = ?");
     if (hideLearned)
         sql += QLatin1String(kNotLearnedWid);
-    return Column0(sql, {TodayStr()});
+    return Ids(sql, {TodayStr()});
 }
 
 QStringList TWordListStore::ListLearnedToday()
 {
     // The range on the stamp reads only the days around today from the index; DATE() decides.
     const QDate today = Clock().Today();
-    return Column0(QStringLiteral("SELECT id FROM nodes WHERE learned_on >= ? AND learned_on < ? AND "
+    return Ids(QStringLiteral("SELECT id FROM nodes WHERE learned_on >= ? AND learned_on < ? AND "
                                   "DATE(learned_on) = ? ORDER BY learned_on ASC"),
                    {DayText(today.addDays(-1)), DayText(today.addDays(2)), DayText(today)});
 }
@@ -56,7 +66,7 @@ QStringList TWordListStore::ListNotLearnedToday(bool hideLearned)
     QString sql = QStringLiteral("SELECT wid FROM wods WHERE (date = ?) AND learned IS NULL");
     if (hideLearned)
         sql += QLatin1String(kNotLearnedWid);
-    return Column0(sql, {TodayStr()});
+    return Ids(sql, {TodayStr()});
 }
 
 QStringList TWordListStore::ListViewed(bool hideLearned)
@@ -64,17 +74,17 @@ QStringList TWordListStore::ListViewed(bool hideLearned)
     QString sql = QStringLiteral("SELECT id FROM nodes WHERE view > 0 ");
     if (hideLearned)
         sql += QLatin1String(kNotLearned);
-    return Column0(sql);
+    return Ids(sql);
 }
 
 QStringList TWordListStore::ListLearned()
 {
-    return Column0(QStringLiteral("SELECT id FROM nodes WHERE learned_on IS NOT NULL ORDER BY learned_on ASC"));
+    return Ids(QStringLiteral("SELECT id FROM nodes WHERE learned_on IS NOT NULL ORDER BY learned_on ASC"));
 }
 
 QStringList TWordListStore::ListNotLearned()
 {
-    return Column0(QStringLiteral("SELECT id FROM nodes WHERE learned_on IS NULL "));
+    return Ids(QStringLiteral("SELECT id FROM nodes WHERE learned_on IS NULL "));
 }
 
 QStringList TWordListStore::ListAllWords(bool hideLearned)
@@ -82,7 +92,7 @@ QStringList TWordListStore::ListAllWords(bool hideLearned)
     QString sql = QStringLiteral("SELECT id FROM nodes WHERE 1=1");
     if (hideLearned)
         sql += QLatin1String(kNotLearned);
-    return Column0(sql);
+    return Ids(sql);
 }
 
 QStringList TWordListStore::ListLoved(bool hideLearned)
@@ -91,13 +101,13 @@ QStringList TWordListStore::ListLoved(bool hideLearned)
     if (hideLearned)
         sql += QLatin1String(kNotLearned);
     sql += QLatin1String(" ORDER BY loved_on ASC");
-    return Column0(sql);
+    return Ids(sql);
 }
 
 QStringList TWordListStore::ListLearnedWithin(int days)
 {
     const QDateTime now = Clock().Now();
-    return Column0(QStringLiteral("SELECT id FROM nodes WHERE learned_on >= ? AND "
+    return Ids(QStringLiteral("SELECT id FROM nodes WHERE learned_on >= ? AND "
                                   "julianday(?) - julianday(learned_on) <= ? ORDER BY learned_on ASC"),
                    {WindowStart(now, days), StampText(now), days});
 }
@@ -110,13 +120,13 @@ QStringList TWordListStore::ListScheduledWithin(int days, bool hideLearned)
     if (hideLearned)
         sql += QLatin1String(kNotLearnedWid);
     sql += QLatin1String(" GROUP BY wid ORDER BY MIN(date) ASC, MIN(rowid) ASC");
-    return Column0(sql, {WindowStart(now, days), StampText(now), days});
+    return Ids(sql, {WindowStart(now, days), StampText(now), days});
 }
 
 QStringList TWordListStore::ListNotLearnedWithin(int days)
 {
     const QDateTime now = Clock().Now();
-    return Column0(QStringLiteral("SELECT wid FROM wods WHERE date >= ? AND (julianday(?) - julianday(date) <= ?) "
+    return Ids(QStringLiteral("SELECT wid FROM wods WHERE date >= ? AND (julianday(?) - julianday(date) <= ?) "
                                   "AND (learned IS NULL) GROUP BY wid ORDER BY MIN(date) ASC, MIN(rowid) ASC"),
                    {WindowStart(now, days), StampText(now), days});
 }

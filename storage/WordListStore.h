@@ -44,6 +44,8 @@ private:
     QStringList ListNotLearnedWithin(int days);
     // Column 0 of every row as text.
     QStringList Column0(const QString &sql, const QVariantList &values = {});
+    // Column 0 of every row, an integer, as decimal text.
+    QStringList Ids(const QString &sql, const QVariantList &values = {});
 
     TVorlaDatabase &FDb;
 };
