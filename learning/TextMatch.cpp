@@ -296,7 +296,7 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
 {
     if (calls.empty())
         return report;
-    const QString r = u' ' + TrimText(report) + u' ';
+    QString r = u' ' + TrimText(report) + u' ';
     report.clear();
 
     // Words by their first word; a word with "<" or one of the endings other than the blank
@@ -391,7 +391,7 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
     // The words as the calls wrote them (a later call may write inside an earlier word),
     // then the report with the tags: an opening tag in place of the blank in front of a
     // word, a closing one in front of the character after it.
-    QString shown = r;
+    QString &shown = r; // the places are known: the report itself takes the words
     std::vector<std::pair<qsizetype, bool>> tags; // place, opening
     tags.reserve(taken.size() * 2);
     for (const size_t p : taken) {
