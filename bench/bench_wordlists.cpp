@@ -18,7 +18,6 @@
 #include "base/DateHelpers.h"
 #include "learning/TextMatch.h"
 #include "learning/WordLists.h"
-#include "storage/Folders.h"
 #include "storage/VorlaDatabase.h"
 #include "storage/WordListStore.h"
 
@@ -140,10 +139,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
-    qputenv(RootEnvironmentVariable, root.path().toUtf8());
-    QString data;
-    InitAppDataFolder(data);
-    LoadDataFolder();
+    BenchSupport::UseDataRoot(root.path());
     TFakeClock clock(QDateTime(kToday, QTime(20, 0)));
     TScopedClock clockScope(clock);
 
