@@ -3,6 +3,7 @@
 // What the benchmarks share: a large lesson made from the lesson template, and the median
 // of many timed runs. Included by bench_*.cpp only (VORLA_BUILD_DIR comes from their build).
 
+#include "storage/Folders.h"
 #include "storage/VorlaDatabase.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,15 @@
 #include <vector>
 
 namespace BenchSupport {
+
+// Makes the folder the user's data root for the rest of the run (settings, lessons).
+inline void UseDataRoot(const QString &root)
+{
+    qputenv(RootEnvironmentVariable, root.toUtf8());
+    QString data;
+    InitAppDataFolder(data);
+    LoadDataFolder();
+}
 
 // One word of a benchmark lesson. Its id and ord are its number (from 1); part of speech,
 // unit and level are fixed. A word with a schedule day gets one schedule row of that day,

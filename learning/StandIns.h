@@ -155,6 +155,28 @@ public:
     std::function<bool()> RecorderProbe = [] { return ::IsRecorderRunning(); };
 };
 
+// The word wall and the word table are not built yet: nothing shows; what was asked is
+// kept for tests.
+class TStandInWordListWindows final : public TWordListWindows
+{
+public:
+    bool IsWordWallOpen() const override { return false; }
+    void CloseWordWall() override {}
+    void EnsureWordWall() override {}
+    void ShowWordWall(int kind) override { WallKinds.append(kind); }
+    void SetMatch(int percent, const QString &html) override { MatchPercent = percent; MatchHtml = html; }
+    bool IsWordTableOpen() const override { return false; }
+    void CloseWordTable() override {}
+    void EnsureWordTable() override {}
+    void ShowWordTable(int kind) override { TableKinds.append(kind); }
+    void SetWordWallKind(int) override {}
+    void ShowHelpTopic(int) override {}
+    QList<int> WallKinds;
+    QList<int> TableKinds;
+    int MatchPercent = -1;
+    QString MatchHtml;
+};
+
 // The daily exchange is not built yet: the loop goes on.
 class TStandInDailyExchange final : public TDailyExchange
 {
