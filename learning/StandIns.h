@@ -146,13 +146,25 @@ public:
     bool IsWordEditorVisible() const override { return false; }
     bool IsRecorderRunning() const override { return RecorderProbe ? RecorderProbe() : false; }
     void SetWordListStopHeld(bool) override {}
-    void CloseWordList() override {}
-    void OpenConsolidationList(int kind) override { ConsolidationLists.append(kind); }
+    void CloseWordList() override
+    {
+        if (OnCloseWordList)
+            OnCloseWordList();
+    }
+    void OpenConsolidationList(int kind) override
+    {
+        ConsolidationLists.append(kind);
+        if (OnOpenConsolidationList)
+            OnOpenConsolidationList(kind);
+    }
     void ShowWelcome() override {}
     void UpdateLessonProgress() override {}
     QList<int> ConsolidationLists;
     // Looks for the recorder among the processes (a test may put its own probe).
     std::function<bool()> RecorderProbe = [] { return ::IsRecorderRunning(); };
+    // The word lists behind the windows, once the main window has them.
+    std::function<void(int)> OnOpenConsolidationList;
+    std::function<void()> OnCloseWordList;
 };
 
 // The word wall and the word table are not built yet: nothing shows; what was asked is

@@ -213,6 +213,10 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     ConnectControlBar();
     FPanelControls = std::make_unique<TPanelControls>(*FLoop, *FPorts, *this);
     ConnectExercises();
+    FWordLists = std::make_unique<TWordLists>(FState, *FPorts, *FLoop, FWordListWindows);
+    FWordLists->ClipboardText = [] { return GetClipboardText(); };
+    FWindows.OnOpenConsolidationList = [this](int kind) { FWordLists->OpenConsolidationList(kind); };
+    FWindows.OnCloseWordList = [this] { FWordLists->CloseWordList(); };
 
     // The main window's own hook: reached only while no word card exists.
     FHook = hooks.Add([this](const std::exception &error) {

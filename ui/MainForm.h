@@ -10,6 +10,7 @@
 #include "learning/PanelLayout.h"
 #include "learning/SpeedControls.h"
 #include "learning/StandIns.h"
+#include "learning/WordLists.h"
 #include "learning/WordSound.h"
 #include "platform/SdlAudioLibrary.h"
 #include "ui/FormControl.h"
@@ -175,6 +176,8 @@ private:
     std::unique_ptr<TPanelStepWindows> FStepWindows;
     TStandInOtherWindows FWindows;
     std::unique_ptr<TServerExchange> FExchange;
+    TStandInWordListWindows FWordListWindows;
+    std::unique_ptr<TWordLists> FWordLists;
     std::unique_ptr<TMainWindowPorts> FPorts;
     std::unique_ptr<TLearningLoop> FLoop;
     std::unique_ptr<TMainWindowLife> FLife;
