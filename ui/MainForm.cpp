@@ -1093,8 +1093,12 @@ void TMainForm::ConnectExercises()
         PanelTestWordNum->setText(QStringLiteral("%1/%2").arg(number).arg(total));
         PanelTestWordNum->move(TestCounterPlace(type, Metrics()));
         PanelTestWordNum->show();
+        UpdateMask(); // the see-through panel shows only its visible controls
     };
-    FExerciseWindows->OnHideWordCounter = [this] { PanelTestWordNum->hide(); };
+    FExerciseWindows->OnHideWordCounter = [this] {
+        PanelTestWordNum->hide();
+        UpdateMask();
+    };
     FExerciseWindows->OnClock = [this](bool visible, const QString &text) {
         if (QWidget *clock = FControls.value(QStringLiteral("PanelElapse"))) {
             if (auto *label = qobject_cast<QLabel *>(clock))
