@@ -249,6 +249,28 @@ private slots:
         QVERIFY(w.Completion.CountDown().Enabled());
     }
 
+    void leavingAChoiceOfAHiddenWindow_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("resumes");
+        QTest::newRow("learn again") << int(TCompletionChoice::ReLearn) << false;
+        QTest::newRow("learn more") << int(TCompletionChoice::LearnMore) << true;
+        QTest::newRow("practise again") << int(TCompletionChoice::RePractise) << false;
+        QTest::newRow("hear again") << int(TCompletionChoice::ReHear) << false;
+        QTest::newRow("see again") << int(TCompletionChoice::ReSee) << false;
+    }
+    void leavingAChoiceOfAHiddenWindow()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, resumes);
+        TWorld w;
+        w.ShowCompletion();
+        w.Completion.Hover(true, TCompletionChoice(choice));
+        w.View.Shown = false;
+        w.Completion.Hover(false, TCompletionChoice(choice));
+        QCOMPARE(w.Completion.CountDown().Enabled(), resumes);
+    }
+
     // --- The step chooser ----------------------------------------------------------------------
     void firstRunCountsThreeAndStarts()
     {
