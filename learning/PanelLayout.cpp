@@ -1,6 +1,7 @@
 #include "learning/PanelLayout.h"
 
 #include "learning/DisplayModes.h"
+#include "learning/PracticeTypes.h"
 #include "storage/Settings.h"
 #include "storage/VorlaDatabase.h"
 
@@ -594,9 +595,26 @@ void ToggleControlPanelPosition()
     SetControlPanelPosition(NextControlPanelPosition(GetControlPanelPosition()));
 }
 
-QPoint StepWindowPlace(const QRect &container, QSize stepWindow)
+QPoint StepWindowPlace(const QRect &container, QSize stepWindow, bool wordWallOpen)
 {
-    return {container.x(), container.y() - stepWindow.height()};
+    constexpr int WordWallClearance = 30;
+    return {container.x(), container.y() - stepWindow.height() - (wordWallOpen ? WordWallClearance : 0)};
+}
+
+QPoint TestCounterPlace(int practiceType, const TPanelMetrics &metrics)
+{
+    // The row's buttons share PanelHearing's width and stand ExerciseGap apart:
+    // n widths and n gaps reach the n-th button (seeing 1, hearing 2, test 3).
+    int n = 0;
+    switch (practiceType) {
+    case ptTested: n = 3; break;
+    case ptHeard: n = 2; break;
+    case ptSaw: n = 1; break;
+    default: n = 0; break;
+    }
+    const int hearingWidth = metrics.ExerciseWidths.value(2);
+    return {n * hearingWidth + n * ExerciseGap,
+            metrics.MainHeight - 2 * metrics.TestCounter.height() - TestCounterMargin};
 }
 
 bool StepWindowStaysOnTop(const TStepStyleInput &input)

@@ -166,8 +166,15 @@ QString NextControlPanelPosition(const QString &position);
 // Writes NextControlPanelPosition of the setting ControlPanelPosition.
 void ToggleControlPanelPosition();
 
-// The step window right above the panel, at its left.
-QPoint StepWindowPlace(const QRect &container, QSize stepWindow);
+// The step window right above the panel, at its left; with the word wall open
+// it stands 30 pixels higher, clear of the wall's bar.
+QPoint StepWindowPlace(const QRect &container, QSize stepWindow, bool wordWallOpen = false);
+
+// The exercise word counter PanelTestWordNum in the container's coordinates:
+// above the running exercise's own button (the test over PanelTesting, hearing
+// over PanelHearing, seeing over PanelSeeing; matching at the left edge), its
+// top two counter heights and 8 pixels above the container's bottom.
+QPoint TestCounterPlace(int practiceType, const TPanelMetrics &metrics);
 
 // Whether the step window stays on top: always while one of the windows it must
 // stay above is up, otherwise exactly when the main window is coloured.

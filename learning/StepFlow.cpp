@@ -3,6 +3,7 @@
 #include "base/DateHelpers.h"
 #include "base/Log.h"
 #include "base/IntegerText.h"
+#include "learning/PanelLayout.h"
 #include "learning/PracticeTypes.h"
 #include "learning/WordSchedule.h"
 #include "storage/ScheduleStore.h"
@@ -200,8 +201,12 @@ bool TStepChooser::Created()
 
 void TStepChooser::Shown()
 {
+    if (Host.HideSoundOnlyBanner)
+        Host.HideSoundOnlyBanner();
     if (FState.Session.FirstRun)
         FCountDown->SetEnabled(true);
+    if (Host.Windows && Host.ContainerRect && Host.Windows->IsWordListOpen())
+        FView.MoveWindow(StepWindowPlace(Host.ContainerRect(), FView.WindowSize(), true));
 }
 
 void TStepChooser::CountDownTimer()
@@ -252,4 +257,10 @@ void TStepChooser::Choose(TStepChoice choice)
 void TStepChooser::HoldCountDown(bool held)
 {
     FCountDown->SetEnabled(!held);
+}
+
+void TStepChooser::PractiseLeft()
+{
+    if (StepLeaveRestartsCountDown(FLoop.HasUserStarted(), GetStartAutoRun()))
+        FCountDown->SetEnabled(true);
 }

@@ -5,8 +5,10 @@
 #include "learning/LearningLoop.h"
 #include "learning/MainWindowState.h"
 
+#include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The day-state checks of the schedule, read at one moment.
@@ -89,6 +91,16 @@ public:
     virtual void HideStartPanel() = 0;
     virtual bool IsStartPanelVisible() const = 0;
     virtual void HideWindow() = 0;
+    virtual QSize WindowSize() const = 0;
+    virtual void MoveWindow(QPoint topLeft) = 0;
+};
+
+// What the step chooser reads and changes of the main window when it shows.
+struct TStepChooserHost
+{
+    const TOtherWindows *Windows = nullptr; // whether the word wall is open
+    std::function<QRect()> ContainerRect;   // the main panel's container on the screen
+    std::function<void()> HideSoundOnlyBanner;
 };
 
 enum class TStepChoice : quint8 { Learn, Review, Practise, Hear, See, Test };
@@ -111,6 +123,11 @@ public:
     void Choose(TStepChoice choice);
     // The mouse on a choice pauses the countdown; leaving it lets it run again.
     void HoldCountDown(bool held);
+    // Leaving Practise (for Hear and See) lets the countdown run again only once
+    // the user has started or with automatic start on.
+    void PractiseLeft();
+
+    TStepChooserHost Host;
 
 private:
     TMainWindowState &FState;

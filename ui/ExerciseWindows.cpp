@@ -78,6 +78,10 @@ TFormLearnDone &TExerciseWindowsUi::LearnDone()
 {
     if (!FLearnDone) {
         FLearnDone = std::make_unique<TFormLearnDone>(FState, *FPorts, *FLoop, *FControl, *FExtras);
+        FLearnDone->PopupTrayMenu = [this] {
+            if (PopupTrayMenu)
+                PopupTrayMenu();
+        };
         FState.LessonDatabase->Connect(); // the reviewing step's queries rely on it
     }
     return *FLearnDone;

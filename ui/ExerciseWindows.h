@@ -50,6 +50,8 @@ public:
     std::function<void(int type, bool on)> OnAutoFlag;
     // Where the main panel's container is (the completion window's choices sit above it).
     std::function<QRect()> ContainerRect;
+    // The main window's tray menu, for the completion window's right button.
+    std::function<void()> PopupTrayMenu;
 
 private:
     TMainWindowState &FState;

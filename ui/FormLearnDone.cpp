@@ -117,10 +117,14 @@ bool TFormLearnDone::eventFilter(QObject *watched, QEvent *event)
     const auto index = std::find(Choices.begin(), Choices.end(), label) - Choices.begin();
     const TCompletionChoice choice = index < 6 ? TCompletionChoice(index) : TCompletionChoice::ReLearn;
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+    case QEvent::MouseButtonPress: {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (button == Qt::LeftButton)
             FCompletion->Choose(choice); // may close the window: deleted later only
+        else if (button == Qt::RightButton && PopupTrayMenu)
+            PopupTrayMenu();
         return true;
+    }
     case QEvent::Enter:
         PaintPanel(label, kHoverColor);
         FCompletion->Hover(true, choice);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -31,6 +32,9 @@ public:
     void SetMessage(const QString &text) override;
     void HideChoices() override;
     void ShowChoice(TCompletionChoice choice) override;
+
+    // The main window's tray menu at the cursor (the right button on a choice).
+    std::function<void()> PopupTrayMenu;
 
     QLabel *PanelMessage = nullptr; // owned by the window
     std::array<QLabel *, 6> Choices{}; // in the order of TCompletionChoice

@@ -185,7 +185,10 @@ bool TFormStep::eventFilter(QObject *watched, QEvent *event)
             ResetPanelColors();
         if (panel == PanelPractise || sub)
             FMenuTimer->SetEnabled(true);
-        FChooser->HoldCountDown(false);
+        if (panel == PanelPractise)
+            FChooser->PractiseLeft();
+        else
+            FChooser->HoldCountDown(false);
         return false;
     default:
         return false;

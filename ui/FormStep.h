@@ -29,6 +29,8 @@ public:
     void HideStartPanel() override;
     bool IsStartPanelVisible() const override;
     void HideWindow() override { hide(); }
+    QSize WindowSize() const override { return size(); }
+    void MoveWindow(QPoint topLeft) override { move(topLeft); }
 
     QLabel *PanelLearn = nullptr; // the controls are owned by the window
     QLabel *PanelReview = nullptr;

@@ -203,6 +203,8 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FSound = std::make_unique<TWordSoundPlayer>(FState, FAudio, UrlDownloaderSeam().Get());
     FExerciseWindows = std::make_unique<TExerciseWindowsUi>(FState);
     FStepForms = std::make_unique<TStepWindowsUi>(FState, *FExerciseWindows);
+    FStepForms->ChooserHost = {&FWindows, [this] { return geometry(); }, [this] { ShowSoundOnlyBanner(false); }};
+    FExerciseWindows->PopupTrayMenu = [this] { PopupMenu(); };
     FStepWindows = std::make_unique<TPanelStepWindows>(*FStepForms, [this] { PlaceStepWindowAbovePanel(); });
     FExchange = std::make_unique<TServerExchange>(FState, *FStatus);
     FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, *FSound, *FStepWindows, FExercises, FWindows,
@@ -837,7 +839,7 @@ void TMainForm::PlaceStepWindowAbovePanel()
 {
     if (FState.MainFormShown || !FLoop->InTrayMode()) {
         const QSize stepSize = FStepWindows->StepWindowGeometry().size();
-        const QPoint place = StepWindowPlace(geometry(), stepSize);
+        const QPoint place = StepWindowPlace(geometry(), stepSize, FWindows.IsWordListOpen());
         FStepWindows->PlaceStepWindow(place);
         if (FStatus->isVisible())
             FStatus->move(FStatus->x(), NoticeTopAboveStepWindow(place.y(), FStatus->height(),
@@ -1091,11 +1093,16 @@ void TMainForm::ConnectExercises()
     FAnswerKeys = std::make_unique<TAnswerKeyFilter>([this](char key) { return FExerciseControl->AnswerKey(key); });
     qApp->installEventFilter(FAnswerKeys.get()); // removed again when the filter goes
     FExerciseWindows->ContainerRect = [this] { return geometry(); };
-    FExerciseWindows->OnWordCounter = [this](int number, int total, int) {
+    FExerciseWindows->OnWordCounter = [this](int number, int total, int type) {
         PanelTestWordNum->setText(QStringLiteral("%1/%2").arg(number).arg(total));
+        PanelTestWordNum->move(TestCounterPlace(type, Metrics()));
         PanelTestWordNum->show();
+        UpdateMask(); // the see-through panel shows only its visible controls
     };
-    FExerciseWindows->OnHideWordCounter = [this] { PanelTestWordNum->hide(); };
+    FExerciseWindows->OnHideWordCounter = [this] {
+        PanelTestWordNum->hide();
+        UpdateMask();
+    };
     FExerciseWindows->OnClock = [this](bool visible, const QString &text) {
         if (QWidget *clock = FControls.value(QStringLiteral("PanelElapse"))) {
             if (auto *label = qobject_cast<QLabel *>(clock))

@@ -21,8 +21,10 @@ void TStepWindowsUi::Attach(TLearningLoop &loop, TExerciseControl &control)
 
 TFormStep &TStepWindowsUi::Step()
 {
-    if (!FStep)
+    if (!FStep) {
         FStep = std::make_unique<TFormStep>(FState, *FLoop, *FControl);
+        FStep->Chooser().Host = ChooserHost;
+    }
     return *FStep;
 }
 

@@ -17,6 +17,8 @@ public:
     void Attach(TLearningLoop &loop, TExerciseControl &control);
 
     TFormStep *StepForm() const { return FStep.get(); }
+    // Given to the step chooser when it is made.
+    TStepChooserHost ChooserHost;
 
     void ShowStepWindow() override;
     void HideStepWindow() override;

@@ -227,6 +227,25 @@ private slots:
         QCOMPARE(Field(looks, S("PanelElapse"), S("top")), S("62"));
     }
 
+    void wordCounterOverTheExercisesOwnButton_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("matching") << 1 << "PanelWordMatch";
+        QTest::newRow("test") << 2 << "PanelTesting";
+        QTest::newRow("hearing") << 3 << "PanelHearing";
+        QTest::newRow("seeing") << 4 << "PanelSeeing";
+    }
+    void wordCounterOverTheExercisesOwnButton()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, button);
+        const TPanelLooks looks = ArrangedPanelLooks(StateFor(TPanelActivity::Practising), Metrics());
+        const QPoint place = TestCounterPlace(type, Metrics());
+        QCOMPARE(QString::number(place.x()), Field(looks, button, S("left")));
+        QCOMPARE(place.y(), 62); // as the layout's own place: 118 - 2 x 24 - 8
+    }
+
     // --- Counters, toggles and the two blocks ---------------------------------------------------
 
     void lovedCount_data()
@@ -475,6 +494,7 @@ private slots:
     void stepWindow()
     {
         QCOMPARE(StepWindowPlace(QRect(699, 961, 522, 118), QSize(300, 80)), QPoint(699, 881));
+        QCOMPARE(StepWindowPlace(QRect(699, 961, 522, 118), QSize(300, 80), true), QPoint(699, 851));
         QVERIFY(!StepWindowStaysOnTop({}));
         QVERIFY(StepWindowStaysOnTop({false, false, false, false, true}));
         QVERIFY(StepWindowStaysOnTop({true, false, false, false, false}));

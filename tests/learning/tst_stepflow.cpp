@@ -35,7 +35,10 @@ public:
     void HideStartPanel() override { StartPanel = false; }
     bool IsStartPanelVisible() const override { return StartPanel; }
     void HideWindow() override { ++Hides; }
+    QSize WindowSize() const override { return {300, 140}; }
+    void MoveWindow(QPoint topLeft) override { Moves.append(topLeft); }
     QList<int> Counts;
+    QList<QPoint> Moves;
     bool CountVisible = false;
     bool StartPanel = true;
     int Hides = 0;
@@ -246,6 +249,28 @@ private slots:
         QVERIFY(w.Completion.CountDown().Enabled());
     }
 
+    void leavingAChoiceOfAHiddenWindow_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("resumes");
+        QTest::newRow("learn again") << int(TCompletionChoice::ReLearn) << false;
+        QTest::newRow("learn more") << int(TCompletionChoice::LearnMore) << true;
+        QTest::newRow("practise again") << int(TCompletionChoice::RePractise) << false;
+        QTest::newRow("hear again") << int(TCompletionChoice::ReHear) << false;
+        QTest::newRow("see again") << int(TCompletionChoice::ReSee) << false;
+    }
+    void leavingAChoiceOfAHiddenWindow()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, resumes);
+        TWorld w;
+        w.ShowCompletion();
+        w.Completion.Hover(true, TCompletionChoice(choice));
+        w.View.Shown = false;
+        w.Completion.Hover(false, TCompletionChoice(choice));
+        QCOMPARE(w.Completion.CountDown().Enabled(), resumes);
+    }
+
     // --- The step chooser ----------------------------------------------------------------------
     void firstRunCountsThreeAndStarts()
     {
@@ -292,6 +317,49 @@ private slots:
         QVERIFY(w.ChooserView.Counts.isEmpty());
         w.Scheduler.AdvanceBy(10000);
         QVERIFY(!w.State.Session.UserStarted);
+        WriteBoolSetting(QStringLiteral("StartAutoRun"), true);
+    }
+
+    void showHidesTheBannerAndClearsTheWordWall_data()
+    {
+        QTest::addColumn<bool>("wallOpen");
+        QTest::newRow("word wall open") << true;
+        QTest::newRow("word wall closed") << false;
+    }
+    void showHidesTheBannerAndClearsTheWordWall()
+    {
+        QFETCH(bool, wallOpen);
+        TWorld w;
+        int bannerHides = 0;
+        w.Rec.Windows.WordListOpen = wallOpen;
+        w.Chooser.Host = {&w.Rec.Windows, [] { return QRect(699, 961, 522, 118); }, [&bannerHides] { ++bannerHides; }};
+        w.Chooser.Shown();
+        QCOMPARE(bannerHides, 1);
+        QVERIFY(w.Rec.Log.Has(QStringLiteral("Windows.IsWordListOpen?")));
+        // Its bottom 30 pixels above the container, clear of the wall's bar.
+        QCOMPARE(w.ChooserView.Moves, wallOpen ? QList<QPoint>{QPoint(699, 961 - 140 - 30)} : QList<QPoint>{});
+    }
+
+    void practiseLeftRestartsTheCountdownOnlyOnceStartedOrAutomatic_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("autoRun");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("not started, no automatic start") << false << false << false;
+        QTest::newRow("started") << true << false << true;
+        QTest::newRow("automatic start") << false << true << true;
+    }
+    void practiseLeftRestartsTheCountdownOnlyOnceStartedOrAutomatic()
+    {
+        QFETCH(bool, started);
+        QFETCH(bool, autoRun);
+        QFETCH(bool, runs);
+        TWorld w;
+        WriteBoolSetting(QStringLiteral("StartAutoRun"), autoRun);
+        w.State.Session.UserStarted = started;
+        w.Chooser.HoldCountDown(true); // the mouse entered Practise
+        w.Chooser.PractiseLeft();
+        QCOMPARE(w.Chooser.CountDown().Enabled(), runs);
         WriteBoolSetting(QStringLiteral("StartAutoRun"), true);
     }
 

@@ -14,6 +14,7 @@
 #include "ui/FormControl.h"
 #include "ui/FormDisplay.h"
 #include "ui/FormStatus.h"
+#include "ui/FormVorla.h"
 #include "ui/MainForm.h"
 
 #include <QApplication>
@@ -21,12 +22,14 @@
 #include <QCursor>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -145,6 +148,87 @@ private slots:
         form.PanelControls().UpdateDisplayModeIndicator();
         QVERIFY(!form.SoundOnlyBanner()->isVisible());
         SetStep(QStringLiteral("1"));
+    }
+
+    void wordCounterOverTheExerciseButton_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("test") << 2 << "PanelTesting";
+        QTest::newRow("hearing") << 3 << "PanelHearing";
+        QTest::newRow("seeing") << 4 << "PanelSeeing";
+        QTest::newRow("matching") << 1 << "PanelWordMatch";
+    }
+    void wordCounterOverTheExerciseButton()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, button);
+        TLogCapture log;
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainForm &form = program.Form;
+        QVERIFY(SetPractising());
+        form.Loop().ArrangeMainPanel();
+        form.ExerciseWindows().ShowWordCounter(3, 12, type);
+        QLabel *counter = program.Control("PanelTestWordNum");
+        const QWidget *own = form.findChild<QWidget *>(button);
+        QVERIFY(counter->isVisible());
+        QCOMPARE(counter->text(), QStringLiteral("3/12"));
+        QCOMPARE(counter->x(), own->x());
+        QCOMPARE(counter->y() + counter->height() + 8, form.height() - counter->height());
+        QVERIFY(counter->y() + counter->height() <= own->y()); // above the button, not over it
+        // The see-through panel lets the counter show.
+        QVERIFY(form.mask().isEmpty() || (QRegion(counter->geometry()) - form.mask()).isEmpty());
+        SaveWindow(&form, QStringLiteral("exercise-counter-") + QString::fromLatin1(QTest::currentDataTag()));
+        form.ExerciseWindows().HideWordCounter();
+        QVERIFY(!counter->isVisible());
+        ClearPractising();
+    }
+
+    void stepWindowHidesTheSoundOnlyBanner()
+    {
+        TLogCapture log;
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainForm &form = program.Form;
+        form.ShowSoundOnlyBanner(true);
+        QVERIFY(form.SoundOnlyBanner()->isVisible());
+        form.StepForms().ShowStepWindow();
+        QVERIFY(form.StepForms().IsStepWindowVisible());
+        QVERIFY(!form.SoundOnlyBanner()->isVisible());
+        // The word wall is closed: the window stands right above the panel.
+        QCOMPARE(form.StepForms().StepWindowGeometry().bottom() + 1, form.y());
+        form.StepForms().HideStepWindow();
+    }
+
+    void completionChoiceOpensTheTrayMenu()
+    {
+        TLogCapture log;
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainForm &form = program.Form;
+        form.StepForms().ShowLearnDone();
+        form.StepForms().OfferLearnAgainOrMore();
+        TFormLearnDone *done = form.ExerciseWindows().LearnDoneForm();
+        QVERIFY(done && done->isVisible());
+        SetPlay();
+        const bool cardUp = form.Card().IsVisible();
+        QMenu *shown = nullptr;
+        bool playingUnderTheMenu = true;
+        // The menu runs its own loop: it is looked at and closed from inside.
+        QTimer::singleShot(0, &form, [&] {
+            shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            playingUnderTheMenu = IsPlaying();
+            if (shown)
+                shown->close();
+        });
+        QTest::mouseClick(done->Choices[size_t(TCompletionChoice::ReLearn)], Qt::RightButton);
+        QVERIFY(shown);
+        QCOMPARE(shown->parent(), &form); // the tray menu
+        QCOMPARE(playingUnderTheMenu, !cardUp); // paused while the card is up
+        QVERIFY(IsPlaying());
+        QVERIFY(done->isVisible()); // the right button chose nothing
+        done->hide();
     }
 
     void displayAndAutoWindows()
