@@ -82,6 +82,10 @@ TFormLearnDone &TExerciseWindowsUi::LearnDone()
             if (PopupTrayMenu)
                 PopupTrayMenu();
         };
+        FLearnDone->HideSoundOnlyBanner = [this] {
+            if (HideSoundOnlyBanner)
+                HideSoundOnlyBanner();
+        };
         FState.LessonDatabase->Connect(); // the reviewing step's queries rely on it
     }
     return *FLearnDone;

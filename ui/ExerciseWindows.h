@@ -52,6 +52,7 @@ public:
     std::function<QRect()> ContainerRect;
     // The main window's tray menu, for the completion window's right button.
     std::function<void()> PopupTrayMenu;
+    std::function<void()> HideSoundOnlyBanner;
 
 private:
     TMainWindowState &FState;

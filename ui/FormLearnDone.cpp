@@ -64,12 +64,16 @@ void TFormLearnDone::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Choices[1]->setToolTip(QStringLiteral("Học thêm ") + GetWordPerDay() + QStringLiteral(" từ mới của ngày hôm sau (M)"));
+    if (HideSoundOnlyBanner)
+        HideSoundOnlyBanner();
     FCompletion->Shown();
     Arrange();
 }
 
 void TFormLearnDone::hideEvent(QHideEvent *event)
 {
+    if (HideSoundOnlyBanner)
+        HideSoundOnlyBanner();
     FCompletion->Hidden();
     QWidget::hideEvent(event);
 }

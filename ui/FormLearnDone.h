@@ -35,6 +35,8 @@ public:
 
     // The main window's tray menu at the cursor (the right button on a choice).
     std::function<void()> PopupTrayMenu;
+    // Hides the main window's sound-only banner (the window's show and hide steps).
+    std::function<void()> HideSoundOnlyBanner;
 
     QLabel *PanelMessage = nullptr; // owned by the window
     std::array<QLabel *, 6> Choices{}; // in the order of TCompletionChoice

@@ -205,6 +205,7 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FStepForms = std::make_unique<TStepWindowsUi>(FState, *FExerciseWindows);
     FStepForms->ChooserHost = {&FWindows, [this] { return geometry(); }, [this] { ShowSoundOnlyBanner(false); }};
     FExerciseWindows->PopupTrayMenu = [this] { PopupMenu(); };
+    FExerciseWindows->HideSoundOnlyBanner = [this] { ShowSoundOnlyBanner(false); };
     FStepWindows = std::make_unique<TPanelStepWindows>(*FStepForms, [this] { PlaceStepWindowAbovePanel(); });
     FExchange = std::make_unique<TServerExchange>(FState, *FStatus);
     FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, *FSound, *FStepWindows, FExercises, FWindows,
@@ -1107,7 +1108,10 @@ void TMainForm::ConnectExercises()
         if (QWidget *clock = FControls.value(QStringLiteral("PanelElapse"))) {
             if (auto *label = qobject_cast<QLabel *>(clock))
                 label->setText(text);
-            clock->setVisible(visible);
+            if (clock->isVisibleTo(this) != visible) {
+                clock->setVisible(visible);
+                UpdateMask(); // the see-through panel shows only its visible controls
+            }
         }
     };
     FExerciseWindows->OnAutoFlag = [this](int type, bool on) {

@@ -180,6 +180,12 @@ private slots:
         // The see-through panel lets the counter show.
         QVERIFY(form.mask().isEmpty() || (QRegion(counter->geometry()) - form.mask()).isEmpty());
         SaveWindow(&form, QStringLiteral("exercise-counter-") + QString::fromLatin1(QTest::currentDataTag()));
+        // So does the clock beside it, once it runs.
+        form.ExerciseWindows().ShowClock(true, 7);
+        QLabel *clock = program.Control("PanelElapse");
+        QVERIFY(clock->isVisible());
+        QVERIFY(form.mask().isEmpty() || (QRegion(clock->geometry()) - form.mask()).isEmpty());
+        form.ExerciseWindows().ShowClock(false, 7);
         form.ExerciseWindows().HideWordCounter();
         QVERIFY(!counter->isVisible());
         ClearPractising();
@@ -199,6 +205,14 @@ private slots:
         // The word wall is closed: the window stands right above the panel.
         QCOMPARE(form.StepForms().StepWindowGeometry().bottom() + 1, form.y());
         form.StepForms().HideStepWindow();
+
+        // The completion window's show and hide steps hide it too.
+        form.ShowSoundOnlyBanner(true);
+        form.StepForms().ShowLearnDone();
+        QVERIFY(!form.SoundOnlyBanner()->isVisible());
+        form.ShowSoundOnlyBanner(true);
+        form.ExerciseWindows().LearnDoneForm()->hide();
+        QVERIFY(!form.SoundOnlyBanner()->isVisible());
     }
 
     void completionChoiceOpensTheTrayMenu()
