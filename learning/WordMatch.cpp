@@ -133,16 +133,6 @@ private:
     bool FOpened = false;
 };
 
-// ForceSoundOn for the length of one play, cleared whatever the play does.
-class TForcedSound
-{
-public:
-    TForcedSound() { SetForceSoundOn(); }
-    ~TForcedSound() { ClearForceSoundOn(); }
-    TForcedSound(const TForcedSound &) = delete;
-    TForcedSound &operator=(const TForcedSound &) = delete;
-};
-
 } // namespace
 
 void TWordMatch::CheckSoundStore()

@@ -75,6 +75,12 @@ struct TWorld : TExerciseFixture
         Control.StopPractise();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Starts the practice and lets the given number of dealing ticks pass.
+    void StartAndDeal(int ticks)
+    {
+        Control.StartPractise();
+        Scheduler.AdvanceBy(1000 * ticks);
+    }
     // The open cards, word card then its meaning card, pair by pair.
     QList<TFormPractiseWord *> Open() const
     {
@@ -117,8 +123,7 @@ private slots:
     void dealsPairsAtFreePlaces()
     {
         TWorld w(6);
-        w.Control.StartPractise();
-        w.Scheduler.AdvanceBy(6000);
+        w.StartAndDeal(6);
         const QList<TFormPractiseWord *> cards = w.Open();
         QCOMPARE(cards.size(), 12);
         for (int i = 0; i < cards.size(); i += 2) {
@@ -158,8 +163,7 @@ private slots:
     void rightAndWrongDrop()
     {
         TWorld w(3);
-        w.Control.StartPractise();
-        w.Scheduler.AdvanceBy(4000);
+        w.StartAndDeal(4);
         const QList<TFormPractiseWord *> cards = w.Open();
         QCOMPARE(cards.size(), 6);
         TFormPractiseWord *word = cards.at(0);
@@ -196,8 +200,7 @@ private slots:
     void lastPairOpensTheCompletionWindow()
     {
         TWorld w(2);
-        w.Control.StartPractise();
-        w.Scheduler.AdvanceBy(3000);
+        w.StartAndDeal(3);
         QList<TFormPractiseWord *> cards = w.Open();
         QCOMPARE(cards.size(), 4);
         cards.at(2)->DropAt(cards.at(3)->pos());
@@ -220,8 +223,7 @@ private slots:
     {
         // Every place asked for is the same one: a meaning card never finds room.
         TWorld w(2, {0});
-        w.Control.StartPractise();
-        w.Scheduler.AdvanceBy(1000);
+        w.StartAndDeal(1);
         QList<TFormPractiseWord *> cards = w.Open();
         QCOMPARE(cards.size(), 2);
         QVERIFY(cards.at(1)->isVisible()); // overlapping, but still its partner's
@@ -241,8 +243,7 @@ private slots:
     void wordCardWithoutRoomWaits()
     {
         TWorld w(2, {0});
-        w.Control.StartPractise();
-        w.Scheduler.AdvanceBy(1000);
+        w.StartAndDeal(1);
         // The first pair overlaps itself; a word card dealt now finds no room either.
         w.Control.TimerPractiseTimer();
         QCOMPARE(w.Open().size(), 2);
@@ -255,8 +256,7 @@ private slots:
     {
         TWorld w(1);
         WriteBoolSetting(QString::fromLatin1(SettingKey::SoundOn), false);
-        w.Control.StartPractise();
-        w.Scheduler.AdvanceBy(1000);
+        w.StartAndDeal(1);
         TFormPractiseWord *meaning = w.Open().at(1);
         const QPoint before = meaning->pos();
         bool forced = false;
@@ -273,8 +273,7 @@ private slots:
     void stopClosesEveryCard()
     {
         TWorld w(3);
-        w.Control.StartPractise();
-        w.Scheduler.AdvanceBy(2000);
+        w.StartAndDeal(2);
         QList<QPointer<TFormPractiseWord>> cards;
         for (TFormPractiseWord *card : w.Cards.Cards())
             cards.append(card);
