@@ -252,6 +252,19 @@ private slots:
                  QString());
     }
 
+    void missingWordShowsTheEnd()
+    {
+        TWorld w(2);
+        w.Control.StartPractise();
+        w.Sql(QStringLiteral("DELETE FROM nodes WHERE id = %1").arg(w.Lesson.Ids.at(0)));
+        w.Scheduler.AdvanceBy(1000);
+        QCOMPARE(w.Boxes.Shown.size(), 1);
+        QCOMPARE(w.Boxes.Shown.first().Text, QStringLiteral("Đã luyện xong"));
+        QVERIFY(w.Open().isEmpty());
+        w.Scheduler.AdvanceBy(1000); // dealing goes on with the next word
+        QCOMPARE(w.Open().size(), 2);
+    }
+
     void rightClickPlaysTheWord()
     {
         TWorld w(1);
