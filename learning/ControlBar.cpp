@@ -15,16 +15,6 @@ constexpr int RepeatFirstMs = 1000;
 constexpr int RepeatAfterPlayMs = 3000;
 constexpr int BarHeight = 22;
 
-// ForceSoundOn for the length of one play, cleared whatever the play does.
-class TForcedSound
-{
-public:
-    TForcedSound() { SetForceSoundOn(); }
-    ~TForcedSound() { ClearForceSoundOn(); }
-    TForcedSound(const TForcedSound &) = delete;
-    TForcedSound &operator=(const TForcedSound &) = delete;
-};
-
 } // namespace
 
 TControlBarLogic::TControlBarLogic(TMainWindowState &state, TMainWindowPorts &ports, TControlBarView &view,

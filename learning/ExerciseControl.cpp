@@ -185,6 +185,14 @@ void TExerciseControl::PairMatched()
     CheckPractiseDone();
 }
 
+void TExerciseControl::DealingBlocked()
+{
+    FPractiseTimer->SetEnabled(false);
+    FWindows.ShowWordCounter(FMatchedPairs, int(FState.Session.PractiseIds.size()), ptPractised);
+    FWindows.ShowClock(true, FClock);
+    FElapseTimer->SetEnabled(true);
+}
+
 // --- Quiz -----------------------------------------------------------------------------------
 
 void TExerciseControl::ShowScore()

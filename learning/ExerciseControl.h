@@ -98,6 +98,9 @@ public:
     qint32 MatchedPairs() const { return FMatchedPairs; }
     // A drag-to-match pair was matched (the cards call it).
     void PairMatched();
+    // A drag-to-match card found no free place: dealing stops and the clock runs
+    // (a later match resumes dealing).
+    void DealingBlocked();
 
     // The "a" labels: toggles the automatic flag of the type (1..4).
     void ToggleAutoFlag(int type);

@@ -554,6 +554,13 @@ void TWordSchedule::NextPracticeWord(int type, TNodeRec &word)
     FLesson.ReadNode(id.toLongLong(), word);
 }
 
+void TWordSchedule::StampHandedOut(qint32 id, int type)
+{
+    const TPracticeColumns columns = PracticeColumns(type);
+    if (columns.IsValid())
+        FStore.StampPracticeHandedOut(id, columns, NowStr());
+}
+
 qint32 TWordSchedule::CountPracticeLeft(int type)
 {
     const TPracticeColumns columns = PracticeColumns(type);

@@ -119,6 +119,8 @@ public:
     // none). During the automatic test, the first one shown in "EV" today.
     void NextPracticeWord(int type, TNodeRec &word);
     qint32 CountPracticeLeft(int type);
+    // Stamps the word as handed out now in the type (a drag-to-match card was dealt).
+    void StampHandedOut(qint32 id, int type);
     // The ids of today's words still to be matched.
     QStringList LoadPractiseIds();
     // Today's unlearned words become not yet done in the type; with none, the

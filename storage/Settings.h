@@ -112,3 +112,13 @@ bool BackupSettings();
 // renamed aside to "Vorla.ini.bad", so the next start runs with defaults and
 // nothing is destroyed. False when neither worked.
 bool RestoreSettingsFromBackup();
+
+// ForceSoundOn for the length of one play, cleared whatever the play does.
+class TForcedSound
+{
+public:
+    TForcedSound() { SetForceSoundOn(); }
+    ~TForcedSound() { ClearForceSoundOn(); }
+    TForcedSound(const TForcedSound &) = delete;
+    TForcedSound &operator=(const TForcedSound &) = delete;
+};

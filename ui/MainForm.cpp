@@ -1086,11 +1086,13 @@ QWidget *TMainForm::SoundOnlyBanner() const
 void TMainForm::ConnectExercises()
 {
     FExerciseExtras = std::make_unique<TStandInExerciseExtras>(FState);
-    FExerciseControl = std::make_unique<TExerciseControl>(FState, *FPorts, *FLoop, *FExerciseWindows, *FExerciseExtras);
+    FPractiseCards = std::make_unique<TPractiseWordCards>(FState, *FPorts, *FExerciseExtras);
+    FPractiseCards->Owner = this;
+    FExerciseControl = std::make_unique<TExerciseControl>(FState, *FPorts, *FLoop, *FExerciseWindows, *FPractiseCards);
     FExercises.Target = FExerciseControl.get();
-    FExerciseWindows->Attach(*FPorts, *FLoop, *FExerciseControl, *FExerciseExtras);
+    FExerciseWindows->Attach(*FPorts, *FLoop, *FExerciseControl, *FPractiseCards);
     FStepForms->Attach(*FLoop, *FExerciseControl);
-    FExerciseExtras->OnMatched = [this] { FExerciseControl->PairMatched(); };
+    FPractiseCards->Attach(*FExerciseControl);
     FAnswerKeys = std::make_unique<TAnswerKeyFilter>([this](char key) { return FExerciseControl->AnswerKey(key); });
     qApp->installEventFilter(FAnswerKeys.get()); // removed again when the filter goes
     FExerciseWindows->ContainerRect = [this] { return geometry(); };

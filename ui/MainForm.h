@@ -16,6 +16,7 @@
 #include "ui/FormControl.h"
 #include "ui/AnswerKeyFilter.h"
 #include "ui/ExerciseWindows.h"
+#include "ui/FormPractiseWord.h"
 #include "ui/FormVorla.h"
 #include "ui/StepWindows.h"
 
@@ -59,6 +60,7 @@ public:
     TStandInOtherWindows &OtherWindows() { return FWindows; }
     TExerciseControl &Exercises() { return *FExerciseControl; }
     TExerciseWindowsUi &ExerciseWindows() { return *FExerciseWindows; }
+    TPractiseWordCards &PractiseCards() { return *FPractiseCards; }
     TStepWindowsUi &StepForms() { return *FStepForms; }
     TFormVorla &Card() { return *FCard; }
     TFormControl &ControlBar() { return *FControlBar; }
@@ -192,7 +194,8 @@ private:
     std::unique_ptr<TExerciseWindowsUi> FExerciseWindows;
     std::unique_ptr<TStepWindowsUi> FStepForms;
     TExercisesHandle FExercises;
-    std::unique_ptr<TStandInExerciseExtras> FExerciseExtras;
+    std::unique_ptr<TStandInExerciseExtras> FExerciseExtras; // help topics and statistics
+    std::unique_ptr<TPractiseWordCards> FPractiseCards;     // the drag-to-match cards
     std::unique_ptr<TExerciseControl> FExerciseControl;
     std::unique_ptr<TAnswerKeyFilter> FAnswerKeys;
 

@@ -142,8 +142,11 @@ public:
     qint64 PlayWordSound(qint32 id, const QString &accent) override
     {
         FLog.Add(QStringLiteral("Sound.PlayWordSound(%1,%2)").arg(id).arg(accent));
+        if (OnPlayWord)
+            OnPlayWord(id); // may throw, as a failed play does
         return SoundLength;
     }
+    std::function<void(qint32 id)> OnPlayWord;
     qint64 PlaySoundFile(const QString &path) override
     {
         FLog.Add(QStringLiteral("Sound.PlaySoundFile(%1)").arg(path));

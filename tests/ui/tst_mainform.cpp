@@ -403,6 +403,29 @@ private slots:
 
     // With a colour, the learning step fills the screen behind the panel; the
     // reviewing step is see-through again.
+    void practiseDealsMatchingCards()
+    {
+        TStarted started(FBoxes);
+        QVERIFY(started.Start());
+        TMainForm &form = started.Form;
+        form.Exercises().StartPractise();
+        started.Scheduler.AdvanceBy(1000);
+        const QList<TFormPractiseWord *> cards = form.PractiseCards().Cards();
+        QCOMPARE(cards.size(), 2);
+        for (TFormPractiseWord *card : cards) {
+            QVERIFY(card->isVisible());
+            QCOMPARE(card->parentWidget(), &form); // over the main window, which owns it
+        }
+        QPointer<TFormPractiseWord> word = cards.at(0);
+        word->DropAt(cards.at(1)->pos());
+        QCOMPARE(form.Exercises().MatchedPairs(), 1);
+        QVERIFY(word->IsClosed());
+        form.Exercises().StopPractise();
+        QVERIFY(form.PractiseCards().Cards().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(word.isNull());
+    }
+
     void windowColor()
     {
         TStarted program(FBoxes);
