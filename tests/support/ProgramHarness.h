@@ -8,6 +8,7 @@
 #include "learning/LearningLoop.h"
 #include "learning/MainWindowLife.h"
 #include "learning/StandIns.h"
+#include "support/HeadlessWindows.h"
 
 // The panel as the loop sees it; no tray on this desktop.
 class TQuietPanel final : public TMainPanel
