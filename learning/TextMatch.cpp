@@ -15,8 +15,15 @@ namespace {
 // The characters that may follow a word in the report for it to be highlighted, in the
 // order they are tried.
 constexpr char16_t kEndings[] = {u' ', u',', u'.', u'!', u'?'};
-
 constexpr char16_t kBlank = u' ';
+// The punctuation the report shows as blanks.
+constexpr char16_t kPunctuation[] = u"!\"#$%&(+,;/<=>@[\\]^_`{|}~ -:.…“”";
+
+bool IsPunctuation(char16_t c)
+{
+    return std::find(std::begin(kPunctuation), std::end(kPunctuation) - 1, c) != std::end(kPunctuation) - 1;
+}
+
 const QString kJoinedBlank = QStringLiteral("```");
 const QString kJoinedComma = QStringLiteral("===");
 const QString kBar = QStringLiteral("||");
@@ -30,6 +37,34 @@ bool IsEnding(QChar c)
 }
 
 QString Key(QStringView text) { return text.toString().toCaseFolded(); }
+
+// The same as text = u' ' + TrimText(text) + u' ', in the text's own buffer where it can
+// (the text may be long): the blanks go over characters trimmed away.
+void FrameInPlace(QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= u' ')
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= u' ')
+        --last;
+    if (first == last) {
+        text = QString(2, kBlank);
+        return;
+    }
+    if (last < text.size()) {
+        text[last] = kBlank;
+        text.truncate(last + 1);
+    } else {
+        text.append(kBlank);
+    }
+    if (first > 0) {
+        text[first - 1] = kBlank;
+        text.remove(0, first - 1);
+    } else {
+        text.prepend(kBlank);
+    }
+}
 
 // A hash of the text with each letter case-folded: texts equal but for letter case (as
 // Qt::CaseInsensitive compares them) hash alike.
@@ -122,18 +157,10 @@ QString TokenizeText(const QString &text, const QStringList &titlesByLength)
 
 QString StripPunctuation(const QString &text)
 {
-    static const QStringList punctuation = {
-        QStringLiteral("!"), QStringLiteral("\""), QStringLiteral("#"), QStringLiteral("$"),
-        QStringLiteral("%"), QStringLiteral("&"), QStringLiteral("("), QStringLiteral("+"),
-        QStringLiteral(","), QStringLiteral(";"), QStringLiteral("/"), QStringLiteral("<"),
-        QStringLiteral("="), QStringLiteral(">"), QStringLiteral("@"), QStringLiteral("["),
-        QStringLiteral("\\"), QStringLiteral("]"), QStringLiteral("^"), QStringLiteral("_"),
-        QStringLiteral("`"), QStringLiteral("{"), QStringLiteral("|"), QStringLiteral("}"),
-        QStringLiteral("~"), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral(":"),
-        QStringLiteral("."), QStringLiteral("…"), QStringLiteral("“"), QStringLiteral("”")};
     QString t = TrimText(text);
-    for (const QString &p : punctuation)
-        t.replace(p, QStringLiteral(" "), Qt::CaseSensitive);
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (IsPunctuation(t.at(i).unicode()))
+            t[i] = QChar(kBlank);
     return t;
 }
 
@@ -153,10 +180,41 @@ QString HighlightWordInText(const QString &word, const QString &report)
 
 QString ReportText(const QString &text)
 {
-    QString r = TrimText(text);
-    r = StripPunctuation(TrimText(r.replace(QStringLiteral("\r\n"), QStringLiteral(" \r\n "), Qt::CaseInsensitive)));
-    r.replace(QStringLiteral("’"), QStringLiteral("'"));
-    return u' ' + r + u' ';
+    // In one pass into a string of the exact size (the text may be long): the text trimmed,
+    // each line break framed in blanks (the ends stay trimmed: a trimmed text neither starts
+    // nor ends with one), the punctuation blanked, the typographic apostrophe made plain,
+    // the whole framed in blanks.
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= u' ')
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= u' ')
+        --last;
+    const QStringView trimmed = QStringView(text).mid(first, last - first);
+    qsizetype lineBreaks = 0;
+    for (qsizetype i = 0; i + 1 < trimmed.size(); ++i)
+        if (trimmed.at(i) == u'\r' && trimmed.at(i + 1) == u'\n') {
+            ++lineBreaks;
+            ++i;
+        }
+    QString r;
+    r.reserve(trimmed.size() + 2 * lineBreaks + 2);
+    r += kBlank;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed.at(i).unicode();
+        if (c == u'\r' && i + 1 < trimmed.size() && trimmed.at(i + 1) == u'\n') {
+            r += QStringView(u" \r\n ");
+            ++i;
+        } else if (IsPunctuation(c)) {
+            r += kBlank;
+        } else if (c == u'’') {
+            r += u'\'';
+        } else {
+            r += QChar(c);
+        }
+    }
+    r += kBlank;
+    return r;
 }
 
 std::optional<int> Percentage(qint64 part, qint64 whole)
@@ -184,6 +242,7 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
 {
     // Blanks and chunks: chunk k lies between blank k and blank k + 1.
     std::vector<qsizetype> blanks;
+    blanks.reserve(size_t(text.count(kBlank)));
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text.at(i) == kBlank)
             blanks.push_back(i);
@@ -252,6 +311,8 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
             joined = joined || !comma;
         }
     }
+    chunksByHash = {};
+    blankLeft = {};
     if (joins.empty())
         return joined;
 
@@ -276,7 +337,8 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
     }
     if (k == chunkCount)
         out += kBlank;
-    text = out;
+    blanks = {};
+    text = std::move(out);
     return joined;
 }
 
@@ -296,8 +358,8 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
 {
     if (calls.empty())
         return report;
-    QString r = u' ' + TrimText(report) + u' ';
-    report.clear();
+    QString r = std::move(report);
+    FrameInPlace(r);
 
     // Words by their first word; a word with "<" or one of the endings other than the blank
     // never occurs in the report (those characters were blanked or cut from the tokens).
@@ -311,7 +373,8 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
             .push_back(w);
     }
 
-    struct TPlace { qsizetype Start; int Word; int Ending; bool Left = true; bool Taken = false; };
+    // 16 bytes a place: a long text has many.
+    struct TPlace { qsizetype Start; qint32 Word; quint8 Ending; bool Left = true; };
     std::vector<TPlace> places; // by start
     auto tryWord = [&](qsizetype start, int w) {
         const QString &word = words.at(w);
@@ -321,7 +384,7 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         const QChar e = r.at(end);
         for (int i = 0; i < int(std::size(kEndings)); ++i)
             if (e == kEndings[i])
-                places.push_back({start, w, i});
+                places.push_back({start, qint32(w), quint8(i)});
     };
     qsizetype longest = 0;
     for (const QString &word : words)
@@ -344,11 +407,20 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
                             tryWord(i, w);
     }
 
-    // The places of each word and ending, in order.
+    // The places of each word and ending, in order: list k is listItems[listStart[k],
+    // listEnd[k]) (one array for all lists; listEnd shrinks as places go).
     const int endingCount = int(std::size(kEndings));
-    std::vector<std::vector<size_t>> lists(size_t(words.size()) * size_t(endingCount));
+    const size_t listCount = size_t(words.size()) * size_t(endingCount);
+    auto listOf = [&](const TPlace &place) { return size_t(place.Word) * size_t(endingCount) + place.Ending; };
+    std::vector<size_t> listStart(listCount + 1, 0);
+    for (const TPlace &place : places)
+        ++listStart[listOf(place) + 1];
+    for (size_t k = 0; k < listCount; ++k)
+        listStart[k + 1] += listStart[k];
+    std::vector<size_t> listEnd(listStart.begin(), listStart.end() - 1);
+    std::vector<size_t> listItems(places.size());
     for (size_t p = 0; p < places.size(); ++p)
-        lists[size_t(places[p].Word) * size_t(endingCount) + size_t(places[p].Ending)].push_back(p);
+        listItems[listEnd[listOf(places[p])]++] = p;
 
     qsizetype tailTakenAtCall = -1;
     std::vector<size_t> taken; // in the order the calls took them
@@ -356,16 +428,19 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         const int w = calls[call];
         const qsizetype length = words.at(w).size();
         for (int e = 0; e < endingCount; ++e) {
-            std::vector<size_t> &list = lists[size_t(w) * size_t(endingCount) + size_t(e)];
-            std::erase_if(list, [&](size_t p) { return !places[p].Left; });
-            if (list.empty())
+            const size_t k = size_t(w) * size_t(endingCount) + size_t(e);
+            const auto listBegin = listItems.begin() + qsizetype(listStart[k]);
+            const auto listLeft = std::remove_if(listBegin, listItems.begin() + qsizetype(listEnd[k]),
+                                                 [&](size_t p) { return !places[p].Left; });
+            listEnd[k] = size_t(listLeft - listItems.begin());
+            if (listLeft == listBegin)
                 continue;
             qsizetype searchFrom = 0;
-            for (const size_t p : list) {
+            for (auto item = listBegin; item != listLeft; ++item) {
+                const size_t p = *item;
                 TPlace &place = places[p];
                 if (!place.Left || place.Start < searchFrom)
                     continue;
-                place.Taken = true;
                 searchFrom = place.Start + length + 2;
                 // The bold tags go in front of the word and after it: a place that starts
                 // here, or needs the word's last character or what follows it, goes; the
@@ -392,34 +467,55 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
     // then the report with the tags: an opening tag in place of the blank in front of a
     // word, a closing one in front of the character after it.
     QString &shown = r; // the places are known: the report itself takes the words
-    std::vector<std::pair<qsizetype, bool>> tags; // place, opening
-    tags.reserve(taken.size() * 2);
+    std::vector<qsizetype> closings; // where the closing tags go
+    closings.reserve(taken.size());
+    std::vector<qsizetype> openings; // where the opening tags go
+    openings.reserve(taken.size());
     for (const size_t p : taken) {
         const TPlace &place = places[p];
         const QString &word = words.at(place.Word);
         shown.replace(place.Start + 1, word.size(), word);
-        tags.emplace_back(place.Start, true);
-        tags.emplace_back(place.Start + 1 + word.size(), false);
+        openings.push_back(place.Start);
+        closings.push_back(place.Start + 1 + word.size());
     }
-    std::sort(tags.begin(), tags.end()); // at one place the closing tags come first
+    // The places are done with before the report with tags is made.
+    taken = {};
+    places = {};
+    listItems = {};
+    listStart = {};
+    listEnd = {};
+    byFirst = {};
+    std::sort(openings.begin(), openings.end());
+    std::sort(closings.begin(), closings.end());
+    const QString open = BoldOpen();
+    const QString close = BoldClose();
     QString out;
-    out.reserve(r.size() + qsizetype(taken.size()) * 32);
+    // The exact size (and room for the framing below): no copy on the way.
+    out.reserve(r.size() + qsizetype(openings.size()) * (open.size() - 1 + close.size()) + 2);
     qsizetype from = 0;
-    for (const auto &[at, opening] : tags) {
-        out += QStringView(shown).mid(from, at - from);
-        if (opening) {
-            out += BoldOpen(); // in place of the blank in front of the word
-            from = at + 1;
+    auto opening = openings.cbegin();
+    auto closing = closings.cbegin();
+    while (opening != openings.cend() || closing != closings.cend()) {
+        // At one place the closing tags come first.
+        if (closing != closings.cend() && (opening == openings.cend() || *closing <= *opening)) {
+            out += QStringView(shown).mid(from, *closing - from);
+            out += close;
+            from = *closing++;
         } else {
-            out += BoldClose();
-            from = at;
+            const qsizetype at = *opening++;
+            out += QStringView(shown).mid(from, at - from);
+            out += open; // in place of the blank in front of the word
+            from = at + 1;
         }
     }
     out += QStringView(shown).mid(from);
+    r.clear();
+    openings = {};
+    closings = {};
     // Each call first trims the report: a doubled blank at the end stays only when the
     // last call made it.
     if (tailTakenAtCall >= 0 && tailTakenAtCall + 1 < qsizetype(calls.size()))
-        out = u' ' + TrimText(out) + u' ';
+        FrameInPlace(out);
     return out;
 }
 
@@ -497,9 +593,11 @@ TMatchResult MatchText(const QString &text, const QStringList &titlesByLength,
             calls.push_back(h.value());
         }
     }
-    // Only the report is needed from here on.
-    tokens.clear();
-    ids.clear();
+    // Only the report and the calls are needed from here on.
+    tokens = QString();
+    ids = {};
+    foundIds = {};
+    highlightIndex = {};
     if (tokenCount == 0)
         return result;
     result.Percent = Percentage(qint64(result.Ids.size()) + repeats, tokenCount - empties);
