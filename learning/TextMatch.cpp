@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace TextMatch {
@@ -30,6 +31,13 @@ const QString kBar = QStringLiteral("||");
 
 QString BoldOpen() { return QStringLiteral(" <b style=\"color: red;\">"); }
 QString BoldClose() { return QStringLiteral("</b> "); }
+
+// Empties the container and gives its memory back (assigning {} to a vector keeps it).
+template <typename T>
+void Release(T &container)
+{
+    T().swap(container);
+}
 
 bool IsEnding(QChar c)
 {
@@ -311,8 +319,8 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
             joined = joined || !comma;
         }
     }
-    chunksByHash = {};
-    blankLeft = {};
+    Release(chunksByHash);
+    Release(blankLeft);
     if (joins.empty())
         return joined;
 
@@ -337,7 +345,7 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
     }
     if (k == chunkCount)
         out += kBlank;
-    blanks = {};
+    Release(blanks);
     text = std::move(out);
     return joined;
 }
@@ -479,44 +487,55 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         closings.push_back(place.Start + 1 + word.size());
     }
     // The places are done with before the report with tags is made.
-    taken = {};
-    places = {};
-    listItems = {};
-    listStart = {};
-    listEnd = {};
-    byFirst = {};
+    Release(taken);
+    Release(places);
+    Release(listItems);
+    Release(listStart);
+    Release(listEnd);
+    Release(byFirst);
     std::sort(openings.begin(), openings.end());
     std::sort(closings.begin(), closings.end());
     const QString open = BoldOpen();
     const QString close = BoldClose();
-    QString out;
-    // The exact size (and room for the framing below): no copy on the way.
-    out.reserve(r.size() + qsizetype(openings.size()) * (open.size() - 1 + close.size()) + 2);
-    qsizetype from = 0;
-    auto opening = openings.cbegin();
-    auto closing = closings.cbegin();
-    while (opening != openings.cend() || closing != closings.cend()) {
-        // At one place the closing tags come first.
-        if (closing != closings.cend() && (opening == openings.cend() || *closing <= *opening)) {
-            out += QStringView(shown).mid(from, *closing - from);
-            out += close;
-            from = *closing++;
-        } else {
+    // The tags go into the report itself, grown once to its final size (and room for the
+    // framing below): the text moves towards the end, last tag first, so nothing is
+    // overwritten before it is moved.
+    const qsizetype shownSize = shown.size();
+    const qsizetype outSize = shownSize + qsizetype(openings.size()) * (open.size() - 1)
+                              + qsizetype(closings.size()) * close.size();
+    shown.reserve(outSize + 2);
+    shown.resize(outSize);
+    QChar *const data = shown.data();
+    qsizetype from = shownSize; // the text not yet moved is data[0, from)
+    qsizetype to = outSize;     // the report from here on is done
+    auto put = [&](qsizetype textFrom, qsizetype textTo, const QString &tag) {
+        to -= textTo - textFrom;
+        std::memmove(data + to, data + textFrom, size_t(textTo - textFrom) * sizeof(QChar));
+        to -= tag.size();
+        std::memcpy(data + to, tag.constData(), size_t(tag.size()) * sizeof(QChar));
+    };
+    auto opening = openings.crbegin();
+    auto closing = closings.crbegin();
+    while (opening != openings.crend() || closing != closings.crend()) {
+        // At one place the closing tags come first: going backwards the opening one does.
+        if (opening != openings.crend() && (closing == closings.crend() || *opening >= *closing)) {
             const qsizetype at = *opening++;
-            out += QStringView(shown).mid(from, at - from);
-            out += open; // in place of the blank in front of the word
-            from = at + 1;
+            put(at + 1, from, open); // in place of the blank in front of the word
+            from = at;
+        } else {
+            const qsizetype at = *closing++;
+            put(at, from, close);
+            from = at;
         }
     }
-    out += QStringView(shown).mid(from);
-    r.clear();
-    openings = {};
-    closings = {};
+    Q_ASSERT(from == to);
+    Release(openings);
+    Release(closings);
     // Each call first trims the report: a doubled blank at the end stays only when the
     // last call made it.
     if (tailTakenAtCall >= 0 && tailTakenAtCall + 1 < qsizetype(calls.size()))
-        FrameInPlace(out);
-    return out;
+        FrameInPlace(shown);
+    return r; // shown
 }
 
 } // namespace
@@ -594,10 +613,10 @@ TMatchResult MatchText(const QString &text, const QStringList &titlesByLength,
         }
     }
     // Only the report and the calls are needed from here on.
-    tokens = QString();
-    ids = {};
-    foundIds = {};
-    highlightIndex = {};
+    Release(tokens);
+    Release(ids);
+    Release(foundIds);
+    Release(highlightIndex);
     if (tokenCount == 0)
         return result;
     result.Percent = Percentage(qint64(result.Ids.size()) + repeats, tokenCount - empties);
