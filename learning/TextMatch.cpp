@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -257,30 +258,47 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
     if (blanks.size() < 2)
         return false;
     const qsizetype chunkCount = qsizetype(blanks.size()) - 1;
+    // The chunks and titles are counted in 32 bits below; a text beyond that takes the
+    // plain way.
+    if (chunkCount > qsizetype(std::numeric_limits<quint32>::max())
+        || titlesByLength.size() > qsizetype(std::numeric_limits<qint32>::max())) {
+        Release(blanks);
+        return ProtectLessonPhrases(text, titlesByLength);
+    }
     auto chunk = [&](qsizetype k) {
         return QStringView(text).mid(blanks[size_t(k)] + 1, blanks[size_t(k) + 1] - blanks[size_t(k)] - 1);
     };
     // The chunks by the hash of their folded letters, in text order within one hash (a
-    // sorted array: a few bytes per chunk, where a table of texts would copy them all).
-    std::vector<std::pair<size_t, qsizetype>> chunksByHash;
+    // sorted array of 8 bytes a chunk, hash above number, where a table of texts would copy
+    // them all).
+    auto hash32 = [](QStringView text) {
+        const size_t hash = FoldedHash(text);
+        return quint64(quint32(hash ^ (hash >> 32))) << 32;
+    };
+    std::vector<quint64> chunksByHash;
     chunksByHash.reserve(size_t(chunkCount));
     for (qsizetype k = 0; k < chunkCount; ++k)
-        chunksByHash.emplace_back(FoldedHash(chunk(k)), k);
+        chunksByHash.push_back(hash32(chunk(k)) | quint64(k));
     std::sort(chunksByHash.begin(), chunksByHash.end());
     // The chunks equal to word (letter case aside), in text order; empty when none.
     auto chunksOf = [&](const QString &word) {
-        const size_t hash = FoldedHash(word);
-        auto range = std::equal_range(chunksByHash.begin(), chunksByHash.end(), std::pair<size_t, qsizetype>(hash, -1),
-                                      [](const auto &a, const auto &b) { return a.first < b.first; });
+        const quint64 hash = hash32(word);
+        const auto first = std::lower_bound(chunksByHash.cbegin(), chunksByHash.cend(), hash);
+        const auto last = std::upper_bound(first, chunksByHash.cend(), hash | 0xffffffffull);
         std::vector<qsizetype> found;
-        for (auto it = range.first; it != range.second; ++it)
-            if (chunk(it->second).compare(word, Qt::CaseInsensitive) == 0)
-                found.push_back(it->second);
+        for (auto it = first; it != last; ++it) {
+            const qsizetype k = qsizetype(*it & 0xffffffffull);
+            if (chunk(k).compare(word, Qt::CaseInsensitive) == 0)
+                found.push_back(k);
+        }
         return found;
     };
     std::vector<bool> blankLeft(blanks.size(), true);
-    struct TJoin { qsizetype First; qsizetype Count; QString Text; };
+    // 16 bytes a join: a long text has many. Text: in joinedTexts.
+    struct TJoin { qsizetype First; qint32 Count; qint32 Text; };
     std::vector<TJoin> joins;
+    QStringList joinedTexts;
+    qsizetype grown = 0; // how much longer the joins make the text
     bool joined = false;
 
     for (const QString &title : titlesByLength) {
@@ -300,7 +318,7 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
         if (!possible)
             continue;
         const qsizetype n = words.size();
-        QString joinedText;
+        qint32 joinedText = -1;
         for (const qsizetype k : starts) {
             if (k + n > chunkCount)
                 break;
@@ -313,9 +331,12 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
                 continue;
             for (qsizetype j = 0; j <= n; ++j)
                 blankLeft[size_t(k + j)] = false;
-            if (joinedText.isEmpty())
-                joinedText = JoinedTitle(t, comma);
-            joins.push_back({k, n, joinedText});
+            if (joinedText < 0) {
+                joinedText = qint32(joinedTexts.size());
+                joinedTexts.append(JoinedTitle(t, comma));
+            }
+            joins.push_back({k, qint32(n), joinedText});
+            grown += joinedTexts.at(joinedText).size() - (blanks[size_t(k + n)] - blanks[size_t(k)] + 1);
             joined = joined || !comma;
         }
     }
@@ -326,12 +347,12 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
 
     std::sort(joins.begin(), joins.end(), [](const TJoin &a, const TJoin &b) { return a.First < b.First; });
     QString out;
-    out.reserve(text.size() + qsizetype(joins.size()) * 4);
+    out.reserve(text.size() + std::max<qsizetype>(grown, 0));
     auto next = joins.cbegin();
     qsizetype k = 0;
     while (k < chunkCount) {
         if (next != joins.cend() && next->First == k) {
-            out += next->Text;
+            out += joinedTexts.at(next->Text);
             k += next->Count; // that blank went with the title
             ++next;
             if (k < chunkCount)
@@ -382,7 +403,7 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
     }
 
     // 16 bytes a place: a long text has many.
-    struct TPlace { qsizetype Start; qint32 Word; quint8 Ending; bool Left = true; };
+    struct TPlace { qsizetype Start; qint32 Word; quint8 Ending; bool Left = true; bool Taken = false; };
     std::vector<TPlace> places; // by start
     auto tryWord = [&](qsizetype start, int w) {
         const QString &word = words.at(w);
@@ -431,7 +452,10 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         listItems[listEnd[listOf(places[p])]++] = p;
 
     qsizetype tailTakenAtCall = -1;
-    std::vector<size_t> taken; // in the order the calls took them
+    // The words as the calls write them (a later call may write inside an earlier word):
+    // the places are known, the report itself takes the words.
+    QString &shown = r;
+    size_t takenCount = 0;
     for (size_t call = 0; call < calls.size(); ++call) {
         const int w = calls[call];
         const qsizetype length = words.at(w).size();
@@ -462,7 +486,9 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
                         || (it->Start > place.Start && endingAt >= wordEnd))
                         it->Left = false;
                 }
-                taken.push_back(p);
+                place.Taken = true;
+                ++takenCount;
+                shown.replace(place.Start + 1, length, words.at(w));
                 const qsizetype changedTo = wordEnd;
                 if (changedTo + 1 == r.size())
                     tailTakenAtCall = qsizetype(call);
@@ -471,29 +497,18 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         }
     }
 
-    // The words as the calls wrote them (a later call may write inside an earlier word),
-    // then the report with the tags: an opening tag in place of the blank in front of a
-    // word, a closing one in front of the character after it.
-    QString &shown = r; // the places are known: the report itself takes the words
-    std::vector<qsizetype> closings; // where the closing tags go
-    closings.reserve(taken.size());
-    std::vector<qsizetype> openings; // where the opening tags go
-    openings.reserve(taken.size());
-    for (const size_t p : taken) {
-        const TPlace &place = places[p];
-        const QString &word = words.at(place.Word);
-        shown.replace(place.Start + 1, word.size(), word);
-        openings.push_back(place.Start);
-        closings.push_back(place.Start + 1 + word.size());
-    }
-    // The places are done with before the report with tags is made.
-    Release(taken);
-    Release(places);
+    // Then the report with the tags: an opening tag in place of the blank in front of a
+    // word taken (the places taken, in order), a closing one in front of the character
+    // after it. No two places taken start alike (taking one ends the others there).
     Release(listItems);
     Release(listStart);
     Release(listEnd);
     Release(byFirst);
-    std::sort(openings.begin(), openings.end());
+    std::vector<qsizetype> closings; // where the closing tags go
+    closings.reserve(takenCount);
+    for (const TPlace &place : places)
+        if (place.Taken)
+            closings.push_back(place.Start + 1 + words.at(place.Word).size());
     std::sort(closings.begin(), closings.end());
     const QString open = BoldOpen();
     const QString close = BoldClose();
@@ -501,7 +516,7 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
     // framing below): the text moves towards the end, last tag first, so nothing is
     // overwritten before it is moved.
     const qsizetype shownSize = shown.size();
-    const qsizetype outSize = shownSize + qsizetype(openings.size()) * (open.size() - 1)
+    const qsizetype outSize = shownSize + qsizetype(takenCount) * (open.size() - 1)
                               + qsizetype(closings.size()) * close.size();
     shown.reserve(outSize + 2);
     shown.resize(outSize);
@@ -514,12 +529,19 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         to -= tag.size();
         std::memcpy(data + to, tag.constData(), size_t(tag.size()) * sizeof(QChar));
     };
-    auto opening = openings.crbegin();
+    auto opening = places.crbegin();
+    auto nextOpening = [&] {
+        while (opening != places.crend() && !opening->Taken)
+            ++opening;
+    };
+    nextOpening();
     auto closing = closings.crbegin();
-    while (opening != openings.crend() || closing != closings.crend()) {
+    while (opening != places.crend() || closing != closings.crend()) {
         // At one place the closing tags come first: going backwards the opening one does.
-        if (opening != openings.crend() && (closing == closings.crend() || *opening >= *closing)) {
-            const qsizetype at = *opening++;
+        if (opening != places.crend() && (closing == closings.crend() || opening->Start >= *closing)) {
+            const qsizetype at = opening->Start;
+            ++opening;
+            nextOpening();
             put(at + 1, from, open); // in place of the blank in front of the word
             from = at;
         } else {
@@ -529,7 +551,7 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
         }
     }
     Q_ASSERT(from == to);
-    Release(openings);
+    Release(places);
     Release(closings);
     // Each call first trims the report: a doubled blank at the end stays only when the
     // last call made it.
