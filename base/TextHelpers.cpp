@@ -13,7 +13,7 @@ const QString VietnameseLetters = QStringLiteral(
 const QString VietnamesePlainLetters = QStringLiteral(
     "aaaaaaaaaaaaaaaaadeeeeeeeeeeeiiiiiooooooooooooooooouuuuuuuuuuuyyyyy");
 
-QString TrimText(const QString &text)
+QStringView TrimmedView(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -22,6 +22,13 @@ QString TrimText(const QString &text)
     while (last > first && text.at(last - 1).unicode() <= u' ')
         --last;
     return text.mid(first, last - first);
+}
+
+QString TrimText(const QString &text)
+{
+    const QStringView all(text);
+    const QStringView kept = TrimmedView(all);
+    return text.mid(kept.data() - all.data(), kept.size());
 }
 
 

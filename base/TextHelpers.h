@@ -9,6 +9,8 @@ class TRandomSource;
 
 // Blanks and control characters (everything up to U+0020) cut from both ends.
 QString TrimText(const QString &text);
+// The part of text that TrimText keeps, without a copy.
+QStringView TrimmedView(QStringView text);
 
 
 // A "|"-separated list as lines of "- item"; a text without "|" comes back unchanged.

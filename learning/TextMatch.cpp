@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <cstring>
 #include <vector>
@@ -51,12 +52,10 @@ QString Key(QStringView text) { return text.toString().toCaseFolded(); }
 // (the text may be long): the blanks go over characters trimmed away.
 void FrameInPlace(QString &text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
+    const QStringView all(text);
+    const QStringView kept = TrimmedView(all);
+    const qsizetype first = kept.data() - all.data();
+    const qsizetype last = first + kept.size();
     if (first == last) {
         text = QString(2, kBlank);
         return;
@@ -193,13 +192,7 @@ QString ReportText(const QString &text)
     // each line break framed in blanks (the ends stay trimmed: a trimmed text neither starts
     // nor ends with one), the punctuation blanked, the typographic apostrophe made plain,
     // the whole framed in blanks.
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    const QStringView trimmed = QStringView(text).mid(first, last - first);
+    const QStringView trimmed = TrimmedView(text);
     qsizetype lineBreaks = 0;
     for (qsizetype i = 0; i + 1 < trimmed.size(); ++i)
         if (trimmed.at(i) == u'\r' && trimmed.at(i + 1) == u'\n') {
@@ -296,7 +289,7 @@ bool ProtectLessonPhrasesFast(QString &text, const QStringList &titlesByLength)
     std::vector<bool> blankLeft(blanks.size(), true);
     // 16 bytes a join: a long text has many. Text: in joinedTexts.
     struct TJoin { qsizetype First; qint32 Count; qint32 Text; };
-    std::vector<TJoin> joins;
+    std::deque<TJoin> joins; // grows without a copy
     QStringList joinedTexts;
     qsizetype grown = 0; // how much longer the joins make the text
     bool joined = false;
@@ -404,7 +397,7 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
 
     // 16 bytes a place: a long text has many.
     struct TPlace { qsizetype Start; qint32 Word; quint8 Ending; bool Left = true; bool Taken = false; };
-    std::vector<TPlace> places; // by start
+    std::deque<TPlace> places; // by start (a deque: it grows without a copy)
     auto tryWord = [&](qsizetype start, int w) {
         const QString &word = words.at(w);
         const qsizetype end = start + 1 + word.size();
@@ -435,6 +428,8 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
                         if (!words.at(w).contains(kBlank))
                             tryWord(i, w);
     }
+
+    Release(byFirst);
 
     // The places of each word and ending, in order: list k is listItems[listStart[k],
     // listEnd[k]) (one array for all lists; listEnd shrinks as places go).
@@ -503,7 +498,6 @@ QString HighlightCalls(const QStringList &words, const std::vector<int> &calls, 
     Release(listItems);
     Release(listStart);
     Release(listEnd);
-    Release(byFirst);
     std::vector<qsizetype> closings; // where the closing tags go
     closings.reserve(takenCount);
     for (const TPlace &place : places)
