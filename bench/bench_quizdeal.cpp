@@ -59,10 +59,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
-    qputenv(RootEnvironmentVariable, root.path().toUtf8());
-    QString data;
-    InitAppDataFolder(data);
-    LoadDataFolder();
+    BenchSupport::UseDataRoot(root.path());
 
     TFakeClock clock(QDateTime(kToday, QTime(10, 0)));
     TScopedClock clockScope(clock);
