@@ -2,14 +2,14 @@
 
 #include "platform/Biff8Records.h"
 
-#include <QHash>
 #include <QString>
 
-// The results that the formula cells of a worksheet held when the workbook
-// was saved, as texts (numbers as FormatWorkbookNumber() writes them, TRUE
-// and FALSE as 1 and 0, an error as an empty text), keyed by row << 16 |
-// column. libfreexl reads formula cells as empty.
-QHash<quint32, QString> Biff8FormulaResults(const TBiff8Stream &stream, const TBiff8Sheet &sheet);
+// The result that the FORMULA record stream.Records[index] held when the
+// workbook was saved, as text: a number as FormatWorkbookNumber() writes it,
+// TRUE and FALSE as 1 and 0, an error as an empty text, a text from the
+// STRING record after the formula (and its CONTINUE records). `end` is the
+// index of the sheet's EOF.
+QString Biff8FormulaResult(const TBiff8Stream &stream, int index, int end);
 
 // True when a FORMULA record's result is a number (not a text, a truth
 // value or an error).

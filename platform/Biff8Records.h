@@ -8,6 +8,7 @@
 namespace Biff8 {
 constexpr quint16 Formula = 0x0006;
 constexpr quint16 Eof = 0x000A;
+constexpr quint16 DateMode = 0x0022;
 constexpr quint16 FilePass = 0x002F;
 constexpr quint16 Continue = 0x003C;
 constexpr quint16 BoundSheet = 0x0085;
@@ -15,9 +16,11 @@ constexpr quint16 MulRk = 0x00BD;
 constexpr quint16 MulBlank = 0x00BE;
 constexpr quint16 RString = 0x00D6;
 constexpr quint16 DbCell = 0x00D7;
+constexpr quint16 Xf = 0x00E0;
 constexpr quint16 Sst = 0x00FC;
 constexpr quint16 ExtSst = 0x00FF;
 constexpr quint16 LabelSst = 0x00FD;
+constexpr quint16 Dimensions = 0x0200;
 constexpr quint16 Blank = 0x0201;
 constexpr quint16 Number = 0x0203;
 constexpr quint16 Label = 0x0204;
@@ -29,6 +32,7 @@ constexpr quint16 Array = 0x0221;
 constexpr quint16 Table = 0x0236;
 constexpr quint16 Rk = 0x027E;
 constexpr quint16 SharedFormula = 0x04BC;
+constexpr quint16 Format = 0x041E;
 constexpr quint16 Bof = 0x0809;
 constexpr int MaxRecordData = 8224;
 } // namespace Biff8

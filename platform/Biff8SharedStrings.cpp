@@ -1,5 +1,6 @@
 #include "platform/Biff8SharedStrings.h"
 
+#include "platform/Biff8Segments.h"
 #include "platform/LittleEndian.h"
 #include "platform/WorkbookError.h"
 
@@ -9,74 +10,6 @@ namespace {
 
 constexpr int SstHead = 8;  // cstTotal, cstUnique
 constexpr int MaxStringLength = 32767;
-
-// Reads across the segments of a continued record.
-class TSegmentReader
-{
-public:
-    explicit TSegmentReader(const QList<QByteArray> &segments) : FSegments(segments) {}
-
-    int Segment() const { return FSegment; }
-    int At() const { return int(FAt); }
-
-    // Moves to the next segment when this one is used up (a string may begin
-    // at the start of a CONTINUE record).
-    void SkipEmpty()
-    {
-        while (FAt == FSegments[FSegment].size() && FSegment + 1 < FSegments.size()) {
-            ++FSegment;
-            FAt = 0;
-        }
-    }
-
-    QByteArray Bytes(qint64 count)
-    {
-        QByteArray bytes;
-        while (count > 0) {
-            SkipEmpty();
-            const QByteArray &segment = FSegments[FSegment];
-            const qint64 take = qMin<qint64>(count, segment.size() - FAt);
-            if (take == 0)
-                ThrowDamagedWorkbook(QStringLiteral("shared string table cut off"));
-            bytes.append(segment.constData() + FAt, take);
-            FAt += take;
-            count -= take;
-        }
-        return bytes;
-    }
-
-    // A character array: a new segment begins with one byte giving the width
-    // of the characters that follow in it.
-    QString Chars(int count, bool wide)
-    {
-        QString text;
-        while (count > 0) {
-            if (FAt == FSegments[FSegment].size()) {
-                if (FSegment + 1 >= FSegments.size())
-                    ThrowDamagedWorkbook(QStringLiteral("shared string cut off"));
-                ++FSegment;
-                FAt = 0;
-                if (FSegments[FSegment].isEmpty())
-                    continue;
-                wide = GetU8(FSegments[FSegment], FAt++) & 1;
-            }
-            const QByteArray &segment = FSegments[FSegment];
-            const int width = wide ? 2 : 1;
-            const int take = int(qMin<qint64>(count, (segment.size() - FAt) / width));
-            if (take == 0)
-                ThrowDamagedWorkbook(QStringLiteral("shared string split inside a character"));
-            text += DecodeBiff8Chars(segment.constData() + FAt, take, wide);
-            FAt += qint64(take) * width;
-            count -= take;
-        }
-        return text;
-    }
-
-private:
-    const QList<QByteArray> &FSegments;
-    int FSegment = 0;
-    qint64 FAt = 0;
-};
 
 } // namespace
 
@@ -97,7 +30,7 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &record
         ++table.FRecordCount;
     }
 
-    TSegmentReader reader(table.FSegments);
+    TBiff8SegmentReader reader(table.FSegments);
     for (quint32 n = 0; n < unique; ++n) {
         reader.SkipEmpty();
         table.FPlaces.append({reader.Segment(), reader.At()});

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,7 @@
 namespace {
 
 // A shorter stream would belong in the compound file's mini stream; and some
-// readers (libfreexl among them) take a stream of exactly 4096 bytes for one
-// in the mini stream too. Padding after the last substream is ignored.
+// readers take a stream of exactly 4096 bytes for one in the mini stream too. Padding after the last substream is ignored.
 constexpr int MinimumStreamSize = 4096 + 512;
 
 quint32 CellKey(quint16 row, quint16 column)
@@ -59,14 +59,16 @@ bool IntegerRk(double value, quint32 *rk)
 class TCellMaker
 {
 public:
-    explicit TCellMaker(TBiff8SharedStrings &strings) : FStrings(strings) {}
+    TCellMaker(TBiff8SharedStrings &strings, const QSet<quint16> &dateFormats)
+        : FStrings(strings), FDateFormats(dateFormats) {}
 
     // A number cell (RK or NUMBER) when `numeric` and the text is a number
-    // that reads back as the same text; otherwise a shared string cell.
+    // that reads back as the same text (a cell format that shows numbers as
+    // dates would not); otherwise a shared string cell.
     TBiff8Record Make(quint16 row, quint16 column, quint16 format, const QString &text, bool numeric)
     {
         double value = 0;
-        if (numeric && ParseWorkbookNumber(text, &value)) {
+        if (numeric && !FDateFormats.contains(format) && ParseWorkbookNumber(text, &value)) {
             quint32 rk = 0;
             if (IntegerRk(value, &rk)) {
                 TBiff8Record record = CellRecord(Biff8::Rk, row, column, format);
@@ -85,6 +87,7 @@ public:
 
 private:
     TBiff8SharedStrings &FStrings;
+    const QSet<quint16> &FDateFormats;
 };
 
 // A MULRK record (several RK cells of one row) with some of its cells given
@@ -176,7 +179,7 @@ QHash<quint32, int> IndexCells(const TBiff8Stream &stream, const TBiff8Sheet &sh
 } // namespace
 
 QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
-                             const QList<TBiff8CellChange> &changes)
+                             const QList<TBiff8CellChange> &changes, const QSet<quint16> &dateFormats)
 {
     const QList<TBiff8Record> &records = stream.Records;
     const TBiff8Sheet &sheet = stream.Sheets.at(sheetNumber);
@@ -191,7 +194,7 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
     }
     TBiff8SharedStrings strings = sstIndex >= 0 ? TBiff8SharedStrings::Parse(records, sstIndex)
                                                 : TBiff8SharedStrings();
-    TCellMaker maker(strings);
+    TCellMaker maker(strings, dateFormats);
 
     // The new cell records, record by record of the sheet.
     const QHash<quint32, int> cells = IndexCells(stream, sheet);
@@ -221,7 +224,8 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
                                                "cells share; the workbook was not changed.")
                                     .arg(row + 1).arg(column + 1));
             if (next == Biff8::String)  // the formula's text result goes with it
-                replacements.insert(it.key() + 1, {});
+                for (int k = it.key() + 1; k == it.key() + 1 || records[k].Type == Biff8::Continue; ++k)
+                    replacements.insert(k, {});
         }
         if (old.Type == Biff8::LabelSst)
             strings.CountReferences(-1);

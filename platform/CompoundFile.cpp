@@ -83,6 +83,7 @@ TCompoundFile::TCompoundFile(const QByteArray &image)
 
     FDirectoryChain = Chain(GetU32(FImage, 0x30), FFat, FSectorCount, "directory");
     ReadEntries();
+    WalkTree();
     FMiniFatChain = Chain(GetU32(FImage, 0x3C), FFat, FSectorCount, "mini FAT");
     const QByteArray miniFat = ReadChain(FMiniFatChain);
     for (qsizetype at = 0; at + 4 <= miniFat.size(); at += 4)
@@ -135,7 +136,12 @@ void TCompoundFile::ReadEntries()
         TEntry entry;
         entry.Type = GetU8(directory, at + 0x42);
         const quint16 nameBytes = GetU16(directory, at + 0x40);
-        if (entry.Type != 0 && nameBytes >= 2 && nameBytes <= 64 && nameBytes % 2 == 0)
+        // A free entry may hold anything; one in use has a name of at most
+        // 31 characters and its terminating zero, in UTF-16.
+        if (entry.Type != 0 && (nameBytes > 64 || nameBytes % 2 != 0))
+            ThrowDamagedWorkbook(QStringLiteral("bad name length in directory entry %1")
+                                     .arg(at / EntrySize));
+        if (entry.Type != 0 && nameBytes >= 2)
             entry.Name = QString::fromUtf16(
                 reinterpret_cast<const char16_t *>(directory.constData() + at),
                 nameBytes / 2 - 1);
@@ -150,26 +156,56 @@ void TCompoundFile::ReadEntries()
         ThrowDamagedWorkbook(QStringLiteral("no root storage"));
 }
 
-// The entries under the root storage form a tree through their left and
-// right siblings; it is walked with a guard against loops.
-int TCompoundFile::FindStream(const QString &name) const
+// The entries under a storage form a tree through their left and right
+// siblings, each entry with a child tree of its own; the whole directory is
+// walked once, with a guard against loops and shared entries.
+void TCompoundFile::WalkTree()
 {
-    QList<quint32> pending{FEntries.first().Child};
-    QSet<quint32> seen;
+    QList<bool> seen(FEntries.size(), false);
+    seen[0] = true;
+    QList<QPair<quint32, bool>> pending{{FEntries.first().Child, true}};  // id, under the root
     while (!pending.isEmpty()) {
-        const quint32 id = pending.takeLast();
+        const auto [id, top] = pending.takeLast();
         if (id == NoEntry)
             continue;
-        if (id >= quint32(FEntries.size()) || seen.contains(id))
+        if (id >= quint32(FEntries.size()) || seen[id])
             ThrowDamagedWorkbook(QStringLiteral("broken directory tree"));
-        seen.insert(id);
+        seen[id] = true;
         const TEntry &entry = FEntries[id];
-        if (entry.Type == 2 && entry.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(id);
-        pending.append(entry.Left);
-        pending.append(entry.Right);
+        if (top)
+            FTopLevel.append(id);
+        pending.append({entry.Left, top});
+        pending.append({entry.Right, top});
+        if (entry.Type == 1 || entry.Type == 5)
+            pending.append({entry.Child, false});
     }
-    return -1;
+    for (qsizetype id = 1; id < FEntries.size(); ++id)
+        if (!seen[id] && FEntries[id].Type != 0)
+            FUnlinked.append(quint32(id));
+}
+
+// A stream directly under the root. Two streams of that name, or one under
+// the root and another in use but linked nowhere, leave it unclear which one
+// is meant: the file is refused.
+int TCompoundFile::FindStream(const QString &name) const
+{
+    const auto named = [&](quint32 id) {
+        return FEntries[id].Type == 2 && FEntries[id].Name.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    int found = -1;
+    int count = 0;
+    for (quint32 id : FTopLevel) {
+        if (named(id)) {
+            found = int(id);
+            ++count;
+        }
+    }
+    if (found >= 0)
+        for (quint32 id : FUnlinked)
+            count += named(id) ? 1 : 0;
+    if (count > 1)
+        ThrowDamagedWorkbook(QStringLiteral("%1 %2 streams").arg(count).arg(name));
+    return found;
 }
 
 bool TCompoundFile::HasStream(const QString &name) const

@@ -19,7 +19,8 @@ public:
     static bool HasSignature(const QByteArray &bytes);
 
     // Streams directly under the root storage; names compare without regard
-    // to letter case, as the format asks.
+    // to letter case, as the format asks. Two streams of the name (or one and
+    // another in use but linked nowhere in the directory) are damage.
     bool HasStream(const QString &name) const;
     QByteArray ReadStream(const QString &name) const;
 
@@ -48,6 +49,7 @@ private:
     QByteArray ReadChain(const QList<quint32> &chain) const;
     int FindStream(const QString &name) const;
     void ReadEntries();
+    void WalkTree();
 
     QByteArray FImage;  // whole sectors: a cut last sector is filled with zeros
     quint32 FSectorShift = 9;
@@ -62,4 +64,6 @@ private:
     QList<quint32> FMiniStreamChain;
     QByteArray FMiniStream;
     QList<TEntry> FEntries;
+    QList<quint32> FTopLevel;  // entries directly under the root
+    QList<quint32> FUnlinked;  // entries in use that no storage links
 };

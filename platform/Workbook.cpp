@@ -1,20 +1,20 @@
 #include "platform/Workbook.h"
 
-#include "platform/Biff8FormulaResults.h"
+#include "platform/Biff8Cells.h"
 #include "platform/Biff8Records.h"
 #include "platform/Biff8SharedStrings.h"
 #include "platform/Biff8Writer.h"
 #include "platform/CompoundFile.h"
 #include "platform/LittleEndian.h"
+#include "platform/PlatformLog.h"
 #include "platform/WorkbookNumber.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <freexl.h>
-
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -35,42 +35,6 @@ constexpr int MaxCellLength = 32767;
                                            "earlier; only Excel 97-2003 workbooks can be read."));
     }
     throw EWorkbook(QStringLiteral("The file is not an Excel workbook."));
-}
-
-// libfreexl misreads a shared string whose characters spread over more than
-// two records, and reads past its buffer doing so: such a workbook is refused
-// before libfreexl sees it. The table is checked for damage on the way.
-void CheckSharedStrings(const TBiff8Stream &stream)
-{
-    for (int i = 1; i < stream.GlobalsEofIndex; ++i) {
-        if (stream.Records[i].Type != Biff8::Sst)
-            continue;
-        if (TBiff8SharedStrings::Parse(stream.Records, i).MostRecordsPerString()
-            > TBiff8SharedStrings::MaxRecordsPerString)
-            throw EWorkbook(QStringLiteral("The workbook holds a cell text too long to be read "
-                                           "(more than about 8000 characters)."));
-        return;
-    }
-}
-
-// The cell as text: numbers as a spreadsheet shows them, dates and times as
-// libfreexl gives them (2017-01-02, 2017-01-02 13:30:00, 13:30:00).
-QString CellText(const FreeXL_CellValue &cell)
-{
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return FormatWorkbookNumber(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-    default:
-        return QString();
-    }
 }
 
 // A file without any write permission counts as read-only even for a user
@@ -107,17 +71,102 @@ QString TWorkbookTable::Field(int row, const QString &column) const
     return Text(row, column);
 }
 
-void TWorkbook::TReaderClose::operator()(const void *handle) const
+// What the reader knows of one workbook stream: its records, shared
+// strings, number formats and worksheets.
+struct TWorkbook::TBook
 {
-    if (handle)
-        freexl_close(handle);
+    struct TSheet
+    {
+        QString TableName;
+        int StreamIndex = 0;  // in Stream.Sheets
+    };
+
+    // The cells of one sheet as read, or the message of the error reading them.
+    struct TSheetCells
+    {
+        QList<QStringList> Cells;
+        QString Error;
+
+        bool operator==(const TSheetCells &) const = default;
+    };
+
+    TBiff8Stream Stream;
+    std::optional<TBiff8SharedStrings> Strings;
+    TBiff8NumberFormats Formats;
+    QList<TSheet> Sheets;
+
+    static std::shared_ptr<TBook> Parse(const QByteArray &workbookStream);
+    int SheetIndex(const QString &tableName) const;
+    QList<QStringList> Cells(int sheet) const;
+    TSheetCells TryCells(int sheet) const;
+    TWorkbookTable Table(int sheet) const;
+};
+
+std::shared_ptr<TWorkbook::TBook> TWorkbook::TBook::Parse(const QByteArray &workbookStream)
+{
+    auto book = std::make_shared<TBook>();
+    book->Stream = TBiff8Stream::Parse(workbookStream);
+    const TBiff8Stream &stream = book->Stream;
+    for (int i = 1; i < stream.GlobalsEofIndex; ++i) {
+        if (stream.Records[i].Type != Biff8::Sst)
+            continue;
+        book->Strings = TBiff8SharedStrings::Parse(stream.Records, i);
+        // No lesson text comes near it, and the writer keeps every text it
+        // adds within two records.
+        if (book->Strings->MostRecordsPerString() > TBiff8SharedStrings::MaxRecordsPerString)
+            throw EWorkbook(QStringLiteral("The workbook holds a cell text too long to be read "
+                                           "(more than about 8000 characters)."));
+        break;
+    }
+    book->Formats = TBiff8NumberFormats::Parse(stream);
+    for (qsizetype i = 0; i < stream.Sheets.size(); ++i)
+        if (stream.Sheets[i].Kind == 0)  // charts, macro sheets and modules hold no table
+            book->Sheets.append({TableName(stream.Sheets[i].Name), int(i)});
+    return book;
+}
+
+int TWorkbook::TBook::SheetIndex(const QString &tableName) const
+{
+    for (qsizetype i = 0; i < Sheets.size(); ++i)
+        if (Sheets[i].TableName.compare(tableName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    throw EWorkbook(QStringLiteral("The workbook has no sheet %1.").arg(tableName));
+}
+
+QList<QStringList> TWorkbook::TBook::Cells(int sheet) const
+{
+    return ReadBiff8Cells(Stream, Stream.Sheets[Sheets[sheet].StreamIndex],
+                          Strings ? &*Strings : nullptr, Formats);
+}
+
+TWorkbook::TBook::TSheetCells TWorkbook::TBook::TryCells(int sheet) const
+{
+    try {
+        return {Cells(sheet), QString()};
+    } catch (const EWorkbook &error) {
+        return {{}, error.Message()};
+    }
+}
+
+TWorkbookTable TWorkbook::TBook::Table(int sheet) const
+{
+    QList<QStringList> cells = Cells(sheet);
+    TWorkbookTable table;
+    table.Name = Sheets[sheet].TableName;
+    if (!cells.isEmpty())
+        table.Columns = cells.takeFirst();
+    if (std::all_of(table.Columns.cbegin(), table.Columns.cend(),
+                    [](const QString &name) { return name.isEmpty(); }))
+        throw EWorkbook(QStringLiteral("The sheet has no header row: its first row must hold "
+                                       "the column names."));
+    table.Rows = std::move(cells);
+    return table;
 }
 
 TWorkbook::TWorkbook(const QString &path)
     : FPath(path)
 {
-    TBiff8Stream stream;
-    Load(stream);
+    FBook = Load(FPath).second;
 }
 
 TWorkbook::~TWorkbook() = default;
@@ -129,21 +178,9 @@ QString TWorkbook::TableName(const QString &sheetName)
     return sheetName + QLatin1Char('$');
 }
 
-// Reads and checks the whole file, then opens it for reading cells.
-TCompoundFile TWorkbook::Load(TBiff8Stream &stream)
+// The workbook stream of a compound file.
+std::shared_ptr<TWorkbook::TBook> TWorkbook::ParseCompound(const TCompoundFile &compound)
 {
-    FReader.reset();
-    FSheets.clear();
-    const QFileInfo info(FPath);
-    if (!info.exists())
-        throw EWorkbook(QStringLiteral("The file does not exist."));
-    QFile file(FPath);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        throw EWorkbook(QStringLiteral("The file cannot be read."));
-    const QByteArray head = file.peek(16);
-    if (!TCompoundFile::HasSignature(head))
-        ThrowNotBiff8(head);  // without reading the rest of what may be a large file
-    TCompoundFile compound(file.readAll());
     if (!compound.HasStream(WorkbookStream)) {
         if (compound.HasStream(QStringLiteral("Book")))
             throw EWorkbook(QStringLiteral("The workbook was saved in the Excel 5.0/95 format; "
@@ -153,92 +190,37 @@ TCompoundFile TWorkbook::Load(TBiff8Stream &stream)
                                            "only Excel 97-2003 workbooks (.xls) can be read."));
         throw EWorkbook(QStringLiteral("The file is not an Excel workbook."));
     }
-    stream = TBiff8Stream::Parse(compound.ReadStream(WorkbookStream));
-    CheckSharedStrings(stream);
+    return TBook::Parse(compound.ReadStream(WorkbookStream));
+}
 
-    const void *handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(FPath).constData(), &handle);
-    std::unique_ptr<const void, TReaderClose> reader(handle);
-    if (opened != FREEXL_OK)
-        ThrowDamagedWorkbook(QStringLiteral("reader error %1").arg(opened));
-    unsigned int count = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    QStringList readerNames;
-    for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
-        const char *name = nullptr;
-        freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name);
-        readerNames.append(name ? QString::fromUtf8(name) : QString());
-    }
-    QList<TSheet> sheets;
-    for (qsizetype i = 0; i < stream.Sheets.size(); ++i) {
-        const TBiff8Sheet &sheet = stream.Sheets[i];
-        if (sheet.Kind != 0)
-            continue;  // charts, macro sheets and modules hold no table
-        const qsizetype readerIndex = readerNames.indexOf(sheet.Name);
-        if (readerIndex < 0)
-            ThrowDamagedWorkbook(QStringLiteral("sheet \"%1\" cannot be read").arg(sheet.Name));
-        sheets.append({TableName(sheet.Name), int(i), static_cast<unsigned short>(readerIndex),
-                       Biff8FormulaResults(stream, sheet)});
-    }
-    FSheets = sheets;
-    FReader = std::move(reader);
-    return compound;
+// Reads and checks the whole file.
+std::pair<TCompoundFile, std::shared_ptr<const TWorkbook::TBook>> TWorkbook::Load(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw EWorkbook(QStringLiteral("The file does not exist."));
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        throw EWorkbook(QStringLiteral("The file cannot be read."));
+    const QByteArray head = file.peek(16);
+    if (!TCompoundFile::HasSignature(head))
+        ThrowNotBiff8(head);  // without reading the rest of what may be a large file
+    TCompoundFile compound(file.readAll());
+    std::shared_ptr<const TBook> book = ParseCompound(compound);
+    return {std::move(compound), std::move(book)};
 }
 
 QStringList TWorkbook::TableNames() const
 {
     QStringList names;
-    for (const TSheet &sheet : FSheets)
+    for (const TBook::TSheet &sheet : FBook->Sheets)
         names.append(sheet.TableName);
     return names;
 }
 
-const TWorkbook::TSheet &TWorkbook::FindSheet(const QString &tableName) const
-{
-    for (const TSheet &sheet : FSheets)
-        if (sheet.TableName.compare(tableName, Qt::CaseInsensitive) == 0)
-            return sheet;
-    throw EWorkbook(QStringLiteral("The workbook has no sheet %1.").arg(tableName));
-}
-
-QStringList TWorkbook::ReadRow(const TSheet &sheet, unsigned int row, unsigned short columns) const
-{
-    QStringList texts;
-    texts.reserve(columns);
-    for (unsigned short column = 0; column < columns; ++column) {
-        FreeXL_CellValue cell;
-        if (freexl_get_cell_value(FReader.get(), row, column, &cell) != FREEXL_OK)
-            ThrowDamagedWorkbook(QStringLiteral("cell in row %1 cannot be read").arg(row + 1));
-        if (cell.type == FREEXL_CELL_NULL && !sheet.FormulaResults.isEmpty())
-            texts.append(sheet.FormulaResults.value(row << 16 | column));
-        else
-            texts.append(CellText(cell));
-    }
-    return texts;
-}
-
 TWorkbookTable TWorkbook::ReadTable(const QString &tableName) const
 {
-    const TSheet &sheet = FindSheet(tableName);
-    if (!FReader)
-        throw EWorkbook(QStringLiteral("The workbook is not open."));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(FReader.get(), sheet.ReaderIndex) != FREEXL_OK
-        || freexl_worksheet_dimensions(FReader.get(), &rows, &columns) != FREEXL_OK)
-        ThrowDamagedWorkbook(QStringLiteral("sheet %1 cannot be read").arg(sheet.TableName));
-    TWorkbookTable table;
-    table.Name = sheet.TableName;
-    if (rows > 0)
-        table.Columns = ReadRow(sheet, 0, columns);
-    if (std::all_of(table.Columns.cbegin(), table.Columns.cend(),
-                    [](const QString &name) { return name.isEmpty(); }))
-        throw EWorkbook(QStringLiteral("The sheet has no header row: its first row must hold "
-                                       "the column names."));
-    table.Rows.reserve(qsizetype(rows) - 1);
-    for (unsigned int row = 1; row < rows; ++row)
-        table.Rows.append(ReadRow(sheet, row, columns));
-    return table;
+    return FBook->Table(FBook->SheetIndex(tableName));
 }
 
 int TWorkbook::UpdateRows(const QString &tableName, const QList<TWorkbookCellChange> &changes)
@@ -249,10 +231,12 @@ int TWorkbook::UpdateRows(const QString &tableName, const QList<TWorkbookCellCha
     if (!IsWritable(FPath))
         throw EWorkbook(QStringLiteral("The workbook is read-only; it was not changed."));
 
-    // The rows are matched on the file as it is now.
-    TBiff8Stream stream;
-    const TCompoundFile compound = Load(stream);
-    const TWorkbookTable table = ReadTable(tableName);
+    // The rows are matched on the file as it is now, which this object reads
+    // from here on, whatever becomes of the update.
+    auto [compound, book] = Load(FPath);
+    FBook = book;
+    const int sheet = book->SheetIndex(tableName);
+    const TWorkbookTable table = book->Table(sheet);
     QList<int> columns;
     for (const TWorkbookCellChange &change : changes) {
         columns.append(table.ColumnIndex(change.Column));
@@ -277,10 +261,39 @@ int TWorkbook::UpdateRows(const QString &tableName, const QList<TWorkbookCellCha
         return matched;
 
     const QByteArray image = compound.ReplaceStream(
-        WorkbookStream, RewriteBiff8Cells(stream, FindSheet(tableName).StreamIndex, cells));
+        WorkbookStream, RewriteBiff8Cells(book->Stream, book->Sheets[sheet].StreamIndex, cells,
+                                          book->Formats.DateFormats()));
+    const std::shared_ptr<const TBook> written = CheckRewritten(*book, sheet, cells, image);
     QSaveFile file(FPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
         throw EWorkbook(QStringLiteral("The workbook could not be saved: %1").arg(file.errorString()));
-    Load(stream);
+    FBook = written;
     return matched;
+}
+
+// The new file image read by the same reader: the changed cells must show
+// their new texts, and every other cell of every sheet must read as before.
+std::shared_ptr<const TWorkbook::TBook> TWorkbook::CheckRewritten(
+    const TBook &before, int sheet, const QList<TBiff8CellChange> &cells, const QByteArray &image)
+{
+    std::shared_ptr<const TBook> after;
+    bool same = false;
+    try {
+        after = ParseCompound(TCompoundFile(image));
+        same = after->Sheets.size() == before.Sheets.size();
+        for (qsizetype i = 0; i < before.Sheets.size() && same; ++i) {
+            TBook::TSheetCells expected = before.TryCells(int(i));
+            if (i == sheet)
+                for (const TBiff8CellChange &cell : cells)
+                    expected.Cells[cell.Row][cell.Column] = cell.Text;
+            same = after->Sheets[i].TableName == before.Sheets[i].TableName
+                && after->TryCells(int(i)) == expected;
+        }
+    } catch (const EWorkbook &error) {
+        qCWarning(lcPlatform) << "the rewritten workbook cannot be read:" << error.Message();
+    }
+    if (!same)
+        throw EWorkbook(QStringLiteral("The changed workbook did not read back as it should; "
+                                       "the workbook was not changed."));
+    return after;
 }

@@ -8,9 +8,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
-class TBiff8Stream;
 class TCompoundFile;
+struct TBiff8CellChange;
 
 // The rows of one sheet: the first row gives the column names, every cell
 // is read as its text (numbers as a spreadsheet shows them: "12", "1.5";
@@ -40,13 +41,15 @@ struct TWorkbookCellChange
 };
 
 // An Excel 97-2003 workbook (".xls", BIFF8) seen as tables, one per
-// worksheet. Reading goes through libfreexl (formula cells, which it reads as
-// empty, give the result saved with them); the one kind of change, new texts
-// for the cells of matching rows, is written by our own BIFF8 writer.
+// worksheet. One reader of our own reads the compound file, the workbook
+// stream and its cells (formula cells give the result saved with them; dates
+// and times as 2017-01-02, 2017-01-02 13:30:00, 13:30:00); the one kind of
+// change, new texts for the cells of matching rows, is written by our own
+// BIFF8 writer and read back by the same reader before it is saved.
 // Every failure is an EWorkbook: a missing file, a file that is not such a
 // workbook (an .xlsx, an older Excel format, anything else), an encrypted or
 // damaged one, a sheet without a header row. A failure leaves the file as it
-// was.
+// was, and the object reads what the file holds.
 class TWorkbook
 {
 public:
@@ -59,11 +62,13 @@ public:
 
     // The worksheets in the workbook's order, each named by TableName().
     QStringList TableNames() const;
-    // The rows of a table named by TableNames() (letter case ignored).
+    // The rows of a table named by TableNames() (letter case ignored). The
+    // table is as wide and as long as the cells the sheet really holds.
     TWorkbookTable ReadTable(const QString &tableName) const;
     // Gives the cells of every row that matches all changes (cell text equal
-    // to OldText, exactly) their NewText, saves the workbook through a
-    // temporary file and a rename, and returns the number of matching rows.
+    // to OldText, exactly) their NewText, checks that the new workbook reads
+    // back with those texts and every other cell as before, saves it through
+    // a temporary file and a rename, and returns the number of matching rows.
     // Nothing is written when no row matches. A read-only file, a column the
     // sheet lacks or a cell that cannot be rewritten is an EWorkbook and the
     // file stays as it was.
@@ -73,23 +78,14 @@ public:
     static QString TableName(const QString &sheetName);
 
 private:
-    struct TSheet
-    {
-        QString TableName;
-        int StreamIndex = 0;           // in TBiff8Stream::Sheets
-        unsigned short ReaderIndex = 0;  // libfreexl's worksheet number
-        QHash<quint32, QString> FormulaResults;  // row << 16 | column: text
-    };
-    struct TReaderClose
-    {
-        void operator()(const void *handle) const;
-    };
+    struct TBook;
 
-    TCompoundFile Load(TBiff8Stream &stream);
-    const TSheet &FindSheet(const QString &tableName) const;
-    QStringList ReadRow(const TSheet &sheet, unsigned int row, unsigned short columns) const;
+    static std::pair<TCompoundFile, std::shared_ptr<const TBook>> Load(const QString &path);
+    static std::shared_ptr<TBook> ParseCompound(const TCompoundFile &compound);
+    static std::shared_ptr<const TBook> CheckRewritten(const TBook &before, int sheet,
+                                                       const QList<TBiff8CellChange> &cells,
+                                                       const QByteArray &image);
 
     QString FPath;
-    QList<TSheet> FSheets;
-    std::unique_ptr<const void, TReaderClose> FReader;
+    std::shared_ptr<const TBook> FBook;
 };

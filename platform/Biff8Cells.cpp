@@ -1,0 +1,308 @@
+#include "platform/Biff8Cells.h"
+
+#include "platform/Biff8FormulaResults.h"
+#include "platform/Biff8Segments.h"
+#include "platform/Biff8SharedStrings.h"
+#include "platform/LittleEndian.h"
+#include "platform/WorkbookError.h"
+#include "platform/WorkbookNumber.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using EKind = TBiff8NumberFormats::EKind;
+
+constexpr int MaxColumns = 256;
+constexpr double FirstSerialPast9999 = 2958466.0;  // 10000-01-01 in the 1900 system
+constexpr qint64 SecondsPerDay = 86400;
+
+// The built-in number formats that show dates and times.
+EKind BuiltInKind(quint16 format)
+{
+    switch (format) {
+    case 14: case 15: case 16: case 17:
+        return EKind::Date;
+    case 18: case 19: case 20: case 21: case 45: case 46: case 47:
+        return EKind::Time;
+    case 22:
+        return EKind::DateTime;
+    default:
+        return EKind::Number;
+    }
+}
+
+double DoubleAt(const QByteArray &data, qint64 at)
+{
+    const quint64 raw = GetU64(data, at);
+    double value = 0;
+    std::memcpy(&value, &raw, sizeof value);
+    return value;
+}
+
+// An RK value: a 30-bit integer or the upper 30 bits of a double, either
+// possibly to be divided by 100.
+double RkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 raw = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &raw, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100.0 : value;
+}
+
+QString PlainNumber(double value)
+{
+    return std::isfinite(value) ? FormatWorkbookNumber(value) : QString();
+}
+
+QString TwoDigits(qint64 value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+// Day `day` of the date system. In the 1900 system day 1 is 1900-01-01 and
+// day 60 the 29 February 1900 that never was (kept, as spreadsheets keep it);
+// day 0 shows as 1900-01-01.
+QString DayText(qint64 day, bool date1904)
+{
+    if (!date1904 && day == 60)
+        return QStringLiteral("1900-02-29");
+    QDate date;
+    if (date1904)
+        date = QDate(1904, 1, 1).addDays(day);
+    else if (day < 60)
+        date = QDate(1899, 12, 31).addDays(qMax<qint64>(day, 1));
+    else
+        date = QDate(1899, 12, 30).addDays(day);
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Where a cell record puts its cells: row, first and last column. False for
+// records that are not cells; a cell record too short for its fields or
+// past the last column is damage.
+bool CellSpan(const TBiff8Record &record, quint16 *row, quint16 *first, quint16 *last)
+{
+    int minimum = 0;
+    switch (record.Type) {
+    case Biff8::Blank: minimum = 6; break;
+    case Biff8::BoolErr: minimum = 8; break;
+    case Biff8::Label: case Biff8::RString: minimum = 9; break;
+    case Biff8::LabelSst: case Biff8::Rk: minimum = 10; break;
+    case Biff8::Number: minimum = 14; break;
+    case Biff8::Formula: minimum = 20; break;
+    case Biff8::MulBlank: minimum = 8; break;
+    case Biff8::MulRk: minimum = 12; break;
+    default:
+        return false;
+    }
+    const QByteArray &data = record.Data;
+    if (data.size() < minimum)
+        ThrowDamagedWorkbook(QStringLiteral("short cell record at %1").arg(record.Offset));
+    *row = GetU16(data, 0);
+    *first = *last = GetU16(data, 2);
+    if (record.Type == Biff8::MulRk || record.Type == Biff8::MulBlank) {
+        // The count of cells comes from the record's length; the last
+        // column written at its end must agree.
+        const int width = record.Type == Biff8::MulRk ? 6 : 2;
+        const qsizetype cells = (data.size() - 6) / width;
+        if ((data.size() - 6) % width != 0 || GetU16(data, data.size() - 2) != *first + cells - 1)
+            ThrowDamagedWorkbook(QStringLiteral("malformed cell record at %1").arg(record.Offset));
+        *last = quint16(*first + cells - 1);
+    }
+    if (*last >= MaxColumns)
+        ThrowDamagedWorkbook(QStringLiteral("cell past the last column at %1").arg(record.Offset));
+    return true;
+}
+
+} // namespace
+
+TBiff8NumberFormats TBiff8NumberFormats::Parse(const TBiff8Stream &stream)
+{
+    TBiff8NumberFormats formats;
+    QHash<quint16, EKind> custom;
+    QList<quint16> xfFormats;
+    for (int i = 1; i < stream.GlobalsEofIndex; ++i) {
+        const TBiff8Record &record = stream.Records[i];
+        const QByteArray &data = record.Data;
+        switch (record.Type) {
+        case Biff8::DateMode:
+            if (data.size() < 2)
+                ThrowDamagedWorkbook(QStringLiteral("short date system record"));
+            formats.FDate1904 = GetU16(data, 0) != 0;
+            break;
+        case Biff8::Xf:
+            if (data.size() < 4)
+                ThrowDamagedWorkbook(QStringLiteral("short cell format record"));
+            xfFormats.append(GetU16(data, 2));
+            break;
+        case Biff8::Format: {
+            if (data.size() < 2)
+                ThrowDamagedWorkbook(QStringLiteral("short number format record"));
+            const quint16 index = GetU16(data, 0);
+            if (!custom.contains(index))
+                custom.insert(index, KindOfFormat(ReadBiff8Text(stream, i, 2)));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    formats.FXfKinds.reserve(xfFormats.size());
+    for (quint16 format : std::as_const(xfFormats)) {
+        const EKind builtIn = BuiltInKind(format);
+        formats.FXfKinds.append(builtIn != EKind::Number ? builtIn : custom.value(format, EKind::Number));
+    }
+    return formats;
+}
+
+TBiff8NumberFormats::EKind TBiff8NumberFormats::KindOfFormat(const QString &format)
+{
+    int y = 0, m = 0, d = 0, h = 0, s = 0;
+    const auto count = [&](QChar c) {
+        switch (c.toLower().unicode()) {
+        case 'y': ++y; break;
+        case 'm': ++m; break;
+        case 'd': ++d; break;
+        case 'h': ++h; break;
+        case 's': ++s; break;
+        default: break;
+        }
+    };
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = format.indexOf(QLatin1Char('"'), i + 1);
+            i = end < 0 ? format.size() : end;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;  // the next character is shown as it is, or only takes room
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = format.indexOf(QLatin1Char(']'), i + 1);
+            const QString inside = format.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
+            // [h], [mm], [ss]: elapsed time; anything else a colour or locale
+            if (!inside.isEmpty() && inside.count(inside[0]) == inside.size()
+                && QStringLiteral("hms").contains(inside[0]))
+                for (QChar letter : inside)
+                    count(letter);
+            i = end < 0 ? format.size() : end;
+        } else {
+            count(c);
+        }
+    }
+    if (y && m && d && h)
+        return EKind::DateTime;
+    if ((y && m) || (m && d))
+        return EKind::Date;
+    if ((h && m) || (m && s))
+        return EKind::Time;
+    return EKind::Number;
+}
+
+TBiff8NumberFormats::EKind TBiff8NumberFormats::Kind(quint16 xf) const
+{
+    return xf < FXfKinds.size() ? FXfKinds[xf] : EKind::Number;
+}
+
+QSet<quint16> TBiff8NumberFormats::DateFormats() const
+{
+    QSet<quint16> dates;
+    for (qsizetype xf = 0; xf < FXfKinds.size(); ++xf)
+        if (FXfKinds[xf] != EKind::Number)
+            dates.insert(quint16(xf));
+    return dates;
+}
+
+QString TBiff8NumberFormats::Text(double value, quint16 xf) const
+{
+    const EKind kind = Kind(xf);
+    // Numbers no date can show (negative, past the year 9999) stay numbers.
+    if (kind == EKind::Number || !std::isfinite(value) || value < 0 || value >= FirstSerialPast9999)
+        return PlainNumber(value);
+    if (kind == EKind::Date)
+        return DayText(qint64(std::floor(value)), FDate1904);
+    const qint64 seconds = std::llround(value * double(SecondsPerDay));
+    const qint64 inDay = seconds % SecondsPerDay;
+    const QString time = TwoDigits(inDay / 3600) + QLatin1Char(':') + TwoDigits(inDay / 60 % 60)
+        + QLatin1Char(':') + TwoDigits(inDay % 60);
+    if (kind == EKind::Time)
+        return time;
+    return DayText(seconds / SecondsPerDay, FDate1904) + QLatin1Char(' ') + time;
+}
+
+QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
+                                  const TBiff8SharedStrings *strings,
+                                  const TBiff8NumberFormats &formats)
+{
+    const QList<TBiff8Record> &records = stream.Records;
+    // Cells of charts embedded in the sheet (nested substreams) are not the
+    // sheet's; the first pass finds how far the cells reach.
+    const auto forEachCell = [&](const auto &visit) {
+        int depth = 0;
+        for (int i = sheet.BofIndex; i <= sheet.EofIndex; ++i) {
+            const TBiff8Record &record = records[i];
+            if (record.Type == Biff8::Bof)
+                ++depth;
+            else if (record.Type == Biff8::Eof)
+                --depth;
+            quint16 row = 0, first = 0, last = 0;
+            if (depth == 1 && CellSpan(record, &row, &first, &last))
+                visit(i, record, row, first, last);
+        }
+    };
+    int rowCount = 0;
+    int columnCount = 0;
+    forEachCell([&](int, const TBiff8Record &, quint16 row, quint16, quint16 last) {
+        rowCount = qMax(rowCount, row + 1);
+        columnCount = qMax(columnCount, last + 1);
+    });
+
+    QList<QStringList> rows(rowCount, QStringList(columnCount));
+    forEachCell([&](int i, const TBiff8Record &record, quint16 row, quint16 first, quint16 last) {
+        const QByteArray &data = record.Data;
+        QStringList &cells = rows[row];
+        switch (record.Type) {
+        case Biff8::LabelSst: {
+            const quint32 index = GetU32(data, 6);
+            if (!strings || index >= strings->Count())
+                ThrowDamagedWorkbook(QStringLiteral("no shared string %1").arg(index));
+            cells[first] = strings->Text(index);
+            break;
+        }
+        case Biff8::Label:
+        case Biff8::RString:
+            cells[first] = ReadBiff8Text(stream, i, 6);
+            break;
+        case Biff8::Number:
+            cells[first] = formats.Text(DoubleAt(data, 6), GetU16(data, 4));
+            break;
+        case Biff8::Rk:
+            cells[first] = formats.Text(RkValue(GetU32(data, 6)), GetU16(data, 4));
+            break;
+        case Biff8::MulRk:
+            for (int column = first; column <= last; ++column) {
+                const qint64 at = 4 + 6 * qint64(column - first);
+                cells[column] = formats.Text(RkValue(GetU32(data, at + 2)), GetU16(data, at));
+            }
+            break;
+        case Biff8::BoolErr:  // an error shows as an empty text
+            cells[first] = GetU8(data, 7) ? QString()
+                                          : GetU8(data, 6) ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        case Biff8::Formula:
+            cells[first] = Biff8FormulaResult(stream, i, sheet.EofIndex);
+            break;
+        default:  // BLANK, MULBLANK
+            for (int column = first; column <= last; ++column)
+                cells[column] = QString();
+            break;
+        }
+    });
+    return rows;
+}
