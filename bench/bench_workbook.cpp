@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         });
         const TWorkbook open(source);
         const double readOnly = MedianMs([] {}, [&] { rowsRead = int(open.ReadTable("Words$").Rows.size()); });
-        std::printf("read every row (%d): open + read %.1f ms, read alone %.1f ms (target < 200 ms)\n",
+        std::printf("read every row (%d): open + read %.1f ms, read alone %.1f ms (target < 50 ms)\n",
                     rowsRead, openAndRead, readOnly);
 
         const QString copy = dir.filePath("copy.xls");
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
                 changed = book.UpdateRows("Words$", {{"word", "word 5005", "DELETED - word 5005"},
                                                      {"delete", "1", "2"}});
             });
-        std::printf("update one row (%d changed): open + update %.1f ms (target < 150 ms)\n",
+        std::printf("update one row (%d changed): open + update %.1f ms (target < 150 ms, the check before saving included)\n",
                     changed, update);
     } catch (const EWorkbook &error) {
         std::fprintf(stderr, "%s\n", error.what());

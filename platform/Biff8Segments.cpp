@@ -40,8 +40,21 @@ void TBiff8SegmentReader::Skip(qint64 count)
     }
 }
 
+quint8 TBiff8SegmentReader::U8()
+{
+    SkipEmpty();
+    if (FAt < FSegments[FSegment].size())
+        return GetU8(FSegments[FSegment], FAt++);
+    return GetU8(Bytes(1), 0);
+}
+
 quint16 TBiff8SegmentReader::U16()
 {
+    SkipEmpty();
+    if (Fits(FSegments[FSegment], FAt, 2)) {
+        FAt += 2;
+        return GetU16(FSegments[FSegment], FAt - 2);
+    }
     return GetU16(Bytes(2), 0);
 }
 
@@ -92,7 +105,7 @@ QString ReadBiff8Text(const TBiff8Stream &stream, int index, qint64 at)
         segments.append(stream.Records[i].Data);
     TBiff8SegmentReader reader(segments, 0, at);
     const int count = reader.U16();
-    const quint8 flags = quint8(reader.Bytes(1).at(0));
+    const quint8 flags = reader.U8();
     if (flags & 0x08)
         reader.Skip(2);
     if (flags & 0x04)

@@ -23,6 +23,7 @@ public:
     void SkipEmpty();
     QByteArray Bytes(qint64 count);
     void Skip(qint64 count);
+    quint8 U8();
     quint16 U16();
     quint32 U32();
     QString Chars(int count, bool wide);

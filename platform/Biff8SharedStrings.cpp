@@ -34,17 +34,14 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &record
     for (quint32 n = 0; n < unique; ++n) {
         reader.SkipEmpty();
         table.FPlaces.append({reader.Segment(), reader.At()});
-        const QByteArray stringHead = reader.Bytes(3);
-        const int length = GetU16(stringHead, 0);
-        const quint8 flags = GetU8(stringHead, 2);
-        const int runs = (flags & 0x08) ? GetU16(reader.Bytes(2), 0) : 0;
-        const quint32 extra = (flags & 0x04) ? GetU32(reader.Bytes(4), 0) : 0;
+        const int length = reader.U16();
+        const quint8 flags = reader.U8();
+        const int runs = (flags & 0x08) ? reader.U16() : 0;
+        const quint32 extra = (flags & 0x04) ? reader.U32() : 0;
         const int firstSegment = reader.Segment();
         const QString text = reader.Chars(length, flags & 0x01);
         table.FMostRecordsPerString = qMax(table.FMostRecordsPerString, reader.Segment() - firstSegment + 1);
-        reader.Bytes(qint64(runs) * 4 + extra);  // formatting runs, phonetic data
-        if (!table.FLookup.contains(text))
-            table.FLookup.insert(text, quint32(table.FTexts.size()));
+        reader.Skip(qint64(runs) * 4 + extra);  // formatting runs, phonetic data
         table.FTexts.append(text);
     }
     // Bytes after the last string belong to no string: they are dropped, so
@@ -63,6 +60,9 @@ int TBiff8SharedStrings::Capacity(int segment) const
 
 quint32 TBiff8SharedStrings::Add(const QString &text)
 {
+    if (FLookup.isEmpty())  // made when first needed: reading needs none
+        for (qsizetype i = FTexts.size() - 1; i >= 0; --i)
+            FLookup.insert(FTexts[i], quint32(i));  // the first of equal texts wins
     const auto found = FLookup.constFind(text);
     if (found != FLookup.cend())
         return *found;

@@ -100,6 +100,7 @@ struct TWorkbook::TBook
     QList<QStringList> Cells(int sheet) const;
     TSheetCells TryCells(int sheet) const;
     TWorkbookTable Table(int sheet) const;
+    TWorkbookTable Table(int sheet, QList<QStringList> cells) const;
 };
 
 std::shared_ptr<TWorkbook::TBook> TWorkbook::TBook::Parse(const QByteArray &workbookStream)
@@ -150,7 +151,11 @@ TWorkbook::TBook::TSheetCells TWorkbook::TBook::TryCells(int sheet) const
 
 TWorkbookTable TWorkbook::TBook::Table(int sheet) const
 {
-    QList<QStringList> cells = Cells(sheet);
+    return Table(sheet, Cells(sheet));
+}
+
+TWorkbookTable TWorkbook::TBook::Table(int sheet, QList<QStringList> cells) const
+{
     TWorkbookTable table;
     table.Name = Sheets[sheet].TableName;
     if (!cells.isEmpty())
@@ -236,7 +241,8 @@ int TWorkbook::UpdateRows(const QString &tableName, const QList<TWorkbookCellCha
     auto [compound, book] = Load(FPath);
     FBook = book;
     const int sheet = book->SheetIndex(tableName);
-    const TWorkbookTable table = book->Table(sheet);
+    const QList<QStringList> grid = book->Cells(sheet);
+    const TWorkbookTable table = book->Table(sheet, grid);
     QList<int> columns;
     for (const TWorkbookCellChange &change : changes) {
         columns.append(table.ColumnIndex(change.Column));
@@ -263,7 +269,7 @@ int TWorkbook::UpdateRows(const QString &tableName, const QList<TWorkbookCellCha
     const QByteArray image = compound.ReplaceStream(
         WorkbookStream, RewriteBiff8Cells(book->Stream, book->Sheets[sheet].StreamIndex, cells,
                                           book->Formats.DateFormats()));
-    const std::shared_ptr<const TBook> written = CheckRewritten(*book, sheet, cells, image);
+    const std::shared_ptr<const TBook> written = CheckRewritten(*book, sheet, grid, cells, image);
     QSaveFile file(FPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
         throw EWorkbook(QStringLiteral("The workbook could not be saved: %1").arg(file.errorString()));
@@ -274,7 +280,8 @@ int TWorkbook::UpdateRows(const QString &tableName, const QList<TWorkbookCellCha
 // The new file image read by the same reader: the changed cells must show
 // their new texts, and every other cell of every sheet must read as before.
 std::shared_ptr<const TWorkbook::TBook> TWorkbook::CheckRewritten(
-    const TBook &before, int sheet, const QList<TBiff8CellChange> &cells, const QByteArray &image)
+    const TBook &before, int sheet, const QList<QStringList> &grid,
+    const QList<TBiff8CellChange> &cells, const QByteArray &image)
 {
     std::shared_ptr<const TBook> after;
     bool same = false;
@@ -282,10 +289,14 @@ std::shared_ptr<const TWorkbook::TBook> TWorkbook::CheckRewritten(
         after = ParseCompound(TCompoundFile(image));
         same = after->Sheets.size() == before.Sheets.size();
         for (qsizetype i = 0; i < before.Sheets.size() && same; ++i) {
-            TBook::TSheetCells expected = before.TryCells(int(i));
-            if (i == sheet)
+            TBook::TSheetCells expected;
+            if (i == sheet) {
+                expected.Cells = grid;
                 for (const TBiff8CellChange &cell : cells)
                     expected.Cells[cell.Row][cell.Column] = cell.Text;
+            } else {
+                expected = before.TryCells(int(i));
+            }
             same = after->Sheets[i].TableName == before.Sheets[i].TableName
                 && after->TryCells(int(i)) == expected;
         }

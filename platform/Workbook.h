@@ -83,6 +83,7 @@ private:
     static std::pair<TCompoundFile, std::shared_ptr<const TBook>> Load(const QString &path);
     static std::shared_ptr<TBook> ParseCompound(const TCompoundFile &compound);
     static std::shared_ptr<const TBook> CheckRewritten(const TBook &before, int sheet,
+                                                       const QList<QStringList> &grid,
                                                        const QList<TBiff8CellChange> &cells,
                                                        const QByteArray &image);
 

@@ -4,6 +4,7 @@
 // custom formats in both date systems.
 
 #include "platform/Workbook.h"
+#include "platform/WorkbookNumber.h"
 #include "support/FileBytes.h"
 #include "support/WorkbookBuilder.h"
 
@@ -54,6 +55,8 @@ class TestWorkbookCells : public QObject
 private slots:
     void cellText_data();
     void cellText();
+    void numberText_data();
+    void numberText();
 
 private:
     QTemporaryDir FDir;
@@ -139,6 +142,31 @@ void TestWorkbookCells::cellText()
     const TWorkbookTable table = TWorkbook(path).ReadTable("Cells$");
     QCOMPARE(table.Rows.size(), 1);
     QCOMPARE(table.Rows[0].value(0), text);
+}
+
+// Numbers as a spreadsheet's General format shows them (15 significant
+// digits), on the fast paths and the exact one (a tie to round).
+void TestWorkbookCells::numberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tenth") << 0.1 << "0.1";
+    QTest::newRow("third") << 1.0 / 3 << "0.333333333333333";
+    QTest::newRow("no exact binary form") << 2.675 << "2.675";
+    QTest::newRow("tie at the 15th digit") << 292412377032120.5 << "292412377032121";
+    QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("10^15") << 1e15 << "1E+15";
+    QTest::newRow("small") << 1e-5 << "1E-05";
+    QTest::newRow("negative") << -1234.5678 << "-1234.5678";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("large") << 1e100 << "1E+100";
+}
+
+void TestWorkbookCells::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(FormatWorkbookNumber(value), text);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookCells)
