@@ -7,7 +7,10 @@
 #include <QStringList>
 
 // The shared string table (SST record and its CONTINUE records) of a BIFF8
-// workbook. Parsed strings keep their bytes exactly; new strings are appended
+// workbook. A string may be split anywhere across the records, its head
+// (count, flags, count of runs) too; where its characters go on, the next
+// record begins with a byte giving their width. Parsed strings keep their
+// bytes exactly; new strings are appended
 // at the end, split over CONTINUE records as Excel does (the character array
 // goes on in the next record after one byte that repeats its width). Also
 // makes the EXTSST record, the index of string positions that goes with it.
@@ -22,8 +25,9 @@ public:
     int RecordCount() const { return FRecordCount; }  // SST and CONTINUE records parsed
     // The most records the characters of one parsed string spread over.
     int MostRecordsPerString() const { return FMostRecordsPerString; }
-    // A string spread over more records than this is refused: libfreexl
-    // misreads (and reads past its buffer for) longer ones.
+    // The most records a text may spread over: the writer keeps every text
+    // it adds within them, and the workbook reader refuses longer ones (no
+    // lesson text comes near 8000 characters).
     static constexpr int MaxRecordsPerString = 2;
     quint32 Count() const { return quint32(FTexts.size()); }
     const QString &Text(quint32 index) const { return FTexts[index]; }
