@@ -121,6 +121,9 @@ public:
     const int SheetNumber;
     const int SheetCount;
     const QString LessonName;
+    // The accent the import works in, read when the sheet starts.
+    const QString Accent = AccentOf(GetAccent());
+    const QString TempFolder = GetTempFolder();
     TWorkbookTable Table;
     // The columns the import reads, in lower case, with their first position.
     QHash<QString, int> Columns;
@@ -340,9 +343,9 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
         ++ExistingWordCount;
     }
 
-    ImportSounds(id, title);
-    RemoveIfPresent(GetTempFolder() + QString::number(ImportLesson.id) + u'_' + AccentOf(GetAccent())
-                    + QString::number(id) + QStringLiteral(".mp3"));
+    ImportSounds(id, title, sheet.Accent);
+    RemoveIfPresent(sheet.TempFolder + QString::number(ImportLesson.id) + u'_' + sheet.Accent + QString::number(id)
+                    + QStringLiteral(".mp3"));
 
     if (deletion == u"1") {
         // The deletion opens the sound stores on connections of its own: what this
@@ -379,9 +382,8 @@ TVorlaDatabase *TWorkbookImport::SoundStore(const QString &accent) const
     return accent == kUs ? ImportUsSoundDatabase : ImportUkSoundDatabase;
 }
 
-void TWorkbookImport::ImportSounds(qint32 id, const QString &title)
+void TWorkbookImport::ImportSounds(qint32 id, const QString &title, const QString &importAccent)
 {
-    const QString importAccent = AccentOf(GetAccent());
     for (const QString &accent : {kUs, kUk}) {
         TVorlaDatabase *store = SoundStore(accent);
         if (!store)
@@ -460,7 +462,7 @@ bool TWorkbookImport::FetchImportSound(const QString &title, qint32 id, const QS
         FView.ProcessEvents();
     };
     bool stored = false;
-    if (!DownloadWordSoundFile(FDownloader, EncodeServerParam(title), AccentOf(GetAccent()), download, limits)) {
+    if (!DownloadWordSoundFile(FDownloader, EncodeServerParam(title), AccentOf(accent), download, limits)) {
         Log(QStringLiteral("Lỗi - Không thể kết nối internet để tìm âm thanh cho: ") + title);
     } else if (QFileInfo::exists(download) && store) {
         try {

@@ -106,7 +106,7 @@ private:
 
     void Log(const QString &line);
     void ImportRow(TSheetRun &sheet, int index);
-    void ImportSounds(qint32 id, const QString &title);
+    void ImportSounds(qint32 id, const QString &title, const QString &importAccent);
     void FlagRowDeleted(TWorkbook &workbook, const QString &tableName, const QString &word);
     void FinishSheet(bool updated);
     TVorlaDatabase *SoundStore(const QString &accent) const;
