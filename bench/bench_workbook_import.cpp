@@ -13,9 +13,7 @@
 #include "storage/Settings.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -86,13 +84,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir books;
     const QString workbook = books.filePath(QStringLiteral("Lessons.xls"));
-    const QString generator = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-        QStringLiteral("../tests/fixtures/workbook/make_fixtures.py"));
-    const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    if (QProcess::execute(python, {generator, "--lesson-rows", QString::number(Rows), workbook}) != 0) {
-        std::fprintf(stderr, "could not make the workbook with %s\n", qPrintable(generator));
+    if (!BenchSupport::MakeWorkbook({QStringLiteral("--lesson-rows"), QString::number(Rows)}, workbook))
         return 1;
-    }
     std::printf("workbook: %d rows, %lld bytes\n", Rows, QFileInfo(workbook).size());
 
     TQuietView view;

@@ -118,6 +118,19 @@ private:
         QVERIFY(QFile::copy(Audio(audio), path));
     }
 
+    // The sheet import of "import-rows.xls" into lesson -1 (its catalogue row made).
+    bool PrepareSheetImport(TWorkbookImport &import, TLessonFixture &lesson)
+    {
+        TLessonInfo info;
+        info.id = -1;
+        info.code = "L1";
+        info.lesson_name = "Bài";
+        import.ImportPath = CopyBook("import-rows.xls");
+        import.ImportLesson = info;
+        import.ImportDatabase = &lesson.Db();
+        return lesson.IsValid() && FMain->SaveLessonInfo(info, 0);
+    }
+
     std::unique_ptr<TWorkbookRun> Run()
     {
         auto run = std::make_unique<TWorkbookRun>(FView, *FMain, FNotices, FSelector);
@@ -286,18 +299,9 @@ private slots:
         QFETCH(QString, counters);
         QFETCH(QString, box);
 
-        QVERIFY(FMain->SaveLessonInfo([] {
-            TLessonInfo lesson;
-            lesson.id = -1;
-            lesson.code = "L1";
-            lesson.lesson_name = "Bài";
-            return lesson;
-        }(), 0));
         TLessonFixture lesson(GetLessonDbPathFor("-1"));
         TWorkbookImport import(FView, *FMain);
-        import.ImportPath = CopyBook("import-rows.xls");
-        import.ImportLesson.id = -1;
-        import.ImportDatabase = &lesson.Db();
+        QVERIFY(PrepareSheetImport(import, lesson));
         import.OpenDictionaryDatabase();
         QVERIFY(import.DictionaryOpen());
         import.StartRun();
@@ -324,9 +328,7 @@ private slots:
     {
         TLessonFixture lesson(GetLessonDbPathFor("-1"));
         TWorkbookImport import(FView, *FMain);
-        import.ImportPath = CopyBook("import-rows.xls");
-        import.ImportLesson.id = -1;
-        import.ImportDatabase = &lesson.Db();
+        QVERIFY(PrepareSheetImport(import, lesson));
         import.StartRun();
         TWorkbook book(import.ImportPath);
         import.ImportSheet(book, "Plain$", 2, 3);
@@ -784,18 +786,9 @@ private slots:
     // the lesson stamped), then every row is unchanged; no word is added twice.
     void reimport()
     {
-        QVERIFY(FMain->SaveLessonInfo([] {
-            TLessonInfo lesson;
-            lesson.id = -1;
-            lesson.code = "L1";
-            lesson.lesson_name = "Plain";
-            return lesson;
-        }(), 0));
         TLessonFixture lesson(GetLessonDbPathFor("-1"));
         TWorkbookImport import(FView, *FMain);
-        import.ImportPath = CopyBook("import-rows.xls");
-        import.ImportLesson.id = -1;
-        import.ImportDatabase = &lesson.Db();
+        QVERIFY(PrepareSheetImport(import, lesson));
         TWorkbook book(import.ImportPath);
         const auto once = [&] {
             FMain->ExecuteBound("UPDATE lessons SET lastfixed_date = NULL", {});
