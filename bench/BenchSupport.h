@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -93,6 +95,19 @@ inline void AddWords(TVorlaDatabase &db, int count, const std::function<TBenchWo
     word->Close();
     wod->Close();
     db.Execute(QStringLiteral("COMMIT"));
+}
+
+// Runs the workbook fixture generator (python3 with xlwt) with the arguments, the
+// workbook's path last. False, after a message on stderr, when it failed.
+inline bool MakeWorkbook(const QStringList &arguments, const QString &path)
+{
+    const QString generator = QStringLiteral(VORLA_SOURCE_DIR "/tests/fixtures/workbook/make_fixtures.py");
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStringLiteral("python3");
+    if (QProcess::execute(python, QStringList{generator} + arguments + QStringList{path}) == 0)
+        return true;
+    std::fprintf(stderr, "could not make the workbook with %s\n", qPrintable(generator));
+    return false;
 }
 
 // The median of runs timed runs of run, in milliseconds; prepare (when given) runs untimed

@@ -323,13 +323,19 @@ bool TWordSoundPlayer::FetchWordSound(const QString &title, qint32 id, const QSt
 
 bool TWordSoundPlayer::DownloadWordSound(const QString &encodedTitle, const QString &accent, const QString &target)
 {
+    return DownloadWordSoundFile(FDownloader, encodedTitle, accent, target, DownloadLimits);
+}
+
+bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
+                           const QString &target, const TDownloadLimits &limits)
+{
     const QString url = WordSoundRequestUrl(accent, encodedTitle);
     if (url.isEmpty()) {
         qCWarning(lcVorla) << "no word-sound request for accent" << accent;
         return false;
     }
     try {
-        const TDownloadResult result = FDownloader.DownloadToFile(url, target, DownloadLimits);
+        const TDownloadResult result = downloader.DownloadToFile(url, target, limits);
         if (!result.Ok) {
             qCWarning(lcVorla) << "word sound not downloaded:" << result.Error;
             RemoveIfPresent(target);

@@ -23,6 +23,12 @@
 // store. Looking into the other accent's store never changes the setting.
 //
 // Everything runs on the GUI thread; a fetch blocks until it is done.
+// The word-sound request for the encoded title in the accent, downloaded into
+// target. True only for a 2xx reply with an mp3 body (ID3 tag or MPEG frame
+// first); anything else leaves no file at target.
+bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
+                           const QString &target, const TDownloadLimits &limits);
+
 class TWordSoundPlayer final : public TWordSound
 {
 public:
@@ -50,9 +56,7 @@ public:
     // Downloads the word's sound and adds it to the store. False without a
     // request when the title holds a Vietnamese letter or the store has the word.
     bool FetchWordSound(const QString &title, qint32 id, const QString &accent);
-    // The word-sound request for the encoded title in the accent, into target.
-    // True only for an mp3 body (ID3 tag or MPEG frame first); anything else
-    // leaves no file at target.
+    // DownloadWordSoundFile with the player's downloader and limits.
     bool DownloadWordSound(const QString &encodedTitle, const QString &accent, const QString &target);
     // Writes the word's sound from the other accent's store to path, when that
     // store has it; the accent's store is open again afterwards.

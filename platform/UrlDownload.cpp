@@ -22,6 +22,28 @@ bool SameOrigin(const QUrl &a, const QUrl &b)
            && a.port(defaultPort) == b.port(defaultPort);
 }
 
+// Hands every piece on to the file and reports the bytes so far.
+class TProgressSink final : public THttpSink
+{
+public:
+    TProgressSink(THttpSink &inner, const TDownloadLimits &limits) : FInner(inner), FLimits(limits) {}
+    bool Write(const char *data, qint64 size) override
+    {
+        if (!FInner.Write(data, size))
+            return false;
+        FBytes += size;
+        if (FLimits.OnProgress)
+            FLimits.OnProgress(FBytes, ExpectedSize);
+        return true;
+    }
+    qint64 ExpectedSize = -1;
+
+private:
+    THttpSink &FInner;
+    const TDownloadLimits &FLimits;
+    qint64 FBytes = 0;
+};
+
 TDownloadResult Failure(TDownloadResult result, const QString &error)
 {
     result.Ok = false;
@@ -52,13 +74,16 @@ TDownloadResult TCurlUrlDownloader::DownloadToFile(const QString &url, const QSt
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly))
             return Failure(result, QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
-        THttpDeviceSink sink(file); // straight into the uncommitted target
+        THttpDeviceSink fileSink(file); // straight into the uncommitted target
+        TProgressSink sink(fileSink, limits);
+        THttpEvents events;
+        events.OnHeaders = [&sink](int, qint64 contentLength) { sink.ExpectedSize = contentLength; };
         THttpOptions options;
         options.ConnectTimeout = limits.ConnectTimeout;
         options.StallTimeout = std::chrono::milliseconds(left);
         options.TotalTimeout = std::chrono::milliseconds(left);
         options.MaxBytes = limits.MaxBytes;
-        const THttpResult http = HttpGet(current.toEncoded(), options, sink);
+        const THttpResult http = HttpGet(current.toEncoded(), options, sink, events);
         result.Status = http.Status;
         if (!http.Transferred)
             return Failure(result, http.FailureText());

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <functional>
 
 // A small blocking download of one http(s) address into one file.
 //
@@ -26,6 +27,9 @@ struct TDownloadLimits
     // scheme, host and port as the address asked for.
     bool FollowSameOriginRedirects = false;
     int MaxRedirects = 5;
+    // Called (on the thread that downloads) as the body arrives: the bytes so far and
+    // the size the server announced (-1 when it gave none).
+    std::function<void(qint64 bytesSoFar, qint64 expectedSize)> OnProgress;
 };
 
 struct TDownloadResult

@@ -29,3 +29,13 @@ struct TLessonInfo
 
 // The lesson name that marks a deleted lesson.
 inline constexpr char DeletedLessonName[] = "-DELETED";
+
+// A lesson name that comes from outside (a workbook sheet, an archive, the server) as the
+// catalogue stores it: a name that is exactly the deletion mark gets a non-breaking hyphen
+// (U+2011) in place of its "-", so that a user's lesson is never taken for a deleted one.
+inline QString LessonNameFromOutside(const QString &name)
+{
+    if (name != QLatin1String(DeletedLessonName))
+        return name;
+    return QChar(0x2011) + name.mid(1);
+}

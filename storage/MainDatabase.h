@@ -86,6 +86,22 @@ public:
     // deleted either way.
     void PurgeDeletedLessons();
 
+    // --- Lesson creation --------------------------------------------------------------
+    // The id and code of a new local lesson: from NextLocalLessonId downwards the first id
+    // that no row holds and whose code "L" + digits no row uses (a deleted row included),
+    // so that SaveLessonInfo always inserts a row of exactly that id.
+    struct TLocalLessonKey
+    {
+        qint32 id = -1;
+        QString code; // "L" + the id without its sign
+    };
+    TLocalLessonKey NextLocalLesson();
+    // The id of the lesson of that name (the last such row), empty when none.
+    QString FindLessonIdByName(const QString &name);
+    // The share flag of the lesson as text, empty without a row.
+    QString GetLessonShare(const QString &id);
+    void SetLessonShare(const QString &id, bool share);
+
     // --- Help topics ------------------------------------------------------------------
     bool IsHelpViewed(quint8 helpId);
     void SetHelpViewed(quint8 helpId);

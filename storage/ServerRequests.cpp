@@ -1,6 +1,7 @@
 #include "storage/ServerRequests.h"
 
 #include "base/Log.h"
+#include "base/TextHelpers.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
 
@@ -127,4 +128,19 @@ bool IsMp3File(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && HasMp3Signature(file.read(4));
+}
+
+QString CreateLessonRequestUrl(const QString &uid, const QString &lessonName, const QString &code,
+                               bool builtIn, bool share)
+{
+    return ScriptUrl(QStringLiteral("task=create_lesson&uid=") + Plain(uid) + QStringLiteral("&name=")
+                     + EncodeServerParam(lessonName) + QStringLiteral("&code=") + Plain(code)
+                     + QStringLiteral("&built_in=") + (builtIn ? u'1' : u'0') + QStringLiteral("&share=")
+                     + (share ? u'1' : u'0'));
+}
+
+QString UpdateLessonNumRequestUrl(const QString &lessonId, qint32 wordCount)
+{
+    return ScriptUrl(QStringLiteral("task=update_lesson_num&lid=") + Plain(lessonId) + QStringLiteral("&num=")
+                     + QString::number(wordCount));
 }

@@ -63,3 +63,11 @@ QString CheckVersionRequestUrl();
 QString DownloadRequestUrl(const QString &fileName);
 // The download workers' form: stream=1&task=download&file=name.
 QString StreamDownloadRequestUrl(const QString &fileName);
+
+// Lesson creation on the server: task=create_lesson with uid, name
+// (EncodeServerParam of the lesson name), code (empty for an ordinary
+// workbook), built_in and share as "1" or "0", in that order.
+QString CreateLessonRequestUrl(const QString &uid, const QString &lessonName, const QString &code,
+                               bool builtIn, bool share);
+// task=update_lesson_num&lid=..&num=.. (the lesson's word count).
+QString UpdateLessonNumRequestUrl(const QString &lessonId, qint32 wordCount);

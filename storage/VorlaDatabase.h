@@ -76,6 +76,10 @@ public:
     qint32 FindIdByTitlePosLevelUnit(const QString &title, const QString &pos, qint32 level,
                                      const QString &unit);
 
+    // Removes the word's rows: "DELETE FROM nodes", then its `sync` and `wods` rows, each
+    // statement on its own; errors pass to the caller (the statements before stay done).
+    void DeleteWordRows(qint32 id);
+
     // --- Stemmer ---------------------------------------------------------------------------
     // True when a word has exactly this title (no trimming, case-sensitive).
     bool TitleExists(const QString &text);

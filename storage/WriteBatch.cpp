@@ -1,0 +1,59 @@
+#include "storage/WriteBatch.h"
+
+#include "base/Log.h"
+#include "storage/DISQLite3Database.h"
+#include "storage/DISQLite3Statement.h"
+
+#include <sqlite3.h>
+
+#include <exception>
+
+TWriteBatch::~TWriteBatch()
+{
+    try {
+        Commit();
+    } catch (...) {
+        LogCaughtException("import batch not committed");
+    }
+}
+
+void TWriteBatch::Add(TDISQLite3Database &db)
+{
+    if (!FDatabases.contains(&db))
+        FDatabases.append(&db);
+}
+
+void TWriteBatch::Begin()
+{
+    for (TDISQLite3Database *db : std::as_const(FDatabases)) {
+        if (FBegun.contains(db))
+            continue;
+        // Prepared rather than executed, so that a closed database opens as for any statement.
+        const auto statement = db->Prepare(QStringLiteral("SAVEPOINT import_batch"));
+        // A database already inside a transaction of someone else's keeps it.
+        const bool outer = sqlite3_get_autocommit(db->Handle()) != 0;
+        if (!outer)
+            continue;
+        statement->Step();
+        FBegun.append(db);
+    }
+}
+
+void TWriteBatch::Commit()
+{
+    std::exception_ptr first;
+    const QList<TDISQLite3Database *> begun = FBegun;
+    for (TDISQLite3Database *db : begun) {
+        try {
+            if (db->GetConnected())
+                db->Execute(QStringLiteral("RELEASE import_batch"));
+            FBegun.removeOne(db);
+        } catch (...) {
+            // Kept for the next commit (a busy file may be free then).
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
