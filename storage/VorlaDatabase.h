@@ -76,6 +76,12 @@ public:
     qint32 FindIdByTitlePosLevelUnit(const QString &title, const QString &pos, qint32 level,
                                      const QString &unit);
 
+    // True while some word has no learned stamp; errors pass to the caller.
+    bool HasUnlearnedWord();
+    // Removes the word's row, its journal rows and its schedule rows, in that order;
+    // errors pass to the caller.
+    void DeleteWordRows(qint64 id);
+
     // --- Stemmer ---------------------------------------------------------------------------
     // True when a word has exactly this title (no trimming, case-sensitive).
     bool TitleExists(const QString &text);

@@ -1,0 +1,55 @@
+#include "content/WordDeletion.h"
+
+#include "base/Log.h"
+#include "storage/Folders.h"
+#include "storage/Settings.h"
+#include "storage/VorlaDatabase.h"
+
+#include <QFileInfo>
+
+QStringList WordSoundStorePaths(const QString &lessonId)
+{
+    QStringList paths;
+    for (const char *accent : {"us", "uk"}) {
+        const QString accentText = QString::fromLatin1(accent);
+        QString path = GetLessonSoundDbPath(lessonId, accentText);
+        if ((path.isEmpty() || !QFileInfo::exists(path)) && IsSampleLesson())
+            path = GetCurrentSoundDbPath(accentText);
+        paths.append(path);
+    }
+    return paths;
+}
+
+bool DeleteWord(qint32 wordId, const QString &lessonId, TVorlaDatabase &lessonDatabase)
+{
+    return DeleteWord(wordId, lessonDatabase, WordSoundStorePaths(lessonId));
+}
+
+bool DeleteWord(qint32 wordId, TVorlaDatabase &lessonDatabase, const QStringList &soundStorePaths)
+{
+    const bool wasOpen = lessonDatabase.Connected();
+    if (!wasOpen)
+        lessonDatabase.Connect();
+    try {
+        lessonDatabase.DeleteWordRows(wordId);
+    } catch (const std::exception &e) {
+        qCWarning(lcVorla) << "word" << wordId << "not deleted from its lesson:" << e.what();
+    }
+    if (!wasOpen)
+        lessonDatabase.Disconnect();
+    for (const QString &path : soundStorePaths) {
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            continue;
+        TVorlaDatabase store(path);
+        store.Connect();
+        if (!store.Connected())
+            continue; // logged by Connect
+        try {
+            store.DeleteSound(wordId);
+        } catch (const std::exception &e) {
+            qCWarning(lcVorla).noquote() << "sound of word" << wordId << "not deleted from" << path << ":" << e.what();
+        }
+        store.Disconnect();
+    }
+    return true;
+}
