@@ -63,6 +63,9 @@ QString CleanFileName(QString name)
     }
     while (clean.contains(QStringLiteral("..")))
         clean.replace(QStringLiteral(".."), QStringLiteral("."));
+    // No hidden file either.
+    while (clean.startsWith(u'.') || clean.startsWith(u' '))
+        clean.remove(0, 1);
     clean = clean.trimmed();
     while (clean.toUtf8().size() > MaxArchiveNameBytes)
         clean.chop(1);

@@ -26,7 +26,7 @@ QString LessonArchiveEntryName(const QString &fileName, qint32 lessonId);
 
 // The archive's file name in a backup folder: the lesson name trimmed, its Vietnamese
 // accents folded, cleaned so that it names one file in that folder (no '/', '\\',
-// "..", control characters; at most 200 bytes; "Unknown Offline Lesson" when nothing
+// "..", control characters, no leading dot; at most 200 bytes; "Unknown Offline Lesson" when nothing
 // is left), then ".zip". A name already in taken (letter case ignored) gets " (2)",
 // " (3)"... before ".zip". The result is added to taken.
 QString BackupArchiveName(const QString &lessonName, QSet<QString> &taken);

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The windows a lesson switch refreshes beyond the main window's own start-up.
 // The windows in ui/ implement it; tests record the calls.
 class TLessonViews
@@ -24,6 +26,24 @@ public:
     virtual void RefillLessonList() = 0;
     // Presses the step window's start when it is visible.
     virtual void PressStepStart() = 0;
+};
+
+// While the word table, the word wall's kinds, the statistics and the lesson manager
+// are not built: nothing to refresh; the step window's start goes to the main window.
+class TStandInLessonViews final : public TLessonViews
+{
+public:
+    int WordTableKind() const override { return 0; }
+    void ReloadWordTable() override {}
+    int WordWallKind() const override { return 0; }
+    void RefreshStatistics() override {}
+    void RefillLessonList() override {}
+    void PressStepStart() override
+    {
+        if (OnPressStepStart)
+            OnPressStepStart();
+    }
+    std::function<void()> OnPressStepStart;
 };
 
 // Which lesson is current, and the lessons that go: making a lesson current
