@@ -50,7 +50,7 @@ private slots:
         QTest::addColumn<QString>("lessonName");
         QTest::addColumn<QString>("archive");
         QTest::newRow("accents folded") << QStringLiteral("Tiếng Anh 1") << QStringLiteral("Tieng Anh 1.zip");
-        QTest::newRow("trimmed") << QStringLiteral("  Ôn tập ") << QStringLiteral("On tap.zip");
+        QTest::newRow("trimmed") << QStringLiteral("  Bài học ") << QStringLiteral("Bai hoc.zip");
         QTest::newRow("other characters kept") << QStringLiteral("A:B*C?") << QStringLiteral("A:B*C?.zip");
         QTest::newRow("path out of the folder") << QStringLiteral("../../x") << QStringLiteral("x.zip");
         QTest::newRow("backslashes and dots") << QStringLiteral("..\\..\\a..b") << QStringLiteral("a.b.zip");
