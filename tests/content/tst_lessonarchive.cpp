@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "support/ZipMaker.h"
 #include "content/LessonArchive.h"
 
@@ -11,15 +12,12 @@ namespace {
 
 QByteArray Bytes(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFileBytes(path);
 }
 
 void Put(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    QVERIFY(WriteFileBytes(path, bytes));
 }
 
 // The four entries a lesson uses, with distinct bytes.

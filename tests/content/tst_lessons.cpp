@@ -1,5 +1,6 @@
 #include "support/LessonFixture.h"
 #include "support/LessonWorld.h"
+#include "support/FileBytes.h"
 #include "support/ZipMaker.h"
 #include "content/LessonArchive.h"
 #include "content/WordDeletion.h"
@@ -23,15 +24,12 @@ QString Key(const char *key)
 
 QByteArray Bytes(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFileBytes(path);
 }
 
 void Put(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    QVERIFY(WriteFileBytes(path, bytes));
 }
 
 QString Id(qint32 id)
