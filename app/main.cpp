@@ -7,6 +7,7 @@
 #include "storage/Settings.h"
 #include "ui/FormStatus.h"
 #include "ui/MainForm.h"
+#include "ui/QtFileDialogs.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/VorlaApplication.h"
 
@@ -51,6 +52,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     TQtMessageBoxes boxes;
     TScopedMessageBoxes useBoxes(boxes);
+    TQtFileDialogs dialogs;
+    TScopedFileDialogs useDialogs(dialogs);
 
     // The single-instance test comes before anything is written, so that a
     // second start cannot change the running program's settings or day.

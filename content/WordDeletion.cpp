@@ -7,40 +7,49 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// The lesson's sound store for the accent; the sample lesson, while current, keeps its
-// own stores under the setting Lesson.
-QString SoundStorePath(const QString &lessonId, const QString &accent)
+QStringList WordSoundStorePaths(const QString &lessonId)
 {
-    const QString store = GetLessonSoundDbPath(lessonId, accent);
-    if (IsSampleLesson() && (store.isEmpty() || !QFileInfo::exists(store)))
-        return GetCurrentSoundDbPath(accent);
-    return store;
+    QStringList paths;
+    for (const char *accent : {"us", "uk"}) {
+        const QString accentText = QString::fromLatin1(accent);
+        QString path = GetLessonSoundDbPath(lessonId, accentText);
+        if ((path.isEmpty() || !QFileInfo::exists(path)) && IsSampleLesson())
+            path = GetCurrentSoundDbPath(accentText);
+        paths.append(path);
+    }
+    return paths;
 }
 
-} // namespace
-
-bool DeleteWord(qint32 wordId, const QString &lessonId, TVorlaDatabase &lessonDb)
+bool DeleteWord(qint32 wordId, const QString &lessonId, TVorlaDatabase &lessonDatabase)
 {
+    return DeleteWord(wordId, lessonDatabase, WordSoundStorePaths(lessonId));
+}
+
+bool DeleteWord(qint32 wordId, TVorlaDatabase &lessonDatabase, const QStringList &soundStorePaths)
+{
+    const bool wasOpen = lessonDatabase.Connected();
+    if (!wasOpen)
+        lessonDatabase.Connect();
     try {
-        lessonDb.DeleteWordRows(wordId);
-    } catch (...) {
-        LogCaughtException("word rows not deleted");
+        lessonDatabase.DeleteWordRows(wordId);
+    } catch (const std::exception &e) {
+        qCWarning(lcVorla) << "word" << wordId << "not deleted from its lesson:" << e.what();
     }
-    for (const char *accent : {"us", "uk"}) {
-        const QString path = SoundStorePath(lessonId, QString::fromLatin1(accent));
-        if (path.isEmpty() || !QFileInfo::exists(path))
+    if (!wasOpen)
+        lessonDatabase.Disconnect();
+    for (const QString &path : soundStorePaths) {
+        if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
+        TVorlaDatabase store(path);
+        store.Connect();
+        if (!store.Connected())
+            continue; // logged by Connect
         try {
-            TVorlaDatabase store(path);
-            store.Connect();
-            if (store.Connected())
-                store.DeleteSound(wordId);
-            store.Disconnect();
-        } catch (...) {
-            LogCaughtException("word sound not deleted");
+            store.DeleteSound(wordId);
+        } catch (const std::exception &e) {
+            qCWarning(lcVorla).noquote() << "sound of word" << wordId << "not deleted from" << path << ":" << e.what();
         }
+        store.Disconnect();
     }
     return true;
 }

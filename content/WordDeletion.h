@@ -1,15 +1,22 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
+#include <QStringList>
 
 class TVorlaDatabase;
 
-// Deletes a word from a lesson: its rows in the word store (the word, its journal
-// entries, its schedule rows, in that order) on the lesson's open connection, then its
-// sound in the lesson's US and UK sound stores, each opened on a connection of its own
-// (the sample lesson's own stores in the program's "dat" folder when it is current and
-// the lesson has none). A caller holding a write transaction on a sound store must
-// commit it first, or the deletion waits for it in vain and the sound stays. Errors
-// are logged and skipped; the result is always true.
-bool DeleteWord(qint32 wordId, const QString &lessonId, TVorlaDatabase &lessonDb);
+// Deleting one word of a lesson: its row, its journal and schedule rows, and its sound
+// in both of the lesson's sound stores.
+
+// The lesson's US and UK sound store files, in that order. For the sample lesson while
+// it is current, a store missing under the lesson id is the sample lesson's own.
+QStringList WordSoundStorePaths(const QString &lessonId);
+
+// Deletes the word from the lesson's word store (opened for the deletion when it is
+// closed, and then closed again; a store that was open stays open) and from each sound
+// store file that exists, each on a connection of its own, so that a store also open
+// elsewhere (the workbook import's) sees the deletion too. Errors are logged and
+// ignored; the result is true.
+bool DeleteWord(qint32 wordId, const QString &lessonId, TVorlaDatabase &lessonDatabase);
+// The same with the sound stores named.
+bool DeleteWord(qint32 wordId, TVorlaDatabase &lessonDatabase, const QStringList &soundStorePaths);

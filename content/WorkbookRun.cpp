@@ -244,7 +244,7 @@ QString TWorkbookRun::CreateLocalLesson(const QString &name)
         if (!existing.isEmpty()) {
             LoadFoundLesson(existing);
         } else {
-            const TMainDatabase::TLocalLessonKey key = FMainDatabase.NextLocalLesson();
+            const TLocalLesson key = FMainDatabase.NextLocalLesson();
             FImport.ImportLesson = TLessonInfo();
             TLessonInfo &lesson = FImport.ImportLesson;
             lesson.id = key.id;

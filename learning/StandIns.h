@@ -36,8 +36,14 @@ public:
             OnOpenConsolidationList(kind);
     }
     void ShowWelcome() override {}
-    void UpdateLessonProgress() override {}
+    void UpdateLessonProgress() override
+    {
+        if (OnUpdateLessonProgress)
+            OnUpdateLessonProgress();
+    }
     QList<int> ConsolidationLists;
+    // The lesson's progress into the catalogue, once the main window has the lessons.
+    std::function<void()> OnUpdateLessonProgress;
     // Looks for the recorder among the processes (a test may put its own probe).
     std::function<bool()> RecorderProbe = [] { return ::IsRecorderRunning(); };
     // The word lists behind the windows, once the main window has them.

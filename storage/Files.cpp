@@ -10,6 +10,11 @@
 #include <QTemporaryFile>
 #include <atomic>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
@@ -136,6 +141,60 @@ bool CopyFileReplacing(const QString &source, const QString &target)
 {
     const auto bytes = ReadRegularFile(source);
     return bytes && !target.isEmpty() && WriteFileAtomically(target, *bytes);
+}
+
+bool CopyFileAsNew(const QString &source, const QString &target)
+{
+    if (target.isEmpty() || !QFileInfo(source).isFile() || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return false;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    QByteArray temporary = QFile::encodeName(Folder(target)) + ".copy-XXXXXX";
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool done = true;
+    // In the kernel where it can (no copy through our memory), else through a buffer.
+    bool kernelCopy = true;
+    QByteArray buffer;
+    for (;;) {
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+                kernelCopy = false;
+                buffer.resize(1 << 20);
+                continue;
+            }
+        } else {
+            n = ::read(in, buffer.data(), size_t(buffer.size()));
+            for (ssize_t written = 0; n > 0 && written < n;) {
+                const ssize_t w = ::write(out, buffer.constData() + written, size_t(n - written));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    n = -1;
+                    break;
+                }
+                written += w;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            done = n == 0;
+            break;
+        }
+    }
+    done = ::close(out) == 0 && done;
+    ::close(in);
+    // link() gives the file its name only when the name is free.
+    done = done && ::link(temporary.constData(), QFile::encodeName(target).constData()) == 0;
+    ::unlink(temporary.constData());
+    return done;
 }
 
 bool CopyFileIfNeeded(const QString &source, const QString &target)

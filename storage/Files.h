@@ -30,6 +30,11 @@ bool ShellCopyFile(const QString &source, const QString &target, bool silent = t
 // when the copy fails). False on failure.
 bool CopyFileReplacing(const QString &source, const QString &target);
 
+// Copies source to target only when target does not exist, never over a file: the
+// bytes go to a temporary file beside target, which then takes the name in one step
+// that fails when the name is taken. False on any failure (nothing left behind).
+bool CopyFileAsNew(const QString &source, const QString &target);
+
 // CopyFileReplacing when source lies in the program folder; otherwise copies
 // only when target does not exist (an existing target is left alone).
 // False when a copy was needed and failed.

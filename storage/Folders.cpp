@@ -144,6 +144,14 @@ bool SeedProgramFolder(const QString &installed, const QString &program)
                  && QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner | QFile::WriteUser) && ok;
         }
     }
+    // The read-me that lesson archives carry lies in the program folder itself.
+    for (const char *file : {"HUONG-DAN.txt"}) {
+        const QString from = WithSlash(installed) + QLatin1StringView(file);
+        const QString to = WithSlash(program) + QLatin1StringView(file);
+        if (installed.isEmpty() || !QFileInfo(from).isFile() || QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+            continue;
+        ok = QDir().mkpath(program) && ShellCopyFile(from, to) && ok;
+    }
     return ok;
 }
 

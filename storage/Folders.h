@@ -54,7 +54,7 @@ QString GetExeFolder();
 // The read-only folder the program was installed in (beside the executable).
 QString GetInstalledFolder();
 // Copies every regular file of installed/dat, installed/dic and installed/import
-// that program/<same folder> lacks. False when a copy failed.
+// that program/<same folder> lacks, and the archives' read-me "HUONG-DAN.txt". False when a copy failed.
 bool SeedProgramFolder(const QString &installed, const QString &program);
 // The private temporary folder, created (mode 0700) when missing.
 QString GetTempFolder();

@@ -149,6 +149,28 @@ qint32 TMainDatabase::NextLocalLessonId()
     return id - 1;
 }
 
+TLocalLesson TMainDatabase::NextLocalLesson()
+{
+    TLocalLesson lesson;
+    for (qint32 id = NextLocalLessonId();; --id) {
+        if (id == std::numeric_limits<qint32>::min())
+            throw EConvertError(QStringLiteral("No local lesson id is left"));
+        const QString idText = QString::number(id);
+        const QString code = QStringLiteral("L") + QString::number(-qint64(id));
+        const bool rowTaken =
+            !QueryValue(QStringLiteral("SELECT 1 FROM lessons WHERE id = ? OR code = ? LIMIT 1"), {id, code})
+                 .isEmpty();
+        const bool fileTaken = QFileInfo::exists(GetLessonDbPathFor(idText))
+                               || QFileInfo::exists(GetLessonSoundDbPath(idText, QStringLiteral("us")))
+                               || QFileInfo::exists(GetLessonSoundDbPath(idText, QStringLiteral("uk")));
+        if (!rowTaken && !fileTaken) {
+            lesson.id = id;
+            lesson.code = code;
+            return lesson;
+        }
+    }
+}
+
 QString TMainDatabase::GetLastUid()
 {
     if (IsSampleLesson())
@@ -180,6 +202,40 @@ void TMainDatabase::SetLessonLastFixedDate(const QString &id, const QString &dat
 void TMainDatabase::SetLessonLastFixedDateByCode(const QString &code, const QString &date)
 {
     ExecuteBound(QStringLiteral("UPDATE lessons SET lastfixed_date = ? WHERE code = ?"), {date, code});
+}
+
+void TMainDatabase::MoveLessonToTop(qint32 id, qint32 wordCount)
+{
+    ExecuteBound(QStringLiteral("UPDATE lessons SET ord = (SELECT MIN(ord) - 1 FROM lessons), num = ?")
+                     + QLatin1String(WhereIdSql),
+                 {wordCount, id});
+}
+
+void TMainDatabase::SetLessonProgress(qint32 id, bool done, const QString &points)
+{
+    ExecuteBound(QStringLiteral("UPDATE lessons SET is_done = ?, point = ?") + QLatin1String(WhereIdSql),
+                 {done ? 1 : 0, points.trimmed().toLongLong(), id});
+}
+
+void TMainDatabase::MarkLessonDeleted(const QString &id)
+{
+    ExecuteBound(QStringLiteral("UPDATE lessons SET lesson_name = ?") + QLatin1String(WhereIdSql),
+                 {QString::fromLatin1(DeletedLessonName), id});
+}
+
+void TMainDatabase::DeleteLessonRow(const QString &id)
+{
+    ExecuteBound(QStringLiteral("DELETE FROM lessons") + QLatin1String(WhereIdSql), {id});
+}
+
+QList<QPair<qint32, QString>> TMainDatabase::ReadLessonNames()
+{
+    QList<QPair<qint32, QString>> lessons;
+    const std::unique_ptr<TDISQLite3Statement> statement =
+        Prepare(QStringLiteral("SELECT id, lesson_name FROM lessons"));
+    while (statement->Step() == SQLITE_ROW)
+        lessons.append({statement->ColumnInt(0), statement->ColumnString(1)});
+    return lessons;
 }
 
 QList<TLessonListItem> TMainDatabase::ReadLessonList()

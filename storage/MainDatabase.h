@@ -26,6 +26,13 @@ struct TLessonListItem
     QStringList subItems;
 };
 
+// A new local lesson's id and code, chosen together.
+struct TLocalLesson
+{
+    qint32 id = 0;
+    QString code; // "L" + the id's digits
+};
+
 class TMainDatabase : public TDISQLite3Database
 {
 public:
@@ -63,6 +70,11 @@ public:
     QString GetLessonName(const QString &id);
     // The id for a new local lesson: the smallest local id minus 1, -1 for the first.
     qint32 NextLocalLessonId();
+    // The id and code of a new local lesson: from NextLocalLessonId downwards, the first id
+    // that no row uses, whose code "L" + digits no row uses (a deleted row's neither: saving
+    // would revive it) and for which no lesson file or sound store lies on disk (a file
+    // left behind would be taken over or overwritten).
+    TLocalLesson NextLocalLesson();
     // "0" for the sample lesson; else the uid of the lesson with the highest id whose uid
     // is not 0, or "0".
     QString GetLastUid();
@@ -73,6 +85,16 @@ public:
     void SetLessonLastFixedDate(const QString &id, const QString &date);
     // The same for the lessons of that code (the word corrections' stamp).
     void SetLessonLastFixedDateByCode(const QString &code, const QString &date);
+
+    // The selected lesson first in the list (ord := the smallest ord - 1) with its word count.
+    void MoveLessonToTop(qint32 id, qint32 wordCount);
+    // is_done and point of the lesson's row (points: decimal text, 0 when it is none).
+    void SetLessonProgress(qint32 id, bool done, const QString &points);
+    // The lesson's row renamed "-DELETED" (purged at close unless removed earlier).
+    void MarkLessonDeleted(const QString &id);
+    void DeleteLessonRow(const QString &id);
+    // Every row's id and name, in the table's order.
+    QList<QPair<qint32, QString>> ReadLessonNames();
 
     // --- Lesson list ------------------------------------------------------------------
     // The lessons whose code is not "SYN", by `ord` ascending, without the deleted one.
@@ -87,15 +109,6 @@ public:
     void PurgeDeletedLessons();
 
     // --- Lesson creation --------------------------------------------------------------
-    // The id and code of a new local lesson: from NextLocalLessonId downwards the first id
-    // that no row holds and whose code "L" + digits no row uses (a deleted row included),
-    // so that SaveLessonInfo always inserts a row of exactly that id.
-    struct TLocalLessonKey
-    {
-        qint32 id = -1;
-        QString code; // "L" + the id without its sign
-    };
-    TLocalLessonKey NextLocalLesson();
     // The id of the lesson of that name (the last such row), empty when none.
     QString FindLessonIdByName(const QString &name);
     // The share flag of the lesson as text, empty without a row.

@@ -359,3 +359,17 @@ bool TVorlaDatabase::ReplaceSoundIfChanged(qint32 id, const QString &fileName)
     savepoint.Release();
     return true;
 }
+
+bool TVorlaDatabase::HasUnlearnedWord()
+{
+    const std::unique_ptr<TDISQLite3Statement> statement =
+        Prepare(QStringLiteral("SELECT id FROM nodes WHERE learned_on IS NULL LIMIT 1"));
+    return statement->Step() == SQLITE_ROW;
+}
+
+void TVorlaDatabase::DeleteWordRows(qint64 id)
+{
+    ExecuteBound(QStringLiteral("DELETE FROM nodes WHERE id = ?"), {id});
+    ExecuteBound(QStringLiteral("DELETE FROM sync WHERE nid = ?"), {id});
+    ExecuteBound(QStringLiteral("DELETE FROM wods WHERE wid = ?"), {id});
+}

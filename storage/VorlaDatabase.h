@@ -76,9 +76,11 @@ public:
     qint32 FindIdByTitlePosLevelUnit(const QString &title, const QString &pos, qint32 level,
                                      const QString &unit);
 
-    // Removes the word's rows: "DELETE FROM nodes", then its `sync` and `wods` rows, each
-    // statement on its own; errors pass to the caller (the statements before stay done).
-    void DeleteWordRows(qint32 id);
+    // True while some word has no learned stamp; errors pass to the caller.
+    bool HasUnlearnedWord();
+    // Removes the word's row, its journal rows and its schedule rows, in that order;
+    // errors pass to the caller.
+    void DeleteWordRows(qint64 id);
 
     // --- Stemmer ---------------------------------------------------------------------------
     // True when a word has exactly this title (no trimming, case-sensitive).

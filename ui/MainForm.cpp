@@ -220,6 +220,11 @@ TMainForm::TMainForm(TExceptionHooks &hooks)
     FWordLists->ClipboardText = [] { return GetClipboardText(); };
     FWindows.OnOpenConsolidationList = [this](int kind) { FWordLists->OpenConsolidationList(kind); };
     FWindows.OnCloseWordList = [this] { FWordLists->CloseWordList(); };
+    FLessons = std::make_unique<TLessonSwitch>(FState, *FPorts, *FLoop, *FLife, *FWordLists, FLessonViews);
+    FLessonBackup = std::make_unique<TLessonBackup>(FState, FPorts->Notices);
+    FLessonArchives = std::make_unique<TLessonArchiveImport>(FState, FPorts->Notices, *FLessons);
+    FLessonViews.OnPressStepStart = [this] { PressStepStart(); };
+    FWindows.OnUpdateLessonProgress = [this] { FLessons->UpdateLessonProgress(); };
 
     // The main window's own hook: reached only while no word card exists.
     FHook = hooks.Add([this](const std::exception &error) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "content/LessonArchiveImport.h"
+#include "content/LessonBackup.h"
+#include "content/LessonSwitch.h"
 #include "content/ServerExchange.h"
 #include "learning/ExceptionHooks.h"
 #include "learning/LearningLoop.h"
@@ -58,6 +61,10 @@ public:
     TMainWindowLife &Life() { return *FLife; }
     TMainWindowState &State() { return FState; }
     TStandInOtherWindows &OtherWindows() { return FWindows; }
+    // Switching, deleting, backing up and adding lessons.
+    TLessonSwitch &Lessons() { return *FLessons; }
+    TLessonBackup &LessonBackup() { return *FLessonBackup; }
+    TLessonArchiveImport &LessonArchives() { return *FLessonArchives; }
     TExerciseControl &Exercises() { return *FExerciseControl; }
     TExerciseWindowsUi &ExerciseWindows() { return *FExerciseWindows; }
     TPractiseWordCards &PractiseCards() { return *FPractiseCards; }
@@ -180,6 +187,10 @@ private:
     std::unique_ptr<TServerExchange> FExchange;
     TStandInWordListWindows FWordListWindows;
     std::unique_ptr<TWordLists> FWordLists;
+    TStandInLessonViews FLessonViews;
+    std::unique_ptr<TLessonSwitch> FLessons;
+    std::unique_ptr<TLessonBackup> FLessonBackup;
+    std::unique_ptr<TLessonArchiveImport> FLessonArchives;
     std::unique_ptr<TMainWindowPorts> FPorts;
     std::unique_ptr<TLearningLoop> FLoop;
     std::unique_ptr<TMainWindowLife> FLife;

@@ -529,11 +529,12 @@ private slots:
             FMain->ExecuteBound("INSERT INTO lessons (id, lesson_name, code, remote) VALUES (?, 'x', ?, ?)",
                                 {f[0].toInt(), f[1], f[2].toInt()});
         }
-        const TMainDatabase::TLocalLessonKey key = FMain->NextLocalLesson();
+        const TLocalLesson key = FMain->NextLocalLesson();
         QCOMPARE(QStringLiteral("%1|%2").arg(key.id).arg(key.code), next);
     }
 
-    // A new lesson whose id was used before starts from a fresh template.
+    // Files left on disk under a free id (no catalogue row) are neither reused nor
+    // overwritten: the new lesson takes the next id and starts from a fresh template.
     void reusedIdFreshTemplate()
     {
         {
@@ -548,8 +549,10 @@ private slots:
             store.AddSound(1, Audio("hello.mp3"));
         }
         Run()->RunWorkbookImport(CopyBook("import-lessons.xls"));
-        QCOMPARE(Words(GetLessonDbPathFor("-1")), QStringList{"1|w Animals|nghĩa Animals|||||||0|0|0|2|0"});
-        QCOMPARE(SoundIds(GetLessonSoundDbPath("-1", "us")), QList<qint32>());
+        QCOMPARE(Words(GetLessonDbPathFor("-2")), QStringList{"1|w Animals|nghĩa Animals|||||||0|0|0|2|0"});
+        QCOMPARE(SoundIds(GetLessonSoundDbPath("-2", "us")), QList<qint32>());
+        QCOMPARE(Words(GetLessonDbPathFor("-1")).size(), 1);
+        QCOMPARE(SoundIds(GetLessonSoundDbPath("-1", "us")), QList<qint32>{1});
     }
 
     // Online lessons: the exact create request, the lesson the reply names, the word

@@ -1,0 +1,356 @@
+#include "content/LessonArchive.h"
+
+#include "base/Log.h"
+#include "base/TextHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int MaxArchiveNameBytes = 200;
+// Deflate cannot expand data more than about 1032 to 1.
+constexpr zip_uint64_t MaxDeflateRatio = 1100;
+constexpr qsizetype CopyChunk = 1 << 20;
+
+struct TZipCloser
+{
+    void operator()(zip_t *zip) const noexcept { zip_discard(zip); }
+};
+using TZipPtr = std::unique_ptr<zip_t, TZipCloser>;
+
+struct TZipFileCloser
+{
+    void operator()(zip_file_t *file) const noexcept { zip_fclose(file); }
+};
+using TZipFilePtr = std::unique_ptr<zip_file_t, TZipFileCloser>;
+
+QString ZipErrorText(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+QString ZipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = ZipErrorText(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+// Removes what would let the name leave its folder or hide as something else.
+QString CleanFileName(QString name)
+{
+    QString clean;
+    clean.reserve(name.size());
+    for (QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control
+            || c.category() == QChar::Other_Format)
+            continue;
+        clean.append(c);
+    }
+    while (clean.contains(QStringLiteral("..")))
+        clean.replace(QStringLiteral(".."), QStringLiteral("."));
+    // No hidden file either.
+    while (clean.startsWith(u'.') || clean.startsWith(u' '))
+        clean.remove(0, 1);
+    clean = clean.trimmed();
+    while (clean.toUtf8().size() > MaxArchiveNameBytes)
+        clean.chop(1);
+    // A half surrogate pair at the cut goes too.
+    if (!clean.isEmpty() && clean.back().isHighSurrogate())
+        clean.chop(1);
+    clean = clean.trimmed();
+    if (clean.isEmpty() || clean == u".")
+        clean = QStringLiteral("Unknown Offline Lesson");
+    return clean;
+}
+
+bool IsUsedEntry(const char *name)
+{
+    for (const char *used : {LessonArchive::WordsEntry, LessonArchive::UsSoundsEntry, LessonArchive::UkSoundsEntry,
+                             LessonArchive::NameEntry})
+        if (std::strcmp(name, used) == 0)
+            return true;
+    return false;
+}
+
+TArchiveExtraction Problem(TArchiveProblem problem, const QString &entry, const QString &detail)
+{
+    TArchiveExtraction result;
+    result.Problem = problem;
+    result.Entry = entry;
+    result.Detail = detail;
+    return result;
+}
+
+// Writes the whole buffer; false on any error.
+bool WriteAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+struct TFdCloser
+{
+    int Fd = -1;
+    ~TFdCloser()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+} // namespace
+
+// --- Names -------------------------------------------------------------------------------------
+
+QString LessonArchiveEntryName(const QString &fileName, qint32 lessonId)
+{
+    QString name = fileName;
+    return name.replace(QString::number(lessonId), QStringLiteral("vorla"));
+}
+
+QString BackupArchiveName(const QString &lessonName, QSet<QString> &taken)
+{
+    const QString base = CleanFileName(RemoveVietnameseAccents(lessonName.trimmed()));
+    QString name = base + QStringLiteral(".zip");
+    for (int n = 2; taken.contains(name.toLower()); ++n)
+        name = base + QStringLiteral(" (%1).zip").arg(n);
+    taken.insert(name.toLower());
+    return name;
+}
+
+// --- Writing -----------------------------------------------------------------------------------
+
+struct TLessonArchiveWriter::TZip
+{
+    TZipPtr Zip;
+};
+
+TLessonArchiveWriter::TLessonArchiveWriter(const QString &path) : FZip(std::make_unique<TZip>())
+{
+    int code = 0;
+    FZip->Zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &code));
+    if (!FZip->Zip)
+        FError = ZipErrorText(code);
+}
+
+TLessonArchiveWriter::~TLessonArchiveWriter() = default;
+
+bool TLessonArchiveWriter::IsOpen() const
+{
+    return FZip->Zip != nullptr;
+}
+
+bool TLessonArchiveWriter::AddFile(const QString &entryName, const QString &path)
+{
+    zip_t *zip = FZip->Zip.get();
+    if (!zip)
+        return false;
+    // The source opens the file now and reads it when the archive is saved; other
+    // readers and writers are not locked out.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &error);
+    if (!source) {
+        FError = ZipErrorText(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    zip_error_fini(&error);
+    const zip_int64_t index = zip_file_add(zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source); // not taken over by the archive
+        FError = ZipErrorText(zip_get_error(zip));
+        return false;
+    }
+    if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0) {
+        FError = ZipErrorText(zip_get_error(zip));
+        return false;
+    }
+    return true;
+}
+
+bool TLessonArchiveWriter::Save()
+{
+    zip_t *zip = FZip->Zip.get();
+    if (!zip)
+        return false;
+    if (zip_close(zip) != 0) {
+        FError = ZipErrorText(zip_get_error(zip));
+        return false; // the handle stays ours: the destructor discards it
+    }
+    (void)FZip->Zip.release(); // freed by zip_close
+    return true;
+}
+
+// --- Reading -----------------------------------------------------------------------------------
+
+TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QString &folder)
+{
+    const QFileInfo archiveInfo(archivePath);
+    if (!archiveInfo.isFile())
+        return Problem(TArchiveProblem::Unreadable, QString(), QStringLiteral("not a file"));
+    const zip_uint64_t archiveSize = zip_uint64_t(archiveInfo.size());
+    int code = 0;
+    TZipPtr zip(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    if (!zip)
+        return Problem(TArchiveProblem::Unreadable, QString(), ZipErrorText(code));
+
+    // Every used entry is checked before anything is written.
+    QHash<QString, zip_uint64_t> used;
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!raw || !IsUsedEntry(raw))
+            continue;
+        const QString name = QString::fromLatin1(raw);
+        if (used.contains(name))
+            return Problem(TArchiveProblem::Duplicate, name, QStringLiteral("entry appears twice"));
+        used.insert(name, zip_uint64_t(i));
+
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW, &stat) != 0)
+            return Problem(TArchiveProblem::Unreadable, name, ZipErrorText(zip_get_error(zip.get())));
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(zip.get(), zip_uint64_t(i), 0, &system, &attributes) == 0
+            && system == ZIP_OPSYS_UNIX) {
+            const mode_t mode = mode_t(attributes >> 16);
+            if ((mode & S_IFMT) != 0 && !S_ISREG(mode))
+                return Problem(TArchiveProblem::NotAFile, name, QStringLiteral("mode %1").arg(mode, 0, 8));
+        }
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            return Problem(TArchiveProblem::Encrypted, name, QStringLiteral("encrypted"));
+        if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE) || !(stat.valid & ZIP_STAT_COMP_METHOD))
+            return Problem(TArchiveProblem::Unreadable, name, QStringLiteral("sizes unknown"));
+        if (stat.comp_method != ZIP_CM_STORE && !zip_compression_method_supported(stat.comp_method, 0))
+            return Problem(TArchiveProblem::Damaged, name, QStringLiteral("method %1").arg(stat.comp_method));
+        const bool sizeFits = stat.comp_size <= archiveSize
+                              && (stat.comp_method == ZIP_CM_STORE ? stat.size == stat.comp_size
+                                                                   : stat.size / MaxDeflateRatio <= stat.comp_size)
+                              && (name != QLatin1String(LessonArchive::NameEntry)
+                                  || stat.size <= zip_uint64_t(LessonArchive::MaxNameFileSize));
+        if (!sizeFits)
+            return Problem(TArchiveProblem::TooLarge, name,
+                           QStringLiteral("claims %1 bytes (%2 stored) in an archive of %3")
+                               .arg(stat.size)
+                               .arg(stat.comp_size)
+                               .arg(archiveSize));
+    }
+
+    TArchiveExtraction result;
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    std::vector<char> buffer(CopyChunk);
+    for (auto it = used.cbegin(); it != used.cend(); ++it) {
+        const QString &name = it.key();
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        zip_stat_index(zip.get(), it.value(), ZIP_FL_ENC_RAW, &stat);
+        TZipFilePtr file(zip_fopen_index(zip.get(), it.value(), 0));
+        if (!file) {
+            result = Problem(TArchiveProblem::Damaged, name, ZipErrorText(zip_get_error(zip.get())));
+            break;
+        }
+        const QString target = base + name;
+        TFdCloser fd{::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                            S_IRUSR | S_IWUSR)};
+        if (fd.Fd < 0) {
+            result = Problem(TArchiveProblem::WriteFailed, name, QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        result.Extracted.append(name);
+        zip_uint64_t total = 0;
+        bool ok = true;
+        for (;;) {
+            const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+            if (n < 0) {
+                result.Problem = TArchiveProblem::Damaged;
+                result.Detail = ZipErrorText(zip_file_get_error(file.get()));
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            total += zip_uint64_t(n);
+            if (total > stat.size) {
+                result.Problem = TArchiveProblem::TooLarge;
+                result.Detail = QStringLiteral("more data than claimed");
+                ok = false;
+                break;
+            }
+            if (!WriteAll(fd.Fd, buffer.data(), n)) {
+                result.Problem = TArchiveProblem::WriteFailed;
+                result.Detail = QString::fromLocal8Bit(std::strerror(errno));
+                ok = false;
+                break;
+            }
+        }
+        if (ok && total != stat.size) {
+            result.Problem = TArchiveProblem::Damaged;
+            result.Detail = QStringLiteral("%1 of %2 bytes").arg(total).arg(stat.size);
+            ok = false;
+        }
+        if (ok && ::close(std::exchange(fd.Fd, -1)) != 0) {
+            result.Problem = TArchiveProblem::WriteFailed;
+            result.Detail = QString::fromLocal8Bit(std::strerror(errno));
+            ok = false;
+        }
+        if (!ok) {
+            result.Entry = name;
+            break;
+        }
+    }
+    if (result.Problem != TArchiveProblem::None) {
+        for (const QString &name : std::as_const(result.Extracted))
+            QFile::remove(base + name);
+        result.Extracted.clear();
+    }
+    return result;
+}
+
+QString ArchiveProblemText(const TArchiveExtraction &extraction)
+{
+    const QString entry = QStringLiteral("\"") + extraction.Entry + QStringLiteral("\"");
+    switch (extraction.Problem) {
+    case TArchiveProblem::None:
+        return {};
+    case TArchiveProblem::Unreadable:
+        return QStringLiteral("File không phải là file zip hoặc đã bị hỏng.");
+    case TArchiveProblem::NotAFile:
+        return QStringLiteral("Mục ") + entry + QStringLiteral(" không phải là một file.");
+    case TArchiveProblem::Duplicate:
+        return QStringLiteral("Mục ") + entry + QStringLiteral(" xuất hiện nhiều lần.");
+    case TArchiveProblem::TooLarge:
+        return QStringLiteral("Mục ") + entry + QStringLiteral(" có kích thước không hợp lệ.");
+    case TArchiveProblem::Encrypted:
+        return QStringLiteral("Mục ") + entry + QStringLiteral(" đã được mã hóa.");
+    case TArchiveProblem::Damaged:
+        return QStringLiteral("Mục ") + entry + QStringLiteral(" bị hỏng.");
+    case TArchiveProblem::WriteFailed:
+        return QStringLiteral("Không thể ghi mục ") + entry + QStringLiteral(" ra thư mục tạm.");
+    }
+    return {};
+}

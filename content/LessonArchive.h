@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Lesson archives: zip files whose entries are stored without compression and
+// without folders: "vorla_us.snd", "vorla_uk.snd", "vorla.dat", "lesson.ini" and
+// the read-me "HUONG-DAN.txt".
+
+namespace LessonArchive {
+inline constexpr char WordsEntry[] = "vorla.dat";
+inline constexpr char UsSoundsEntry[] = "vorla_us.snd";
+inline constexpr char UkSoundsEntry[] = "vorla_uk.snd";
+inline constexpr char NameEntry[] = "lesson.ini";
+inline constexpr char ReadMeEntry[] = "HUONG-DAN.txt";
+// The largest "lesson.ini" taken from an archive.
+inline constexpr qint64 MaxNameFileSize = 64 * 1024;
+} // namespace LessonArchive
+
+// An entry's name in the archive: the file's own name with every occurrence of the
+// lesson id's decimal text replaced by "vorla" (-3_us.snd becomes "vorla_us.snd").
+QString LessonArchiveEntryName(const QString &fileName, qint32 lessonId);
+
+// The archive's file name in a backup folder: the lesson name trimmed, its Vietnamese
+// accents folded, cleaned so that it names one file in that folder (no '/', '\\',
+// "..", control characters, no leading dot; at most 200 bytes; "Unknown Offline Lesson" when nothing
+// is left), then ".zip". A name already in taken (letter case ignored) gets " (2)",
+// " (3)"... before ".zip". The result is added to taken.
+QString BackupArchiveName(const QString &lessonName, QSet<QString> &taken);
+
+// Writes one archive, entries stored in the order added. Never replaces a file: the
+// archive is made under a temporary name and appears only when Save succeeds; a
+// writer released unsaved leaves nothing.
+class TLessonArchiveWriter
+{
+public:
+    explicit TLessonArchiveWriter(const QString &path);
+    ~TLessonArchiveWriter();
+    TLessonArchiveWriter(const TLessonArchiveWriter &) = delete;
+    TLessonArchiveWriter &operator=(const TLessonArchiveWriter &) = delete;
+
+    bool IsOpen() const;
+    // Adds the file under the entry name; its bytes are read when the archive is saved.
+    bool AddFile(const QString &entryName, const QString &path);
+    bool Save();
+    // What failed last, for the log.
+    QString Error() const { return FError; }
+
+private:
+    struct TZip;
+    std::unique_ptr<TZip> FZip;
+    QString FError;
+};
+
+// What went wrong with an archive from outside.
+enum class TArchiveProblem {
+    None,
+    Unreadable, // not a zip archive, or truncated, or damaged
+    NotAFile,   // a used entry is a link, a folder or another kind of file
+    Duplicate,  // a used entry appears more than once
+    TooLarge,   // a used entry claims a size beyond what the archive could hold
+    Encrypted,  // a used entry is encrypted
+    Damaged,    // a used entry's data does not read back (checksum, size, method)
+    WriteFailed // the extraction folder refused a file
+};
+
+struct TArchiveExtraction
+{
+    TArchiveProblem Problem = TArchiveProblem::None;
+    QString Entry;           // the entry at fault
+    QString Detail;          // for the log
+    QStringList Extracted;   // the used entries written into the folder
+};
+
+// Extracts the entries a lesson uses ("vorla.dat", the two sound stores, "lesson.ini"),
+// matched by exact name at the archive's root, into folder (which must exist); every
+// other entry is ignored. Every used entry is checked before any is written; each is
+// written as a new file (never over one) and read to its end so that its checksum is
+// verified. On a problem the files written by this call are removed again.
+TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QString &folder);
+
+// The Vietnamese reason shown for a problem.
+QString ArchiveProblemText(const TArchiveExtraction &extraction);

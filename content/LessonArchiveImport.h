@@ -1,0 +1,46 @@
+#pragma once
+
+#include "content/LessonSwitch.h"
+#include "learning/MainWindowState.h"
+#include "learning/Notices.h"
+
+#include <QString>
+
+// Adds a lesson from an archive another user made: the archive chosen in the open
+// dialog, its used entries checked and extracted into a fresh private folder (kept
+// afterwards), the lesson database checked as an untrusted file, then the files
+// installed under a new local lesson id and the lesson selected.
+class TLessonArchiveImport
+{
+public:
+    TLessonArchiveImport(TMainWindowState &state, TNotices &notices, TLessonSwitch &lessons);
+
+    // Asks for the archive; false when cancelled or when nothing was added.
+    bool AddLessonFromArchive();
+    // The same for an archive already chosen.
+    bool AddLessonFromArchive(const QString &archivePath);
+    // Adds the lesson extracted into folder; archiveName is the archive file's name
+    // without its extension. True when the lesson was added.
+    bool AddZippedLesson(const QString &folder, const QString &archiveName);
+    // Copies the extracted files into place for the lesson id; never over a file that
+    // exists. False (nothing left installed) on any failure.
+    bool InstallLessonFiles(const QString &folder, qint32 id);
+
+    // The extraction folder of the last call (empty before one was made).
+    QString ExtractionFolder() const { return FExtractionFolder; }
+
+    // The name a lesson gets: the name of its "lesson.ini", else the archive's name, else
+    // "Unknown Offline Lesson"; a name that is exactly the deletion mark "-DELETED" is kept
+    // with a non-breaking hyphen, as every name from outside is.
+    static QString LessonName(const QString &nameFileValue, const QString &archiveName);
+
+    static QString FailedText();      // the error box after a lesson that could not be made
+    static QString NoDatabaseText();  // the error notice of an archive without its database
+    static QString NotALessonText();  // the error notice of a database that is not a lesson
+
+private:
+    TMainWindowState &FState;
+    TNotices &FNotices;
+    TLessonSwitch &FLessons;
+    QString FExtractionFolder;
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+// A user's data root in a temporary folder with the program folder seeded from the
+// build, fixed clock, recorded waits, boxes, dialogs and shell, manual timers, recording
+// ports, and the main window's state, loop, start-up and lesson operations over them.
+
+#include "base/Clock.h"
+#include "base/FileDialogs.h"
+#include "base/MessageBoxes.h"
+#include "base/RandomSource.h"
+#include "base/Timer.h"
+#include "base/Wait.h"
+#include "content/LessonArchiveImport.h"
+#include "content/LessonBackup.h"
+#include "content/LessonSwitch.h"
+#include "learning/LearningLoop.h"
+#include "learning/MainWindowLife.h"
+#include "learning/MainWindowState.h"
+#include "learning/StandIns.h"
+#include "learning/WordLists.h"
+#include "platform/Shell.h"
+#include "support/FakeClock.h"
+#include "support/ManualTimers.h"
+#include "support/RecordingLauncher.h"
+#include "support/RecordingPorts.h"
+#include "support/RecordingWaiter.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/ScriptedRandom.h"
+
+#include <QList>
+#include <QTemporaryDir>
+
+// Answers the open dialog with the next of Files (cancel when none is left).
+class TScriptedFileDialogs final : public TFileDialogs
+{
+public:
+    QString GetOpenFileName(const TOpenFileRequest &request) override
+    {
+        Requests.append(request);
+        return Files.isEmpty() ? QString() : Files.takeFirst();
+    }
+    QString GetExistingDirectory(const QString &, const QString &) override { return {}; }
+    QStringList Files;
+    QList<TOpenFileRequest> Requests;
+};
+
+// The windows a switch refreshes, recorded into the ports' log as "Views.Method".
+class TRecordingLessonViews final : public TLessonViews
+{
+public:
+    explicit TRecordingLessonViews(TPortLog &log) : FLog(log) {}
+    int WordTableKind() const override { return TableKind; }
+    void ReloadWordTable() override { FLog.Add(QStringLiteral("Views.ReloadWordTable")); }
+    int WordWallKind() const override { return WallKind; }
+    void RefreshStatistics() override { FLog.Add(QStringLiteral("Views.RefreshStatistics")); }
+    void RefillLessonList() override { FLog.Add(QStringLiteral("Views.RefillLessonList")); }
+    void PressStepStart() override { FLog.Add(QStringLiteral("Views.PressStepStart")); }
+    int TableKind = 6;
+    int WallKind = 11;
+
+private:
+    TPortLog &FLog;
+};
+
+struct TLessonWorld
+{
+    QTemporaryDir Root;
+    TFakeClock Clock{QDateTime(QDate(2024, 3, 14), QTime(10, 20, 30))};
+    TScopedClock ClockScope{Clock};
+    TRecordingWaiter Waiter;
+    TScopedWaiter WaiterScope{Waiter};
+    TScriptedMessageBoxes Boxes;
+    TScopedMessageBoxes BoxScope{Boxes};
+    TScriptedRandom Random{{0, 1, 2, 3}};
+    TScopedRandom RandomScope{Random};
+    TManualTimers Timers;
+    TScopedTimerFactory TimerScope{Timers};
+    TRecordingLauncher Launcher;
+    TScopedShellLauncher LauncherScope{Launcher};
+    TScriptedFileDialogs Dialogs;
+    TScopedFileDialogs DialogScope{Dialogs};
+    TRecordingPorts Ports;
+    TMainWindowState State;
+    TLearningLoop Loop{State, Ports.Ports};
+    TMainWindowLife Life{State, Ports.Ports, Loop};
+    TStandInWordListWindows ListWindows;
+    TWordLists Lists{State, Ports.Ports, Loop, ListWindows};
+    TRecordingLessonViews Views{Ports.Log};
+    TLessonSwitch Switch{State, Ports.Ports, Loop, Life, Lists, Views};
+    TLessonBackup Backup{State, Ports.Notices};
+    TLessonArchiveImport Import{State, Ports.Notices, Switch};
+
+    // The data root and the program folder; the catalogue from its template.
+    TLessonWorld();
+    ~TLessonWorld();
+
+    // A catalogue row and, unless words is -1, the lesson file with that many words
+    // (titles "<id>-w<n>"); each accent named gets a sound store with a sound of
+    // soundBytes bytes for every word.
+    static void AddLesson(qint32 id, const QString &name, int words, const QStringList &accents = {},
+                          int soundBytes = 64);
+    // The start-up on the lesson ("trial" or an id) as the program's start runs it.
+    void Start(const QString &lesson);
+    // One value of the catalogue.
+    QString Catalogue(const QString &sql, const QVariantList &values = {});
+};
