@@ -1,3 +1,4 @@
+#include "support/InjectedSeams.h"
 #include "support/ManualTimers.h"
 #include "support/FakeClock.h"
 #include "support/LessonFixture.h"
@@ -36,16 +37,8 @@ QString Key(const char *key)
 // A user's data root in a temporary folder, a fixed clock, recorded waits and
 // boxes, manual timers, recording ports, a lesson of a few words with today's
 // list built, and the loop over them. The user has started and play is on.
-struct TLoopWorld
+struct TLoopWorld : TInjectedSeams
 {
-    TFakeClock Clock{QDateTime(kDay, QTime(10, 0))};
-    TScopedClock ClockScope{Clock};
-    TRecordingWaiter Waiter;
-    TScopedWaiter WaiterScope{Waiter};
-    TScriptedMessageBoxes Boxes;
-    TScopedMessageBoxes BoxScope{Boxes};
-    TScriptedRandom Random{{0, 1, 2, 3}};
-    TScopedRandom RandomScope{Random};
     TManualTimers Timers;
     TScopedTimerFactory TimerScope{Timers};
     TRecordingPorts Ports;
@@ -64,7 +57,7 @@ struct TLoopWorld
     }
 
     explicit TLoopWorld(int words = 3)
-        : Lesson(State, Words(words), Ports.Notices, Ports.ModeLabel), Ids(Lesson.Ids)
+        : TInjectedSeams(QDateTime(kDay, QTime(10, 0))), Lesson(State, Words(words), Ports.Notices, Ports.ModeLabel), Ids(Lesson.Ids)
     {
         State.Session.UserStarted = true;
         Ports.ModeLabel.Modes.clear();

@@ -1,3 +1,4 @@
+#include "support/InjectedSeams.h"
 #include "support/LogCapture.h"
 #include "support/ManualTimers.h"
 #include "support/FakeClock.h"
@@ -59,17 +60,9 @@ void Put(const QString &path, const QByteArray &bytes)
 // A user's data root in a temporary folder with the program folder seeded from
 // the build, a fixed clock, recorded waits and boxes, manual timers, recording
 // ports, and the main window's state, loop and life over them.
-struct TLifeWorld
+struct TLifeWorld : TInjectedSeams
 {
     QTemporaryDir Root;
-    TFakeClock Clock{QDateTime(kDay, QTime(10, 0))};
-    TScopedClock ClockScope{Clock};
-    TRecordingWaiter Waiter;
-    TScopedWaiter WaiterScope{Waiter};
-    TScriptedMessageBoxes Boxes;
-    TScopedMessageBoxes BoxScope{Boxes};
-    TScriptedRandom Random{{0, 1, 2, 3}};
-    TScopedRandom RandomScope{Random};
     TManualTimers Timers;
     TScopedTimerFactory TimerScope{Timers};
     TRecordingPorts Ports;
@@ -78,6 +71,7 @@ struct TLifeWorld
     TMainWindowLife Life{State, Ports.Ports, Loop};
 
     TLifeWorld()
+        : TInjectedSeams(QDateTime(kDay, QTime(10, 0)))
     {
         qputenv(RootEnvironmentVariable, Root.path().toUtf8());
         QString data;

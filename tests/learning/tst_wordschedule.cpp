@@ -1,3 +1,4 @@
+#include "support/InjectedSeams.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDisplayModeObserver.h"
 #include "support/RecordingNotices.h"
@@ -90,17 +91,9 @@ void SetBool(const char *key, bool value)
 
 // A user's data root in a temporary folder, a fixed clock, recorded boxes, notices and
 // waits, a lesson made from the lesson template, and the schedule over them.
-struct TWorld
+struct TWorld : TInjectedSeams
 {
     QTemporaryDir Root;
-    TFakeClock Clock{QDateTime(kDay, QTime(10, 0))};
-    TScopedClock ClockScope{Clock};
-    TRecordingWaiter Waiter;
-    TScopedWaiter WaiterScope{Waiter};
-    TScriptedMessageBoxes Boxes;
-    TScopedMessageBoxes BoxScope{Boxes};
-    TScriptedRandom Random{{0, 1, 2, 3}};
-    TScopedRandom RandomScope{Random};
     std::unique_ptr<TLessonFixture> Lesson;
     TVorlaDatabase Sound;
     TLearningSession Session;
@@ -109,6 +102,7 @@ struct TWorld
     std::unique_ptr<TWordSchedule> Schedule;
 
     explicit TWorld(const QString &lessonId = QStringLiteral("-5"))
+        : TInjectedSeams(QDateTime(kDay, QTime(10, 0)))
     {
         qputenv(RootEnvironmentVariable, Root.path().toUtf8());
         QString data;

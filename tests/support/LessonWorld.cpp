@@ -11,6 +11,7 @@
 #include <QFile>
 
 TLessonWorld::TLessonWorld()
+    : TInjectedSeams(QDateTime(QDate(2024, 3, 14), QTime(10, 20, 30)))
 {
     qputenv(RootEnvironmentVariable, Root.path().toUtf8());
     QString data;

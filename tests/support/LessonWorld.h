@@ -19,6 +19,7 @@
 #include "learning/StandIns.h"
 #include "learning/WordLists.h"
 #include "platform/Shell.h"
+#include "support/InjectedSeams.h"
 #include "support/FakeClock.h"
 #include "support/ManualTimers.h"
 #include "support/RecordingLauncher.h"
@@ -62,17 +63,9 @@ private:
     TPortLog &FLog;
 };
 
-struct TLessonWorld
+struct TLessonWorld : TInjectedSeams
 {
     QTemporaryDir Root;
-    TFakeClock Clock{QDateTime(QDate(2024, 3, 14), QTime(10, 20, 30))};
-    TScopedClock ClockScope{Clock};
-    TRecordingWaiter Waiter;
-    TScopedWaiter WaiterScope{Waiter};
-    TScriptedMessageBoxes Boxes;
-    TScopedMessageBoxes BoxScope{Boxes};
-    TScriptedRandom Random{{0, 1, 2, 3}};
-    TScopedRandom RandomScope{Random};
     TManualTimers Timers;
     TScopedTimerFactory TimerScope{Timers};
     TRecordingLauncher Launcher;
