@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/LessonSelector.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -61,10 +63,3 @@ public:
     virtual void ProcessEvents() = 0;
 };
 
-// Makes a lesson current (the main window's SelectLesson).
-class TLessonSelector
-{
-public:
-    virtual ~TLessonSelector() = default;
-    virtual void SelectLesson(qint32 id) = 0;
-};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/LessonSelector.h"
 #include "learning/LearningLoop.h"
 #include "learning/MainWindowLife.h"
 #include "learning/MainWindowPorts.h"
@@ -49,14 +50,14 @@ public:
 // Which lesson is current, and the lessons that go: making a lesson current
 // (its start-up run again on the live window), recording its progress in the
 // catalogue, and deleting a lesson that is not the current one.
-class TLessonSwitch
+class TLessonSwitch final : public TLessonSelector
 {
 public:
     TLessonSwitch(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop, TMainWindowLife &life,
                   TWordLists &lists, TLessonViews &views);
 
     // Makes the lesson current and puts it first in the lesson list with its word count.
-    void SelectLesson(qint32 id);
+    void SelectLesson(qint32 id) override;
     // Runs the main window's start-up again on the lesson, then refreshes the counters
     // and the open lists and windows.
     void SwitchLesson(qint32 id, qint32 uid);
