@@ -103,9 +103,12 @@ int main(int argc, char *argv[])
     for (int run = 0; run < Runs; ++run) {
         cpOneTimes.push_back(BenchSupport::MedianMs([&] { Copy(lessonFiles, copyTarget); }, 1,
                                                     [&] { Settle(copyTarget, lessonFiles); }));
-        // Each run adds the lesson once more, under a new id, and makes it current.
+        // Each run adds the lesson once more, under a new id, and makes it current. As the
+        // copy's target before it, the previous run's extraction folder goes first (the
+        // system hands out freshly freed pages faster than long-free ones).
         addTimes.push_back(BenchSupport::MedianMs(
-            [&] { allAdded = world.Import.AddLessonFromArchive(archive) && allAdded; }, 1, [&] { Settle({}, {archive}); }));
+            [&] { allAdded = world.Import.AddLessonFromArchive(archive) && allAdded; }, 1,
+            [&] { Settle(world.Import.ExtractionFolder(), {archive}); }));
     }
     const double cpOne = Median(cpOneTimes);
     const double add = Median(addTimes);
