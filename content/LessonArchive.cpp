@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/TextHelpers.h"
+#include "content/ZipFileSources.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -146,14 +148,22 @@ QString BackupArchiveName(const QString &lessonName, QSet<QString> &taken)
 struct TLessonArchiveWriter::TZip
 {
     TZipPtr Zip;
+    QList<QByteArray> Bytes; // the data of entries added from memory, until the archive is saved
 };
 
 TLessonArchiveWriter::TLessonArchiveWriter(const QString &path) : FZip(std::make_unique<TZip>())
 {
-    int code = 0;
-    FZip->Zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &code));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = NewArchiveFileSource(path, &error);
+    if (source) {
+        FZip->Zip.reset(zip_open_from_source(source, ZIP_CREATE | ZIP_EXCL, &error));
+        if (!FZip->Zip)
+            zip_source_free(source); // not taken over by the archive
+    }
     if (!FZip->Zip)
-        FError = ZipErrorText(code);
+        FError = ZipErrorText(&error);
+    zip_error_fini(&error);
 }
 
 TLessonArchiveWriter::~TLessonArchiveWriter() = default;
@@ -165,20 +175,37 @@ bool TLessonArchiveWriter::IsOpen() const
 
 bool TLessonArchiveWriter::AddFile(const QString &entryName, const QString &path)
 {
-    zip_t *zip = FZip->Zip.get();
-    if (!zip)
+    if (!FZip->Zip)
         return false;
-    // The source opens the file now and reads it when the archive is saved; other
-    // readers and writers are not locked out.
+    // The file is opened and read when the archive is saved; other readers and
+    // writers are not locked out.
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &error);
-    if (!source) {
+    zip_source_t *source = NewFileEntrySource(path, &error);
+    if (!source)
         FError = ZipErrorText(&error);
-        zip_error_fini(&error);
-        return false;
-    }
     zip_error_fini(&error);
+    return source && AddStored(entryName, source);
+}
+
+bool TLessonArchiveWriter::AddBytes(const QString &entryName, const QByteArray &bytes)
+{
+    if (!FZip->Zip)
+        return false;
+    FZip->Bytes.append(bytes);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(FZip->Bytes.last().constData(),
+                                                    zip_uint64_t(FZip->Bytes.last().size()), 0, &error);
+    if (!source)
+        FError = ZipErrorText(&error);
+    zip_error_fini(&error);
+    return source && AddStored(entryName, source);
+}
+
+bool TLessonArchiveWriter::AddStored(const QString &entryName, zip_source_t *source)
+{
+    zip_t *zip = FZip->Zip.get();
     const zip_int64_t index = zip_file_add(zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source); // not taken over by the archive

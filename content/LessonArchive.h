@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -45,11 +46,15 @@ public:
     bool IsOpen() const;
     // Adds the file under the entry name; its bytes are read when the archive is saved.
     bool AddFile(const QString &entryName, const QString &path);
+    // Adds the bytes under the entry name.
+    bool AddBytes(const QString &entryName, const QByteArray &bytes);
     bool Save();
     // What failed last, for the log.
     QString Error() const { return FError; }
 
 private:
+    bool AddStored(const QString &entryName, struct zip_source *source);
+
     struct TZip;
     std::unique_ptr<TZip> FZip;
     QString FError;

@@ -17,6 +17,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr char UnknownLessonName[] = "Unknown Offline Lesson";
@@ -200,17 +204,27 @@ bool TLessonArchiveImport::InstallLessonFiles(const QString &folder, qint32 id)
             return false;
         }
     }
-    QStringList installed;
-    for (const auto &[source, target] : files) {
-        if (!QFileInfo(source).isFile())
-            continue;
-        if (!CopyFileAsNew(source, target)) {
-            qCWarning(lcVorla).noquote() << "lesson file not installed:" << target;
-            for (const QString &done : std::as_const(installed))
-                QFile::remove(done);
-            return false;
+    // The files are copied at once; when one fails, the others are removed again.
+    std::vector<signed char> copied(std::size_t(files.size()), 0);
+    {
+        std::vector<std::jthread> helpers; // joined when they go out of scope
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (!QFileInfo(files[i].first).isFile()) {
+                copied[std::size_t(i)] = -1; // not in the archive
+                continue;
+            }
+            helpers.emplace_back([&files, &copied, i] {
+                copied[std::size_t(i)] = CopyFileAsNew(files[i].first, files[i].second) ? 1 : 0;
+            });
         }
-        installed.append(target);
     }
-    return true;
+    if (std::find(copied.cbegin(), copied.cend(), 0) == copied.cend())
+        return true;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (copied[std::size_t(i)] == 0)
+            qCWarning(lcVorla).noquote() << "lesson file not installed:" << files[i].second;
+        else if (copied[std::size_t(i)] == 1)
+            QFile::remove(files[i].second);
+    }
+    return false;
 }

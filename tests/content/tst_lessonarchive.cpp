@@ -238,6 +238,36 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("unsaved.zip"))));
         QCOMPARE(Listing(dir.path()), (QStringList{"a.bin", "b.bin", "out.zip"}));
     }
+
+    // Entries larger than the writer's buffers, and one from memory, read back whole.
+    void writerLargeEntries()
+    {
+        QTemporaryDir dir;
+        QByteArray large(1300001, Qt::Uninitialized);
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = char((i * 7919) >> 3);
+        const QString file = dir.filePath(QStringLiteral("large.bin"));
+        Put(file, large);
+        const QString path = dir.filePath(QStringLiteral("out.zip"));
+        {
+            TLessonArchiveWriter writer(path);
+            QVERIFY(writer.AddFile(QStringLiteral("one"), file));
+            QVERIFY(writer.AddBytes(QStringLiteral("lesson.ini"), QByteArray("Name=Bài 1\r\n")));
+            QVERIFY(writer.AddFile(QStringLiteral("two"), file));
+            QVERIFY(writer.Save());
+        }
+        bool ok = false;
+        const QList<TZipEntryRead> read = ReadZip(path, &ok);
+        QVERIFY(ok);
+        QCOMPARE(read.size(), 3);
+        QCOMPARE(read[0].Bytes, large);
+        QCOMPARE(read[1].Name, QStringLiteral("lesson.ini"));
+        QCOMPARE(read[1].Bytes, QByteArray("Name=Bài 1\r\n"));
+        QCOMPARE(read[2].Bytes, large);
+        for (const TZipEntryRead &entry : read)
+            QCOMPARE(entry.Method, 0);
+        QCOMPARE(Listing(dir.path()), (QStringList{"large.bin", "out.zip"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLessonArchive)

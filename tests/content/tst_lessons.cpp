@@ -377,6 +377,9 @@ private slots:
         QVERIFY(QFile::remove(WordsFile(-3)));
         TLessonWorld::AddLesson(-1, QStringLiteral("Tiếng Anh 1"), 3, {QStringLiteral("us")});
         TLessonWorld::AddLesson(-2, QStringLiteral("Bài 2"), 2);
+        // This one needs no read-me: its archive could be written, but the backup has stopped.
+        TLessonWorld::AddLesson(7, QStringLiteral("Sau cùng"), 2, {QStringLiteral("us")});
+        QVERIFY(QFile::remove(WordsFile(7)));
         W->Start(QStringLiteral("trial"));
         // The read-me goes with every lesson that has its database: without it the backup fails.
         QVERIFY(QFile::remove(GetExeFolder() + QStringLiteral("HUONG-DAN.txt")));
