@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -122,6 +124,98 @@ struct TFdCloser
             ::close(Fd);
     }
 };
+
+
+// A used entry found by the check: its name, index and size.
+struct TUsedEntry
+{
+    QString Name;
+    zip_uint64_t Index = 0;
+    zip_uint64_t Size = 0;
+};
+
+// A handle of its own on the archive open as fd (a new open of the same file, with an
+// offset of its own).
+TZipPtr OpenArchiveAgain(int fd, QString &error)
+{
+    const int own = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), O_RDONLY | O_CLOEXEC);
+    if (own < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    int code = 0;
+    TZipPtr zip(zip_fdopen(own, ZIP_RDONLY, &code)); // owns own from here on
+    if (!zip) {
+        ::close(own);
+        error = ZipErrorText(code);
+    }
+    return zip;
+}
+
+// Writes one checked entry as a new file in base and reads it to its end, so that its
+// checksum is verified. zip is a handle for this thread, or null to open one.
+TArchiveExtraction ExtractEntry(int archiveFd, zip_t *zip, const TUsedEntry &entry, const QString &base)
+{
+    TArchiveExtraction result;
+    TZipPtr own;
+    if (!zip) {
+        QString error;
+        own = OpenArchiveAgain(archiveFd, error);
+        if (!own)
+            return Problem(TArchiveProblem::Unreadable, entry.Name, error);
+        zip = own.get();
+    }
+    const QString &name = entry.Name;
+    const char *raw = zip_get_name(zip, entry.Index, ZIP_FL_ENC_RAW);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!raw || QString::fromLatin1(raw) != name || zip_stat_index(zip, entry.Index, ZIP_FL_ENC_RAW, &stat) != 0
+        || !(stat.valid & ZIP_STAT_SIZE) || stat.size != entry.Size)
+        return Problem(TArchiveProblem::Damaged, name, QStringLiteral("the entry changed while it was read"));
+    TZipFilePtr file(zip_fopen_index(zip, entry.Index, 0));
+    if (!file)
+        return Problem(TArchiveProblem::Damaged, name, ZipErrorText(zip_get_error(zip)));
+    const QString target = base + name;
+    TFdCloser fd{::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        S_IRUSR | S_IWUSR)};
+    if (fd.Fd < 0)
+        return Problem(TArchiveProblem::WriteFailed, name, QString::fromLocal8Bit(std::strerror(errno)));
+    result.Extracted.append(name);
+    std::vector<char> buffer(CopyChunk);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            result.Problem = TArchiveProblem::Damaged;
+            result.Detail = ZipErrorText(zip_file_get_error(file.get()));
+            break;
+        }
+        if (n == 0)
+            break;
+        total += zip_uint64_t(n);
+        if (total > stat.size) {
+            result.Problem = TArchiveProblem::TooLarge;
+            result.Detail = QStringLiteral("more data than claimed");
+            break;
+        }
+        if (!WriteAll(fd.Fd, buffer.data(), n)) {
+            result.Problem = TArchiveProblem::WriteFailed;
+            result.Detail = QString::fromLocal8Bit(std::strerror(errno));
+            break;
+        }
+    }
+    if (result.Problem == TArchiveProblem::None && total != stat.size) {
+        result.Problem = TArchiveProblem::Damaged;
+        result.Detail = QStringLiteral("%1 of %2 bytes").arg(total).arg(stat.size);
+    }
+    if (result.Problem == TArchiveProblem::None && ::close(std::exchange(fd.Fd, -1)) != 0) {
+        result.Problem = TArchiveProblem::WriteFailed;
+        result.Detail = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (result.Problem != TArchiveProblem::None)
+        result.Entry = name;
+    return result;
+}
 
 } // namespace
 
@@ -240,13 +334,19 @@ TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QStrin
     if (!archiveInfo.isFile())
         return Problem(TArchiveProblem::Unreadable, QString(), QStringLiteral("not a file"));
     const zip_uint64_t archiveSize = zip_uint64_t(archiveInfo.size());
-    int code = 0;
-    TZipPtr zip(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    // The archive is opened once; every handle below reads this same file, even when the
+    // path is given another file meanwhile.
+    TFdCloser archiveFd{::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_CLOEXEC)};
+    if (archiveFd.Fd < 0)
+        return Problem(TArchiveProblem::Unreadable, QString(), QString::fromLocal8Bit(std::strerror(errno)));
+    QString openError;
+    TZipPtr zip = OpenArchiveAgain(archiveFd.Fd, openError);
     if (!zip)
-        return Problem(TArchiveProblem::Unreadable, QString(), ZipErrorText(code));
+        return Problem(TArchiveProblem::Unreadable, QString(), openError);
 
     // Every used entry is checked before anything is written.
     QHash<QString, zip_uint64_t> used;
+    QList<TUsedEntry> entries; // in the archive's order
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
@@ -286,68 +386,27 @@ TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QStrin
                                .arg(stat.size)
                                .arg(stat.comp_size)
                                .arg(archiveSize));
+        entries.append({name, zip_uint64_t(i), stat.size});
     }
 
-    TArchiveExtraction result;
+    // The entries are written side by side, each through a handle of its own (a handle is
+    // not shared between threads); the first problem in the archive's order is reported.
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-    std::vector<char> buffer(CopyChunk);
-    for (auto it = used.cbegin(); it != used.cend(); ++it) {
-        const QString &name = it.key();
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        zip_stat_index(zip.get(), it.value(), ZIP_FL_ENC_RAW, &stat);
-        TZipFilePtr file(zip_fopen_index(zip.get(), it.value(), 0));
-        if (!file) {
-            result = Problem(TArchiveProblem::Damaged, name, ZipErrorText(zip_get_error(zip.get())));
-            break;
-        }
-        const QString target = base + name;
-        TFdCloser fd{::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                            S_IRUSR | S_IWUSR)};
-        if (fd.Fd < 0) {
-            result = Problem(TArchiveProblem::WriteFailed, name, QString::fromLocal8Bit(std::strerror(errno)));
-            break;
-        }
-        result.Extracted.append(name);
-        zip_uint64_t total = 0;
-        bool ok = true;
-        for (;;) {
-            const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-            if (n < 0) {
-                result.Problem = TArchiveProblem::Damaged;
-                result.Detail = ZipErrorText(zip_file_get_error(file.get()));
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            total += zip_uint64_t(n);
-            if (total > stat.size) {
-                result.Problem = TArchiveProblem::TooLarge;
-                result.Detail = QStringLiteral("more data than claimed");
-                ok = false;
-                break;
-            }
-            if (!WriteAll(fd.Fd, buffer.data(), n)) {
-                result.Problem = TArchiveProblem::WriteFailed;
-                result.Detail = QString::fromLocal8Bit(std::strerror(errno));
-                ok = false;
-                break;
-            }
-        }
-        if (ok && total != stat.size) {
-            result.Problem = TArchiveProblem::Damaged;
-            result.Detail = QStringLiteral("%1 of %2 bytes").arg(total).arg(stat.size);
-            ok = false;
-        }
-        if (ok && ::close(std::exchange(fd.Fd, -1)) != 0) {
-            result.Problem = TArchiveProblem::WriteFailed;
-            result.Detail = QString::fromLocal8Bit(std::strerror(errno));
-            ok = false;
-        }
-        if (!ok) {
-            result.Entry = name;
-            break;
+    QList<TArchiveExtraction> outcomes(entries.size());
+    {
+        std::vector<std::jthread> workers;
+        for (qsizetype i = 1; i < entries.size(); ++i)
+            workers.emplace_back([&, i] { outcomes[i] = ExtractEntry(archiveFd.Fd, nullptr, entries[i], base); });
+        if (!entries.isEmpty())
+            outcomes[0] = ExtractEntry(archiveFd.Fd, zip.get(), entries[0], base);
+    }
+    TArchiveExtraction result;
+    for (const TArchiveExtraction &outcome : std::as_const(outcomes)) {
+        result.Extracted += outcome.Extracted;
+        if (result.Problem == TArchiveProblem::None && outcome.Problem != TArchiveProblem::None) {
+            result.Problem = outcome.Problem;
+            result.Entry = outcome.Entry;
+            result.Detail = outcome.Detail;
         }
     }
     if (result.Problem != TArchiveProblem::None) {
