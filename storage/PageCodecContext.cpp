@@ -3,7 +3,10 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <array>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,78 @@ const EVP_CIPHER* Aes256Cbc()
 {
     static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
     return cipher;
+}
+
+// Key material derived in this process, found by the SHA-256 of its password (the password
+// itself is not kept). The program opens its files with the same few built-in passwords
+// again and again (every lesson switch opens several), and each derivation costs about
+// half a millisecond. At most four entries; everything is wiped when the process ends.
+class DerivedKeyCache
+{
+public:
+    using Material = unsigned char[PageCodecContext::KeyMaterialSize];
+
+    bool Find(const void* password, int length, Material& material)
+    {
+        Digest digest;
+        if (!DigestOf(password, length, digest))
+            return false;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Entry& entry : m_entries)
+            if (entry.digest == digest) {
+                std::memcpy(material, entry.material, sizeof material);
+                return true;
+            }
+        return false;
+    }
+
+    void Store(const void* password, int length, const Material& material)
+    {
+        Entry entry;
+        if (!DigestOf(password, length, entry.digest))
+            return;
+        std::memcpy(entry.material, material, sizeof material);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_entries.size() == MaxEntries) {
+            OPENSSL_cleanse(m_entries.front().material, sizeof(Material));
+            m_entries.erase(m_entries.begin());
+        }
+        m_entries.push_back(entry);
+        OPENSSL_cleanse(entry.material, sizeof(Material));
+    }
+
+    ~DerivedKeyCache()
+    {
+        for (Entry& entry : m_entries)
+            OPENSSL_cleanse(entry.material, sizeof(Material));
+    }
+
+private:
+    static constexpr size_t MaxEntries = 4;
+    using Digest = std::array<unsigned char, 32>;
+    struct Entry
+    {
+        Digest digest{};
+        Material material{};
+    };
+
+    static bool DigestOf(const void* password, int length, Digest& digest)
+    {
+        static const unsigned char empty = 0;
+        unsigned int size = 0;
+        return EVP_Digest(length > 0 ? password : &empty, size_t(length), digest.data(), &size, EVP_sha256(),
+                          nullptr) == 1
+            && size == digest.size();
+    }
+
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+DerivedKeyCache& KeyCache()
+{
+    static DerivedKeyCache cache;
+    return cache;
 }
 
 } // namespace
@@ -59,8 +134,14 @@ std::unique_ptr<PageCodecContext> PageCodecContext::FromPassword(const void* pas
 {
     unsigned char material[KeyMaterialSize];
     std::unique_ptr<PageCodecContext> context;
-    if (DeriveKeyMaterial(password, length, material))
+    if (length < 0 || (length > 0 && password == nullptr))
+        return context;
+    if (KeyCache().Find(password, length, material)) {
         context = FromKeyMaterial(material);
+    } else if (DeriveKeyMaterial(password, length, material)) {
+        KeyCache().Store(password, length, material);
+        context = FromKeyMaterial(material);
+    }
     OPENSSL_cleanse(material, sizeof material);
     return context;
 }

@@ -527,6 +527,35 @@ private slots:
         QCOMPARE(db.Exec("INSERT INTO words(word) VALUES('x')"), SQLITE_NOTADB);
     }
 
+    // Key material is derived once per password and then reused: with more passwords in
+    // use than are remembered, each file still opens with its own password only.
+    void eachPasswordKeepsItsOwnKey()
+    {
+        QList<QByteArray> passwords;
+        QStringList paths;
+        for (int i = 0; i < 6; ++i) {
+            passwords << QByteArray("password ") + QByteArray::number(i);
+            paths << NewPath(QStringLiteral("many-keys-%1").arg(i));
+            Connection db;
+            QCOMPARE(db.Open(paths.last()), SQLITE_OK);
+            QCOMPARE(db.Key(passwords.last()), SQLITE_OK);
+            QCOMPARE(db.Exec(FillSql(i + 1, 10)), SQLITE_OK);
+        }
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < passwords.size(); ++i) {
+                Connection own;
+                QCOMPARE(own.Open(paths[i]), SQLITE_OK);
+                QCOMPARE(own.Key(passwords[i]), SQLITE_OK);
+                QCOMPARE(own.Query("SELECT count(*) FROM words"), QString::number(i + 1));
+                Connection other;
+                QCOMPARE(other.Open(paths[i]), SQLITE_OK);
+                QCOMPARE(other.Key(passwords[(i + 1) % passwords.size()]), SQLITE_OK);
+                int code = SQLITE_OK;
+                other.Query("SELECT count(*) FROM words", &code);
+                QCOMPARE(code, SQLITE_NOTADB);
+            }
+    }
+
     void rawKeyOpensWhatItsPasswordOpens()
     {
         const QByteArray material = KeyMaterialOutside(Password);
