@@ -392,13 +392,14 @@ TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QStrin
     // The entries are written side by side, each through a handle of its own (a handle is
     // not shared between threads); the first problem in the archive's order is reported.
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-    QList<TArchiveExtraction> outcomes(entries.size());
+    std::vector<TArchiveExtraction> outcomes(size_t(entries.size()));
     {
-        std::vector<std::jthread> workers;
+        std::vector<std::jthread> workers; // joined at the end of this block
         for (qsizetype i = 1; i < entries.size(); ++i)
-            workers.emplace_back([&, i] { outcomes[i] = ExtractEntry(archiveFd.Fd, nullptr, entries[i], base); });
+            workers.emplace_back(
+                [&, i] { outcomes[size_t(i)] = ExtractEntry(archiveFd.Fd, nullptr, entries.at(i), base); });
         if (!entries.isEmpty())
-            outcomes[0] = ExtractEntry(archiveFd.Fd, zip.get(), entries[0], base);
+            outcomes[0] = ExtractEntry(archiveFd.Fd, zip.get(), entries.at(0), base);
     }
     TArchiveExtraction result;
     for (const TArchiveExtraction &outcome : std::as_const(outcomes)) {

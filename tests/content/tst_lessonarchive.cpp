@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("truncated zip") << "truncated" << TArchiveProblem::Unreadable << QString();
         QTest::newRow("encrypted entry") << "encrypted" << TArchiveProblem::Encrypted << "vorla.dat";
         QTest::newRow("damaged data") << "crc" << TArchiveProblem::Damaged << "vorla.dat";
+        QTest::newRow("damaged first entry") << "crcfirst" << TArchiveProblem::Damaged << "vorla_us.snd";
     }
     void extraction()
     {
@@ -162,8 +163,8 @@ private slots:
                 bytes.replace("vorla.daz", "vorla.dat"); // libzip itself refuses two equal names
             } else if (kind == u"truncated") {
                 bytes.truncate(bytes.size() - 30);
-            } else if (kind == u"crc") {
-                const qsizetype at = bytes.indexOf(QByteArray(4096, 'd'));
+            } else if (kind == u"crc" || kind == u"crcfirst") {
+                const qsizetype at = bytes.indexOf(kind == u"crc" ? QByteArray(4096, 'd') : QByteArray(3000, 'u'));
                 QVERIFY(at > 0);
                 bytes[at + 100] = 'X';
             }
