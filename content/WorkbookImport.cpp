@@ -448,35 +448,18 @@ bool TWorkbookImport::FetchImportSound(const QString &title, qint32 id, const QS
         Log(QStringLiteral("Vorla không tự động lấy âm thanh những từ có dấu: \"") + title + u'"');
         return false;
     }
-    TVorlaDatabase *store = SoundStore(AccentOf(accent));
-    const QString target = GetTempFolder() + u'r' + QString::number(id) + QStringLiteral(".mp3");
-    const QString download = target + QStringLiteral(".tmp");
-    // Left over from a run that ended half-way: never stored in place of the new one.
-    RemoveIfPresent(download);
-    RemoveIfPresent(target);
-
     FView.ShowSoundDownload(QStringLiteral("Đang tìm và tải âm thanh cho...") + title);
     TDownloadLimits limits = SoundLimits;
     limits.OnProgress = [this](qint64 bytesSoFar, qint64 expectedSize) {
         FView.SetSoundDownloadProgress(bytesSoFar, expectedSize);
         FView.ProcessEvents();
     };
-    bool stored = false;
-    if (!DownloadWordSoundFile(FDownloader, EncodeServerParam(title), AccentOf(accent), download, limits)) {
+    bool downloaded = false;
+    const bool stored = FetchSoundIntoStore(FDownloader, EncodeServerParam(title), AccentOf(accent),
+                                            GetTempFolder() + u'r' + QString::number(id) + QStringLiteral(".mp3"),
+                                            limits, SoundStore(AccentOf(accent)), id, &downloaded);
+    if (!downloaded)
         Log(QStringLiteral("Lỗi - Không thể kết nối internet để tìm âm thanh cho: ") + title);
-    } else if (QFileInfo::exists(download) && store) {
-        try {
-            if (CopyFileReplacing(download, target)) {
-                RemoveIfPresent(download);
-                store->AddSound(id, target);
-                stored = true;
-            }
-        } catch (...) {
-            LogCaughtException("downloaded word sound not stored");
-        }
-    }
-    RemoveIfPresent(download);
-    RemoveIfPresent(target);
     FView.HideSoundDownload();
     return stored;
 }

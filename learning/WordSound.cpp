@@ -296,25 +296,34 @@ bool TWordSoundPlayer::FetchWordSound(const QString &title, qint32 id, const QSt
     TVorlaDatabase &store = *FState.SoundDatabase;
     if (HasVietnameseLetter(title) || store.HasSound(id))
         return false;
-    const QString target = FetchedSoundPath(id);
+    return FetchSoundIntoStore(FDownloader, EncodeServerParam(title), AccentOf(accent), FetchedSoundPath(id),
+                               DownloadLimits, &store, id);
+}
+
+bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
+                         const QString &target, const TDownloadLimits &limits, TVorlaDatabase *store, qint32 id,
+                         bool *downloaded)
+{
     const QString download = target + QStringLiteral(".tmp");
-    // Left over from a run that ended half-way: never stored in place of the new one.
     RemoveIfPresent(download);
     RemoveIfPresent(target);
-    if (!DownloadWordSound(EncodeServerParam(title), AccentOf(accent), download) || !QFileInfo::exists(download))
-        return false;
-
+    const bool gotSound = DownloadWordSoundFile(downloader, encodedTitle, accent, download, limits)
+                          && QFileInfo::exists(download);
+    if (downloaded)
+        *downloaded = gotSound;
     bool stored = false;
-    if (CopyFileReplacing(download, target)) {
-        try {
-            RemoveIfPresent(download);
-            store.AddSound(id, target);
-            stored = true;
-        } catch (...) {
-            LogCaughtException("fetched word sound not stored");
+    if (gotSound && store) {
+        if (CopyFileReplacing(download, target)) {
+            try {
+                RemoveIfPresent(download);
+                store->AddSound(id, target);
+                stored = true;
+            } catch (...) {
+                LogCaughtException("downloaded word sound not stored");
+            }
+        } else {
+            qCWarning(lcVorla) << "downloaded word sound not copied:" << target;
         }
-    } else {
-        qCWarning(lcVorla) << "fetched word sound not copied:" << target;
     }
     RemoveIfPresent(download);
     RemoveIfPresent(target);

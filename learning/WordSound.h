@@ -29,6 +29,15 @@
 bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
                            const QString &target, const TDownloadLimits &limits);
 
+// Downloads the word's sound (DownloadWordSoundFile) into target + ".tmp", copies it to
+// target and adds that to store under id (a null store keeps nothing). Both files are
+// removed before, so that a file left by a run that ended half-way never stands in for
+// the new one, and after. False when nothing was stored; downloaded tells whether the
+// server gave a sound.
+bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
+                         const QString &target, const TDownloadLimits &limits, TVorlaDatabase *store, qint32 id,
+                         bool *downloaded = nullptr);
+
 class TWordSoundPlayer final : public TWordSound
 {
 public:
