@@ -3,6 +3,7 @@
 #include "base/IntegerText.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
+#include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
 
@@ -10,19 +11,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Removes the file; true when it is gone afterwards.
-bool RemoveFile(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return true;
-    if (QFile::remove(path))
-        return true;
-    qCWarning(lcVorla).noquote() << "file not removed:" << path;
-    return false;
-}
 
 // Clears the flag when the scope ends, also on an exception.
 struct TFlagScope
@@ -144,12 +132,12 @@ bool TLessonSwitch::DeleteLesson(const QString &id)
         return false;
     }
     try {
-        if (RemoveFile(GetLessonDbPathFor(fileId)))
+        if (RemoveFileIfPresent(GetLessonDbPathFor(fileId)))
             FState.MainDatabase->DeleteLessonRow(fileId);
     } catch (const std::exception &e) {
         qCWarning(lcVorla) << "the row of the deleted lesson" << fileId << "stays for the purge at close:" << e.what();
     }
-    RemoveFile(GetLessonSoundDbPath(fileId, QStringLiteral("us")));
-    RemoveFile(GetLessonSoundDbPath(fileId, QStringLiteral("uk")));
+    RemoveFileIfPresent(GetLessonSoundDbPath(fileId, QStringLiteral("us")));
+    RemoveFileIfPresent(GetLessonSoundDbPath(fileId, QStringLiteral("uk")));
     return true;
 }

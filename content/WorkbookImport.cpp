@@ -46,12 +46,6 @@ bool HasMp3File(const QString &folder)
     return !QDir(folder).entryList({QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
-void RemoveIfPresent(const QString &path)
-{
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        qCWarning(lcVorla) << "temporary sound file not deleted:" << path;
-}
-
 // The error text of anything the guarded block of a sheet may raise.
 QString ErrorText(const std::exception &error)
 {
@@ -344,7 +338,7 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
     }
 
     ImportSounds(id, title, sheet.Accent);
-    RemoveIfPresent(sheet.TempFolder + QString::number(ImportLesson.id) + u'_' + sheet.Accent + QString::number(id)
+    RemoveFileIfPresent(sheet.TempFolder + QString::number(ImportLesson.id) + u'_' + sheet.Accent + QString::number(id)
                     + QStringLiteral(".mp3"));
 
     if (deletion == u"1") {

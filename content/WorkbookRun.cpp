@@ -25,12 +25,6 @@ namespace {
 const QString kUs = QStringLiteral("us");
 const QString kUk = QStringLiteral("uk");
 
-void RemoveFile(const QString &path)
-{
-    if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
-        qCWarning(lcVorla) << "lesson file not deleted:" << path;
-}
-
 // Copies the template to path unless a file is there.
 void MakeFromTemplate(const QString &templatePath, const QString &path)
 {
@@ -54,7 +48,7 @@ void CloseAndDeleteWhenEmpty(TVorlaDatabase &store)
     const qint32 sounds = store.Connected() ? store.CountSounds() : 0;
     store.Disconnect();
     if (sounds == 0)
-        RemoveFile(store.DatabaseName());
+        RemoveFileIfPresent(store.DatabaseName());
 }
 
 } // namespace
@@ -88,9 +82,9 @@ bool TWorkbookRun::IsBuiltInWorkbook(const QString &path)
 
 bool TWorkbookRun::DeleteLessonFiles(const QString &id)
 {
-    RemoveFile(GetLessonDbPathFor(id));
-    RemoveFile(GetLessonSoundDbPath(id, kUs));
-    RemoveFile(GetLessonSoundDbPath(id, kUk));
+    RemoveFileIfPresent(GetLessonDbPathFor(id));
+    RemoveFileIfPresent(GetLessonSoundDbPath(id, kUs));
+    RemoveFileIfPresent(GetLessonSoundDbPath(id, kUk));
     return true;
 }
 
@@ -193,7 +187,7 @@ void TWorkbookRun::ImportSheet(const QString &tableName, int index, int count, c
         us->Disconnect();
         uk->Disconnect();
         const QString ukFile = uk->DatabaseName();
-        RemoveFile(ukFile);
+        RemoveFileIfPresent(ukFile);
         if (QFileInfo::exists(us->DatabaseName()) && !CopyFileReplacing(us->DatabaseName(), ukFile))
             qCWarning(lcVorla) << "US sound store not copied as the UK one:" << ukFile;
     }

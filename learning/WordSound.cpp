@@ -30,13 +30,6 @@ QString AccentOf(const QString &accent)
     return voice.isEmpty() ? kUs : voice;
 }
 
-// Deletes a file that may be there; a file that stays is logged.
-void RemoveIfPresent(const QString &path)
-{
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        qCWarning(lcVorla) << "temporary sound file not deleted:" << path;
-}
-
 // Seconds of audio as whole milliseconds: rounded to single precision, then
 // truncated toward zero.
 qint64 SecondsToMs(double seconds)
@@ -92,7 +85,7 @@ qint64 TWordSoundPlayer::PlayWordSoundIn(qint32 id, const QString &accent)
     // other is written afresh from the store.
     const QFileInfo old(path);
     if (old.exists() && (FSoundRetrying || old.size() == 0 || !IsHeldByStream(path)))
-        RemoveIfPresent(path);
+        RemoveFileIfPresent(path);
 
     if (!QFileInfo::exists(path)) {
         TVorlaDatabase &store = *FState.SoundDatabase;
@@ -101,7 +94,7 @@ qint64 TWordSoundPlayer::PlayWordSoundIn(qint32 id, const QString &accent)
                 store.ExportSoundToFile(path, id);
             } catch (...) {
                 LogCaughtException("word sound not written from the store");
-                RemoveIfPresent(path);
+                RemoveFileIfPresent(path);
             }
         } else {
             ExtractSoundFromOtherAccent(id, accent, path);
@@ -305,8 +298,8 @@ bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle
                          bool *downloaded)
 {
     const QString download = target + QStringLiteral(".tmp");
-    RemoveIfPresent(download);
-    RemoveIfPresent(target);
+    RemoveFileIfPresent(download);
+    RemoveFileIfPresent(target);
     const bool gotSound = DownloadWordSoundFile(downloader, encodedTitle, accent, download, limits)
                           && QFileInfo::exists(download);
     if (downloaded)
@@ -315,7 +308,7 @@ bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle
     if (gotSound && store) {
         if (CopyFileReplacing(download, target)) {
             try {
-                RemoveIfPresent(download);
+                RemoveFileIfPresent(download);
                 store->AddSound(id, target);
                 stored = true;
             } catch (...) {
@@ -325,8 +318,8 @@ bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle
             qCWarning(lcVorla) << "downloaded word sound not copied:" << target;
         }
     }
-    RemoveIfPresent(download);
-    RemoveIfPresent(target);
+    RemoveFileIfPresent(download);
+    RemoveFileIfPresent(target);
     return stored;
 }
 
@@ -347,17 +340,17 @@ bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTit
         const TDownloadResult result = downloader.DownloadToFile(url, target, limits);
         if (!result.Ok) {
             qCWarning(lcVorla) << "word sound not downloaded:" << result.Error;
-            RemoveIfPresent(target);
+            RemoveFileIfPresent(target);
             return false;
         }
     } catch (...) {
         LogCaughtException("word sound not downloaded");
-        RemoveIfPresent(target);
+        RemoveFileIfPresent(target);
         return false;
     }
     if (!IsMp3File(target)) {
         qCWarning(lcVorla) << "the server's word sound is no mp3 file: discarded";
-        RemoveIfPresent(target);
+        RemoveFileIfPresent(target);
         return false;
     }
     return true;
@@ -380,7 +373,7 @@ void TWordSoundPlayer::ExtractSoundFromOtherAccent(qint32 id, const QString &acc
                     store.ExportSoundToFile(path, id);
                 } catch (...) {
                     LogCaughtException("word sound not written from the other accent's store");
-                    RemoveIfPresent(path);
+                    RemoveFileIfPresent(path);
                 }
             }
         }
@@ -410,6 +403,6 @@ QString TWordSoundPlayer::GetNumberedSoundTempPath()
     ++FSoundRetryCount;
     const QString path = GetTempFolder() + QStringLiteral("vimo_vorla-dov_arin_pell-")
                          + QString::number(FSoundRetryCount) + QStringLiteral(".mp3");
-    RemoveIfPresent(path);
+    RemoveFileIfPresent(path);
     return path;
 }

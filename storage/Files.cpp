@@ -1,6 +1,7 @@
 #include "storage/Files.h"
 
 #include "storage/Folders.h"
+#include "base/Log.h"
 #include "base/MessageBoxes.h"
 
 #include <QDir>
@@ -277,4 +278,16 @@ bool WriteLessonIni(const QString &name)
     if (QFileInfo::exists(path))
         return SaveUtf8File(path, line);
     return AppendUtf8Line(path, line);
+}
+
+bool RemoveFileIfPresent(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    if (QFile::remove(path))
+        return true;
+    qCWarning(lcVorla).noquote() << "file not removed:" << path;
+    return false;
 }

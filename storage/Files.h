@@ -19,6 +19,10 @@ void SetAtomicWriteInterruptForTests(qint64 bytesBeforeInterrupt);
 // not empty, not "." or "..", no '/', '\\' or NUL.
 bool IsPlainFileName(const QString &name);
 
+// Deletes the file at path when there is one (a link itself, not what it names). True
+// when nothing is left at path; a file that stays is logged. An empty path is false.
+bool RemoveFileIfPresent(const QString &path);
+
 // Copies the file source to target and never overwrites: when target exists,
 // the copy is made under a new name beside it ("name - Copy.ext", then
 // "name - Copy (2).ext" ...). The copy goes through a temporary file and a
