@@ -5,11 +5,11 @@
 #include "platform/SingleInstance.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
-#include "ui/FormStatus.h"
-#include "ui/MainForm.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/VorlaApplication.h"
+#include "ui/notices/NoticePopup.h"
+#include "ui/panel/MainPanelWindow.h"
 
 #include <QSystemTrayIcon>
 
@@ -28,7 +28,7 @@ void PreferX11()
 int LeaveAsSecondInstance()
 {
     const bool trayMode = GetMinSystemTray(false) && QSystemTrayIcon::isSystemTrayAvailable();
-    TFormStatus notices([trayMode] {
+    TNoticePopup notices([trayMode] {
         TNoticeAnchors anchors;
         anchors.WorkArea = GetWorkArea();
         anchors.TrayMode = trayMode;
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     // does; before the main window stands (a box of the start-up may be open)
     // there is nothing to save yet and the process ends at once.
     TSessionSignals sessionSignals;
-    TMainForm *running = nullptr;
+    TMainPanelWindow *running = nullptr;
     QObject::connect(&sessionSignals, &TSessionSignals::SessionEnding, &app, [&running](int) {
         if (running)
             running->Life().QuitApplication();
@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
             Halt(0);
     });
 
-    TMainForm form(app.Hooks());
+    TMainPanelWindow form(app.Hooks());
     if (!form.FormCreate())
         return 1;
     running = &form;

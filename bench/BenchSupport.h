@@ -4,7 +4,7 @@
 // of many timed runs. Included by bench_*.cpp only (VORLA_BUILD_DIR comes from their build).
 
 #include "storage/Folders.h"
-#include "storage/VorlaDatabase.h"
+#include "storage/LessonStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,7 +51,7 @@ struct TBenchWord
 
 // A copy of the lesson template at path, opened (encrypted with the database password).
 // False, after a message on stderr, when the template is missing or the copy does not open.
-inline bool OpenTemplateCopy(const QString &path, TVorlaDatabase &db)
+inline bool OpenTemplateCopy(const QString &path, TLessonStore &db)
 {
     if (!QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vip.dat"), path)) {
         std::fprintf(stderr, "no lesson template in %s/app/dat: build the templates target first\n",
@@ -69,7 +69,7 @@ inline bool OpenTemplateCopy(const QString &path, TVorlaDatabase &db)
 }
 
 // Adds the words 1 to count, each made by wordAt(index from 0), in one transaction.
-inline void AddWords(TVorlaDatabase &db, int count, const std::function<TBenchWord(int)> &wordAt)
+inline void AddWords(TLessonStore &db, int count, const std::function<TBenchWord(int)> &wordAt)
 {
     db.Execute(QStringLiteral("BEGIN"));
     const auto word = db.PrepareStatement(QStringLiteral(
@@ -82,13 +82,13 @@ inline void AddWords(TVorlaDatabase &db, int count, const std::function<TBenchWo
         const int id = i + 1;
         const TBenchWord w = wordAt(i);
         word->Reset();
-        TVorlaDatabase::BindValues(*word, {id, id, w.title, w.meaning, w.phonetic, w.view, w.learnedOn, w.lovedOn,
+        TLessonStore::BindValues(*word, {id, id, w.title, w.meaning, w.phonetic, w.view, w.learnedOn, w.lovedOn,
                                            w.learnedPoint, w.testedPoint, w.practisedPoint, w.heardPoint,
                                            w.sawPoint, w.createdDate});
         word->Step();
         if (!w.scheduledOn.isEmpty()) {
             wod->Reset();
-            TVorlaDatabase::BindValues(*wod, {id, w.scheduledOn, w.learnedOn});
+            TLessonStore::BindValues(*wod, {id, w.scheduledOn, w.learnedOn});
             wod->Step();
         }
     }

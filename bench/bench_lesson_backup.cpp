@@ -2,8 +2,8 @@
 // from its archive, against `cp --reflink=never` of the same files (medians).
 
 #include "BenchSupport.h"
-#include "support/LessonWorld.h"
 #include "storage/Folders.h"
+#include "support/LessonWorld.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 
 #include "base/DateHelpers.h"
-#include "storage/VorlaDatabase.h"
+#include "storage/LessonStore.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -38,7 +38,7 @@ QString TitleFor(int n)
     return title + QStringLiteral("k");
 }
 
-void Build(TVorlaDatabase &db)
+void Build(TLessonStore &db)
 {
     QRandomGenerator random(42);
     const QDate today = QDate::currentDate();
@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dat"));
-    TVorlaDatabase db;
+    TLessonStore db;
     if (!BenchSupport::OpenTemplateCopy(path, db))
         return 1;
     QElapsedTimer buildTimer;

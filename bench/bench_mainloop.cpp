@@ -25,7 +25,7 @@ constexpr int kDays = 365;
 constexpr int kPerDay = 30;
 const QDate kToday(2026, 12, 12);
 
-void BuildLesson(TVorlaDatabase &db)
+void BuildLesson(TLessonStore &db)
 {
     QRandomGenerator random(42);
     BenchSupport::AddWords(db, kWords, [&](int i) {
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     const QString lessonPath = GetLessonDbPathFor(QStringLiteral("trial"));
     QFile::remove(lessonPath);
     {
-        TVorlaDatabase lesson;
+        TLessonStore lesson;
         if (!BenchSupport::OpenTemplateCopy(lessonPath, lesson))
             return 1;
         BuildLesson(lesson);

@@ -5,23 +5,23 @@
 //   dealing a question        the four options of one question
 //   the next test word        the quiz's next word of the test (stamped as handed out)
 
+#include "BenchSupport.h"
 #include "support/FakeClock.h"
 #include "support/RecordingWaiter.h"
-#include "BenchSupport.h"
 
 #include "base/Clock.h"
 #include "base/DateHelpers.h"
+#include "base/Notices.h"
 #include "base/RandomSource.h"
 #include "base/Wait.h"
 #include "learning/LearningSession.h"
-#include "learning/Notices.h"
 #include "learning/PracticeTypes.h"
-#include "learning/PractiseQuiz.h"
 #include "learning/WordSchedule.h"
+#include "screens/exercises/PractiseQuiz.h"
 #include "storage/Folders.h"
+#include "storage/LessonStore.h"
 #include "storage/ScheduleStore.h"
 #include "storage/Settings.h"
-#include "storage/VorlaDatabase.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -38,7 +38,7 @@ constexpr int kRuns = 500;
 
 const QDate kToday(2024, 3, 14);
 
-void Build(TVorlaDatabase &db)
+void Build(TLessonStore &db)
 {
     BenchSupport::AddWords(db, kWords, [&](int i) {
         const int day = i / kPerDay;
@@ -68,11 +68,11 @@ int main(int argc, char **argv)
     TSeededRandom random(42);
 
     const QString path = root.filePath(QStringLiteral("lesson.dat"));
-    TVorlaDatabase lesson;
+    TLessonStore lesson;
     if (!BenchSupport::OpenTemplateCopy(path, lesson))
         return 1;
     Build(lesson);
-    TVorlaDatabase sound(root.filePath(QStringLiteral("none.snd")));
+    TLessonStore sound(root.filePath(QStringLiteral("none.snd")));
     TLearningSession session;
     TNullNotices notices;
     TNullDisplayModeObserver modes;
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
                                              {DayText(kToday)})),
                 kRuns);
 
-    TNodeRec word;
+    TWordRecord word;
     schedule.NextPracticeWord(ptTested, word);
     TScheduleStore store(lesson);
     const QString today = TodayStr();

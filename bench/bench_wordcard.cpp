@@ -13,7 +13,7 @@
 #include "learning/WordSchedule.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
-#include "ui/FormVorla.h"
+#include "ui/card/WordCardWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
 
     TRecordingPorts ports;
     TMainWindowState state;
-    state.LessonDatabase = std::make_unique<TVorlaDatabase>();
+    state.LessonDatabase = std::make_unique<TLessonStore>();
     if (!BenchSupport::OpenTemplateCopy(lessonPath, *state.LessonDatabase))
         return 1;
     BenchSupport::AddWords(*state.LessonDatabase, kWords, [](int i) {
@@ -67,12 +67,12 @@ int main(int argc, char **argv)
         word.createdDate = QStringLiteral("2025-01-01");
         return word;
     });
-    state.SoundDatabase = std::make_unique<TVorlaDatabase>(GetCurrentSoundDbPath());
+    state.SoundDatabase = std::make_unique<TLessonStore>(GetCurrentSoundDbPath());
     state.Schedule = std::make_unique<TWordSchedule>(state.Session, *state.LessonDatabase, *state.SoundDatabase,
                                                      ports.Notices, ports.ModeLabel);
     state.Schedule->BuildTodaySchedule(sbStartOfDay);
 
-    TFormVorla form(state);
+    TWordCardWindow form(state);
     form.Connect(ports.Ports, nullptr);
     const auto putAway = [&] {
         form.Logic()->FormClose();
@@ -94,13 +94,13 @@ int main(int argc, char **argv)
           }, kRuns, putAway), "ms");
 
     Print("learning step: the schedule's next word alone (median)", BenchSupport::MedianMs([&] {
-              TNodeRec next;
+              TWordRecord next;
               state.Schedule->NextWord(next);
           }, kRuns), "ms");
 
     SetStep(QStringLiteral("2"));
     Print("reviewing step: next word to the card shown (median)", BenchSupport::MedianMs(show, kRuns, putAway), "ms");
-    TNodeRec word;
+    TWordRecord word;
     state.LessonDatabase->ReadNode(1, word);
     Print("full view of a word, laid out (median)", BenchSupport::MedianMs([&] { form.ShowWordFull(word); }, kRuns),
           "ms");

@@ -11,14 +11,14 @@
 //                           look-ups in memory (the matcher's own memory)
 // Words found are not added to today's list here (that is one insert per new word).
 
-#include "support/FakeClock.h"
 #include "BenchSupport.h"
+#include "support/FakeClock.h"
 
 #include "base/Clock.h"
 #include "base/DateHelpers.h"
 #include "learning/TextMatch.h"
-#include "learning/WordLists.h"
-#include "storage/VorlaDatabase.h"
+#include "screens/wordlists/WordLists.h"
+#include "storage/LessonStore.h"
 #include "storage/WordListStore.h"
 
 #include <QCoreApplication>
@@ -69,7 +69,7 @@ QStringList Titles()
     return titles;
 }
 
-void Build(TVorlaDatabase &db, const QStringList &titles)
+void Build(TLessonStore &db, const QStringList &titles)
 {
     QRandomGenerator random(42);
     BenchSupport::AddWords(db, kWords, [&](int i) {
@@ -144,7 +144,7 @@ int main(int argc, char **argv)
     TScopedClock clockScope(clock);
 
     const QString path = root.filePath(QStringLiteral("lesson.dat"));
-    TVorlaDatabase lesson;
+    TLessonStore lesson;
     if (!BenchSupport::OpenTemplateCopy(path, lesson))
         return 1;
     const QStringList titles = Titles();

@@ -7,19 +7,19 @@
 //   choosing a word     the next word in the reviewing step (nothing written)
 //   recording a view    the next word in the learning step (choice + view recorded)
 
+#include "BenchSupport.h"
 #include "support/FakeClock.h"
 #include "support/RecordingWaiter.h"
-#include "BenchSupport.h"
 
-#include "learning/LearningSession.h"
-#include "learning/Notices.h"
-#include "learning/WordSchedule.h"
 #include "base/Clock.h"
 #include "base/DateHelpers.h"
-#include "storage/Folders.h"
-#include "storage/Settings.h"
-#include "storage/VorlaDatabase.h"
+#include "base/Notices.h"
 #include "base/Wait.h"
+#include "learning/LearningSession.h"
+#include "learning/WordSchedule.h"
+#include "storage/Folders.h"
+#include "storage/LessonStore.h"
+#include "storage/Settings.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -39,7 +39,7 @@ constexpr int kFreshDays = 50; // days of 400 words never scheduled before
 
 const QDate kToday(2024, 3, 14);
 
-void Build(TVorlaDatabase &db)
+void Build(TLessonStore &db)
 {
     QRandomGenerator random(42);
     BenchSupport::AddWords(db, kWords, [&](int i) {
@@ -91,11 +91,11 @@ int main(int argc, char **argv)
     TScopedWaiter waiterScope(waiter);
 
     const QString path = root.filePath(QStringLiteral("lesson.dat"));
-    TVorlaDatabase lesson;
+    TLessonStore lesson;
     if (!BenchSupport::OpenTemplateCopy(path, lesson))
         return 1;
     Build(lesson);
-    TVorlaDatabase sound(root.filePath(QStringLiteral("none.snd")));
+    TLessonStore sound(root.filePath(QStringLiteral("none.snd")));
 
     TLearningSession session;
     TNullNotices notices;
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
     nextDay();
     WriteSetting(QString::fromLatin1(SettingKey::WordPerDay), QStringLiteral("400"));
     schedule.BuildTodaySchedule(sbStartOfDay);
-    TNodeRec word;
+    TWordRecord word;
 
     SetStep(QStringLiteral("2"));
     Print("choose the next word, reviewing (random, nothing written)", MedianMs([&] { schedule.NextWord(word); }));

@@ -11,8 +11,8 @@
 
 #include "BenchSupport.h"
 
+#include "content/WordSound.h"
 #include "learning/MainWindowState.h"
-#include "learning/WordSound.h"
 #include "platform/SdlAudioLibrary.h"
 #include "platform/UrlDownload.h"
 #include "storage/Folders.h"
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     SetAccent(QStringLiteral("us"));
 
     TMainWindowState state;
-    state.SoundDatabase = std::make_unique<TVorlaDatabase>(GetCurrentSoundDbPath());
+    state.SoundDatabase = std::make_unique<TLessonStore>(GetCurrentSoundDbPath());
     state.SoundDatabase->Connect();
     if (!state.SoundDatabase->Connected()) {
         std::fprintf(stderr, "no sample sound store in %s/app/dat: build the templates target first\n",

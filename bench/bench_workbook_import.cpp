@@ -6,9 +6,9 @@
 #include "BenchSupport.h"
 
 #include "base/IntegerText.h"
+#include "base/Notices.h"
 #include "content/LessonImportView.h"
 #include "content/WorkbookRun.h"
-#include "learning/Notices.h"
 #include "storage/MainDatabase.h"
 #include "storage/Settings.h"
 

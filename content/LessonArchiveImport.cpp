@@ -9,8 +9,8 @@
 #include "platform/SystemInfo.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
-#include "storage/LessonInfo.h"
 #include "storage/LessonFileCheck.h"
+#include "storage/LessonInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ bool FileExists(const QString &path)
 
 } // namespace
 
-TLessonArchiveImport::TLessonArchiveImport(TMainWindowState &state, TNotices &notices, TLessonSwitch &lessons)
+TLessonArchiveImport::TLessonArchiveImport(TMainWindowState &state, TNotices &notices, TLessonSelector &lessons)
     : FState(state), FNotices(notices), FLessons(lessons)
 {
 }

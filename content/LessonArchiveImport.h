@@ -1,8 +1,8 @@
 #pragma once
 
-#include "content/LessonSwitch.h"
+#include "base/Notices.h"
+#include "content/LessonSelector.h"
 #include "learning/MainWindowState.h"
-#include "learning/Notices.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@
 class TLessonArchiveImport
 {
 public:
-    TLessonArchiveImport(TMainWindowState &state, TNotices &notices, TLessonSwitch &lessons);
+    TLessonArchiveImport(TMainWindowState &state, TNotices &notices, TLessonSelector &lessons);
 
     // Asks for the archive; false when cancelled or when nothing was added.
     bool AddLessonFromArchive();
@@ -41,6 +41,6 @@ public:
 private:
     TMainWindowState &FState;
     TNotices &FNotices;
-    TLessonSwitch &FLessons;
+    TLessonSelector &FLessons;
     QString FExtractionFolder;
 };

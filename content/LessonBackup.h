@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Notices.h"
 #include "learning/MainWindowState.h"
-#include "learning/Notices.h"
 
 #include <QByteArray>
 #include <QList>

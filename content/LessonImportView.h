@@ -9,7 +9,7 @@
 // import panel (progress, the two word lists, the log, the sound download), the status
 // bar, the buttons that start a run, and the two switches the import obeys. The window
 // implements it; tests record it. Message boxes go through base/MessageBoxes.h and
-// notices through learning/Notices.h, not through this view.
+// notices through base/Notices.h, not through this view.
 class TLessonImportView
 {
 public:

@@ -2,9 +2,9 @@
 
 #include "base/DateHelpers.h"
 #include "base/Log.h"
+#include "base/Notices.h"
 #include "base/TextHelpers.h"
 #include "learning/MainWindowState.h"
-#include "learning/Notices.h"
 #include "platform/HttpClient.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
@@ -159,7 +159,7 @@ void TServerExchange::ApplyServerDataFixes()
             qCWarning(lcVorla) << "a word correction without a word id is skipped:" << item.left(80);
             continue;
         }
-        if (TVorlaDatabase::NodeColumnName(fix.field).isEmpty()) {
+        if (TLessonStore::NodeColumnName(fix.field).isEmpty()) {
             qCWarning(lcVorla) << "a word correction of an unknown field is skipped:" << fix.field.left(64);
             continue;
         }

@@ -6,7 +6,6 @@
 //
 // Everything here blocks the calling (GUI) thread, bounded by TServerLimits.
 
-#include "learning/MainWindowPorts.h"
 #include "platform/UrlDownload.h"
 
 #include <QByteArray>
@@ -14,6 +13,14 @@
 #include <QStringList>
 
 #include <chrono>
+
+// The once-a-day exchange with the maker's server; false holds the loop.
+class TDailyExchange
+{
+public:
+    virtual ~TDailyExchange() = default;
+    virtual bool RunDailySync() = 0;
+};
 
 struct TMainWindowState;
 class TNotices;

@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "storage/Folders.h"
+#include "storage/LessonStore.h"
 #include "storage/Settings.h"
-#include "storage/VorlaDatabase.h"
 
 #include <QFileInfo>
 
@@ -20,12 +20,12 @@ QStringList WordSoundStorePaths(const QString &lessonId)
     return paths;
 }
 
-bool DeleteWord(qint32 wordId, const QString &lessonId, TVorlaDatabase &lessonDatabase)
+bool DeleteWord(qint32 wordId, const QString &lessonId, TLessonStore &lessonDatabase)
 {
     return DeleteWord(wordId, lessonDatabase, WordSoundStorePaths(lessonId));
 }
 
-bool DeleteWord(qint32 wordId, TVorlaDatabase &lessonDatabase, const QStringList &soundStorePaths)
+bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &soundStorePaths)
 {
     const bool wasOpen = lessonDatabase.Connected();
     if (!wasOpen)
@@ -40,7 +40,7 @@ bool DeleteWord(qint32 wordId, TVorlaDatabase &lessonDatabase, const QStringList
     for (const QString &path : soundStorePaths) {
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        TVorlaDatabase store(path);
+        TLessonStore store(path);
         store.Connect();
         if (!store.Connected())
             continue; // logged by Connect

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class TVorlaDatabase;
+class TLessonStore;
 
 // Deleting one word of a lesson: its row, its journal and schedule rows, and its sound
 // in both of the lesson's sound stores.
@@ -17,6 +17,6 @@ QStringList WordSoundStorePaths(const QString &lessonId);
 // store file that exists, each on a connection of its own, so that a store also open
 // elsewhere (the workbook import's) sees the deletion too. Errors are logged and
 // ignored; the result is true.
-bool DeleteWord(qint32 wordId, const QString &lessonId, TVorlaDatabase &lessonDatabase);
+bool DeleteWord(qint32 wordId, const QString &lessonId, TLessonStore &lessonDatabase);
 // The same with the sound stores named.
-bool DeleteWord(qint32 wordId, TVorlaDatabase &lessonDatabase, const QStringList &soundStorePaths);
+bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &soundStorePaths);

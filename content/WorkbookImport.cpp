@@ -6,15 +6,15 @@
 #include "base/MessageBoxes.h"
 #include "base/TextHelpers.h"
 #include "content/WordDeletion.h"
-#include "learning/WordSound.h"
+#include "content/WordSound.h"
 #include "platform/UrlDownload.h"
 #include "platform/Workbook.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
+#include "storage/LessonStore.h"
 #include "storage/MainDatabase.h"
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
-#include "storage/VorlaDatabase.h"
 #include "storage/WriteBatch.h"
 
 #include <QDir>
@@ -176,7 +176,7 @@ void TWorkbookImport::ImportSheet(TWorkbook &workbook, const QString &tableName,
         for (int i = int(sheet.Table.Columns.size()) - 1; i >= 0; --i)
             sheet.Columns.insert(sheet.Table.Columns.at(i).toLower(), i);
         FView.SetProgressMaximum(int(sheet.Table.Rows.size()));
-        for (TVorlaDatabase *db : {ImportDatabase, ImportUsSoundDatabase, ImportUkSoundDatabase})
+        for (TLessonStore *db : {ImportDatabase, ImportUsSoundDatabase, ImportUkSoundDatabase})
             if (db && db->Connected())
                 sheet.Batch.Add(*db);
         sheet.Batch.Begin();
@@ -249,7 +249,7 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
         Log(QStringLiteral("Bỏ qua dòng %1 vì title không có.").arg(row));
         return;
     }
-    TNodeRec rec;
+    TWordRecord rec;
     // Collapsed whole, so that the word store's look-ups (which collapse the blanks
     // again) find the title as stored.
     rec.title = NormalizeSpaces(word);
@@ -294,8 +294,8 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
     else
         sheet.SeenKeys.insert(foldedKey);
 
-    TVorlaDatabase &lesson = *ImportDatabase;
-    TNodeRec stored;
+    TLessonStore &lesson = *ImportDatabase;
+    TWordRecord stored;
     lesson.ReadNode(rec.id > 0 ? rec.id : lesson.FindIdByTitlePos(title, rec.pos), stored);
 
     qint32 id = rec.id;
@@ -371,7 +371,7 @@ QString TWorkbookImport::WorkbookFolder() const
     return QFileInfo(ImportPath).absolutePath() + u'/';
 }
 
-TVorlaDatabase *TWorkbookImport::SoundStore(const QString &accent) const
+TLessonStore *TWorkbookImport::SoundStore(const QString &accent) const
 {
     return accent == kUs ? ImportUsSoundDatabase : ImportUkSoundDatabase;
 }
@@ -379,7 +379,7 @@ TVorlaDatabase *TWorkbookImport::SoundStore(const QString &accent) const
 void TWorkbookImport::ImportSounds(qint32 id, const QString &title, const QString &importAccent)
 {
     for (const QString &accent : {kUs, kUk}) {
-        TVorlaDatabase *store = SoundStore(accent);
+        TLessonStore *store = SoundStore(accent);
         if (!store)
             continue;
         const QString file = FindLocalSound(accent, id, title);

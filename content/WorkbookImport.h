@@ -21,8 +21,8 @@
 #include "content/LessonImportView.h"
 #include "content/ServerExchange.h"
 #include "storage/LessonInfo.h"
-#include "storage/NodeRec.h"
 #include "storage/PhoneticDictionary.h"
+#include "storage/WordRecord.h"
 
 #include <QSet>
 #include <QString>
@@ -30,7 +30,7 @@
 
 class TMainDatabase;
 class TUrlDownloader;
-class TVorlaDatabase;
+class TLessonStore;
 class TWorkbook;
 struct TWorkbookTable;
 
@@ -48,9 +48,9 @@ public:
     // The run's state (set by the workbook run before each sheet).
     QString ImportPath;              // the workbook
     TLessonInfo ImportLesson;        // the lesson the sheet goes into
-    TVorlaDatabase *ImportDatabase = nullptr;        // its word store, open
-    TVorlaDatabase *ImportUsSoundDatabase = nullptr; // its sound stores, open
-    TVorlaDatabase *ImportUkSoundDatabase = nullptr;
+    TLessonStore *ImportDatabase = nullptr;        // its word store, open
+    TLessonStore *ImportUsSoundDatabase = nullptr; // its sound stores, open
+    TLessonStore *ImportUkSoundDatabase = nullptr;
     QString UsSoundFolder;           // the workbook's mp3 folders, empty when none
     QString UkSoundFolder;
     qint32 NewWordCount = 0;         // over the whole run
@@ -109,7 +109,7 @@ private:
     void ImportSounds(qint32 id, const QString &title, const QString &importAccent);
     void FlagRowDeleted(TWorkbook &workbook, const QString &tableName, const QString &word);
     void FinishSheet(bool updated);
-    TVorlaDatabase *SoundStore(const QString &accent) const;
+    TLessonStore *SoundStore(const QString &accent) const;
 
     TLessonImportView &FView;
     TMainDatabase &FMainDatabase;

@@ -4,18 +4,18 @@
 #include "base/IntegerText.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
+#include "base/Notices.h"
 #include "base/TextHelpers.h"
 #include "content/ServerExchange.h"
-#include "learning/Notices.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlDownload.h"
 #include "platform/Workbook.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
+#include "storage/LessonStore.h"
 #include "storage/MainDatabase.h"
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
-#include "storage/VorlaDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,17 +33,17 @@ void MakeFromTemplate(const QString &templatePath, const QString &path)
 }
 
 // A sound store of the lesson for one sheet, made from the template when missing, open.
-std::unique_ptr<TVorlaDatabase> OpenSoundStore(const QString &lessonId, const QString &accent)
+std::unique_ptr<TLessonStore> OpenSoundStore(const QString &lessonId, const QString &accent)
 {
     const QString path = GetLessonSoundDbPath(lessonId, accent);
     MakeFromTemplate(GetSoundTemplatePath(), path);
-    auto store = std::make_unique<TVorlaDatabase>(path);
+    auto store = std::make_unique<TLessonStore>(path);
     store->Connect();
     return store;
 }
 
 // Counts the store's sounds, closes it and deletes its file when it holds none.
-void CloseAndDeleteWhenEmpty(TVorlaDatabase &store)
+void CloseAndDeleteWhenEmpty(TLessonStore &store)
 {
     const qint32 sounds = store.Connected() ? store.CountSounds() : 0;
     store.Disconnect();
@@ -160,12 +160,12 @@ void TWorkbookRun::ImportSheet(const QString &tableName, int index, int count, c
         return;
     const QString lessonId = QString::number(FImport.ImportLesson.id);
 
-    TVorlaDatabase lesson(lessonFile);
+    TLessonStore lesson(lessonFile);
     const QString folder = FImport.WorkbookFolder();
     FImport.UsSoundFolder = TWorkbookImport::FindSoundFolder(folder, kUs);
-    const std::unique_ptr<TVorlaDatabase> us = OpenSoundStore(lessonId, kUs);
+    const std::unique_ptr<TLessonStore> us = OpenSoundStore(lessonId, kUs);
     FImport.UkSoundFolder = TWorkbookImport::FindSoundFolder(folder, kUk);
-    const std::unique_ptr<TVorlaDatabase> uk = OpenSoundStore(lessonId, kUk);
+    const std::unique_ptr<TLessonStore> uk = OpenSoundStore(lessonId, kUk);
 
     lesson.Connect();
     FImport.ImportDatabase = &lesson;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/LessonInfo.h"
-#include "storage/NodeRec.h"
+#include "storage/WordRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@ public:
     // flag decides whether learning changes are journalled for the server.
     TLessonInfo CurrentLesson;
     // The word on the card or in practice (id -1: none).
-    TNodeRec CurrentWord;
+    TWordRecord CurrentWord;
     // The word ids (decimal text) of the open word list.
     QStringList CurrentListIds;
 

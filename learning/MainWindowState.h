@@ -2,8 +2,8 @@
 
 #include "learning/LearningSession.h"
 #include "learning/WordSchedule.h"
+#include "storage/LessonStore.h"
 #include "storage/MainDatabase.h"
-#include "storage/VorlaDatabase.h"
 
 #include <memory>
 
@@ -15,8 +15,8 @@ struct TMainWindowState
 {
     TLearningSession Session;
     std::unique_ptr<TMainDatabase> MainDatabase;
-    std::unique_ptr<TVorlaDatabase> LessonDatabase;
-    std::unique_ptr<TVorlaDatabase> SoundDatabase;
+    std::unique_ptr<TLessonStore> LessonDatabase;
+    std::unique_ptr<TLessonStore> SoundDatabase;
     std::unique_ptr<TWordSchedule> Schedule;
 
     // An automatic consolidation list is opening while the window first shows.

@@ -2,12 +2,12 @@
 
 #include "base/DateHelpers.h"
 #include "base/Log.h"
-#include "storage/Folders.h"
 #include "base/MessageBoxes.h"
 #include "base/RandomSource.h"
-#include "storage/Settings.h"
-#include "storage/VorlaDatabase.h"
 #include "base/Wait.h"
+#include "storage/Folders.h"
+#include "storage/LessonStore.h"
+#include "storage/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +102,8 @@ QString ScheduleTexts::DamagedLesson(const QString &asideName)
 
 // --- Construction -------------------------------------------------------------------------
 
-TWordSchedule::TWordSchedule(TLearningSession &session, TVorlaDatabase &lessonDatabase,
-                             const TVorlaDatabase &soundDatabase, TNotices &notices,
+TWordSchedule::TWordSchedule(TLearningSession &session, TLessonStore &lessonDatabase,
+                             const TLessonStore &soundDatabase, TNotices &notices,
                              TDisplayModeObserver &modeObserver)
     : FSession(session), FLesson(lessonDatabase), FStore(lessonDatabase), FSound(soundDatabase),
       FNotices(notices), FModeObserver(modeObserver)
@@ -278,7 +278,7 @@ QString TWordSchedule::ValidMode(const QString &mode) const
     return ModeColumn(mode);
 }
 
-void TWordSchedule::NextWord(TNodeRec &word)
+void TWordSchedule::NextWord(TWordRecord &word)
 {
     EnsureToday();
     const QString today = TodayStr();
@@ -537,7 +537,7 @@ void TWordSchedule::SetPracticeResult(qint32 id, int type, int result)
     Journal(id, columns.Points, QString::number(points));
 }
 
-void TWordSchedule::NextPracticeWord(int type, TNodeRec &word)
+void TWordSchedule::NextPracticeWord(int type, TWordRecord &word)
 {
     const TPracticeColumns columns = PracticeColumns(type);
     if (!columns.IsValid()) {

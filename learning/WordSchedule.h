@@ -1,16 +1,16 @@
 #pragma once
 
+#include "base/Notices.h"
 #include "learning/DisplayModes.h"
 #include "learning/LearningSession.h"
-#include "learning/Notices.h"
 #include "learning/PracticeTypes.h"
-#include "storage/NodeRec.h"
 #include "storage/ScheduleStore.h"
+#include "storage/WordRecord.h"
 
 #include <QString>
 #include <QStringList>
 
-class TVorlaDatabase;
+class TLessonStore;
 
 // What a schedule build does (`ScheduleBuildKind`).
 enum TScheduleBuildKind : quint8 {
@@ -53,8 +53,8 @@ public:
     // The store and the sound store are the main window's current objects: the
     // store is opened by the caller before use; only the sound store's file name
     // is read. A new lesson brings new objects and a new schedule.
-    TWordSchedule(TLearningSession &session, TVorlaDatabase &lessonDatabase,
-                  const TVorlaDatabase &soundDatabase, TNotices &notices,
+    TWordSchedule(TLearningSession &session, TLessonStore &lessonDatabase,
+                  const TLessonStore &soundDatabase, TNotices &notices,
                   TDisplayModeObserver &modeObserver);
 
     // --- Today's list -------------------------------------------------------------------
@@ -75,7 +75,7 @@ public:
     // count) and picks the mode (Display, or for "A" the cycle of enabled modes); in the
     // reviewing step it writes nothing but the history. Writes the settings Word and
     // CurrentWid from the session's CurrentWord as it is at the call (the word before).
-    void NextWord(TNodeRec &word);
+    void NextWord(TWordRecord &word);
     // The id (decimal text) of the next word for the mode; "" when none or on an error.
     QString QueryNextWordId(const QString &mode, const QString &today);
     // The mode after mode in the automatic cycle of enabled modes; "" when giveUp is
@@ -117,7 +117,7 @@ public:
     void SetPracticeResult(qint32 id, int type, int result);
     // A word of today not yet done in the type, stamped as handed out now (id -1 when
     // none). During the automatic test, the first one shown in "EV" today.
-    void NextPracticeWord(int type, TNodeRec &word);
+    void NextPracticeWord(int type, TWordRecord &word);
     qint32 CountPracticeLeft(int type);
     // Stamps the word as handed out now in the type (a drag-to-match card was dealt).
     void StampHandedOut(qint32 id, int type);
@@ -157,9 +157,9 @@ private:
     qint32 HistoryStep(int step);
 
     TLearningSession &FSession;
-    TVorlaDatabase &FLesson;
+    TLessonStore &FLesson;
     TScheduleStore FStore; // over FLesson
-    const TVorlaDatabase &FSound;
+    const TLessonStore &FSound;
     TNotices &FNotices;
     TDisplayModeObserver &FModeObserver;
 };

@@ -1,8 +1,8 @@
 #include "storage/Files.h"
 
-#include "storage/Folders.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
+#include "storage/Folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "storage/Folders.h"
 
-#include "storage/Files.h"
-#include "storage/IniFile.h"
 #include "base/IntegerText.h"
 #include "base/MessageBoxes.h"
+#include "storage/Files.h"
+#include "storage/IniFile.h"
 #include "storage/Settings.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "storage/LessonFileCheck.h"
 
-#include "storage/DISQLite3Api.h"
 #include "storage/PageCodec.h"
 #include "storage/SQLiteHandles.h"
 #include "storage/Settings.h"
+#include "storage/SqliteApi.h"
 
 #include <sqlite3.h>
 

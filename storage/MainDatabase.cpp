@@ -1,12 +1,12 @@
 #include "storage/MainDatabase.h"
 
 #include "base/ConvertError.h"
-#include "base/Log.h"
-#include "storage/DISQLite3Errors.h"
-#include "storage/Folders.h"
 #include "base/IntegerText.h"
+#include "base/Log.h"
 #include "base/MessageBoxes.h"
+#include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "storage/SqliteErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +26,7 @@ constexpr char SelectLessonSql[] =
 // affinity, so "5" and "-3" find their rows and a text that is no number finds none.
 constexpr char WhereIdSql[] = " WHERE id = ?";
 
-quint8 ColumnByte(const TDISQLite3Statement &statement, int column)
+quint8 ColumnByte(const TSqliteStatement &statement, int column)
 {
     return static_cast<quint8>(statement.ColumnInt(column));
 }
@@ -52,7 +52,7 @@ QString TMainDatabase::QueryValue(const QString &sql)
 
 QString TMainDatabase::QueryValue(const QString &sql, const QVariantList &values)
 {
-    const std::unique_ptr<TDISQLite3Statement> statement = PrepareBound(sql, values);
+    const std::unique_ptr<TSqliteStatement> statement = PrepareBound(sql, values);
     QString result;
     while (statement->Step() == SQLITE_ROW)
         result = statement->ColumnString(0);
@@ -65,11 +65,11 @@ void TMainDatabase::LoadLessonInfo(const QString &id, TLessonInfo &lesson)
         lesson.id = 0;
         return;
     }
-    const std::unique_ptr<TDISQLite3Statement> statement = Prepare(QString::fromLatin1(SelectLessonSql));
+    const std::unique_ptr<TSqliteStatement> statement = Prepare(QString::fromLatin1(SelectLessonSql));
     statement->BindString(1, id);
     if (statement->Step() != SQLITE_ROW)
         return;
-    const TDISQLite3Statement &row = *statement;
+    const TSqliteStatement &row = *statement;
     lesson.lesson_name = row.ColumnString(0);
     lesson.built_in = ColumnByte(row, 1);
     lesson.num = row.ColumnInt(2);
@@ -94,7 +94,7 @@ bool TMainDatabase::SaveLessonInfo(const TLessonInfo &lesson, qint32 currentLess
     bool exists = false;
     QString storedName;
     {
-        const std::unique_ptr<TDISQLite3Statement> statement =
+        const std::unique_ptr<TSqliteStatement> statement =
             Prepare(QStringLiteral("SELECT lesson_name FROM lessons WHERE code = ? LIMIT 1"));
         statement->BindString(1, lesson.code);
         if (statement->Step() == SQLITE_ROW) {
@@ -231,7 +231,7 @@ void TMainDatabase::DeleteLessonRow(const QString &id)
 QList<QPair<qint32, QString>> TMainDatabase::ReadLessonNames()
 {
     QList<QPair<qint32, QString>> lessons;
-    const std::unique_ptr<TDISQLite3Statement> statement =
+    const std::unique_ptr<TSqliteStatement> statement =
         Prepare(QStringLiteral("SELECT id, lesson_name FROM lessons"));
     while (statement->Step() == SQLITE_ROW)
         lessons.append({statement->ColumnInt(0), statement->ColumnString(1)});
@@ -241,7 +241,7 @@ QList<QPair<qint32, QString>> TMainDatabase::ReadLessonNames()
 QList<TLessonListItem> TMainDatabase::ReadLessonList()
 {
     QList<TLessonListItem> items;
-    const std::unique_ptr<TDISQLite3Statement> statement = Prepare(QStringLiteral(
+    const std::unique_ptr<TSqliteStatement> statement = Prepare(QStringLiteral(
         "SELECT id, ord, code, lesson_name, num, start_date, built_in, point, is_done FROM lessons "
         "WHERE code <> 'SYN' ORDER BY ord ASC"));
     while (statement->Step() == SQLITE_ROW) {

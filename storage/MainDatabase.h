@@ -5,9 +5,9 @@
 // The main window opens it once at start and keeps it open until the program
 // closes, when the lesson marked deleted is purged.
 
-#include "storage/DISQLite3Database.h"
-#include "storage/DISQLite3Statement.h"
 #include "storage/LessonInfo.h"
+#include "storage/SqliteDatabase.h"
+#include "storage/SqliteStatement.h"
 
 #include <QList>
 #include <QString>
@@ -33,7 +33,7 @@ struct TLocalLesson
     QString code; // "L" + the id's digits
 };
 
-class TMainDatabase : public TDISQLite3Database
+class TMainDatabase : public TSqliteDatabase
 {
 public:
     TMainDatabase() = default;
@@ -54,7 +54,7 @@ public:
     // values go through the bound form.
     QString QueryValue(const QString &sql);
     // The same with the values bound to the parameters 1, 2, ... (see BindValues).
-    // PrepareStatement, ExecuteBound and BindValues come from TDISQLite3Database.
+    // PrepareStatement, ExecuteBound and BindValues come from TSqliteDatabase.
     QString QueryValue(const QString &sql, const QVariantList &values);
 
     // --- Lessons ----------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #include "storage/Savepoint.h"
 
 #include "base/Log.h"
-#include "storage/DISQLite3Database.h"
-#include "storage/DISQLite3Statement.h"
+#include "storage/SqliteDatabase.h"
+#include "storage/SqliteStatement.h"
 
-TSavepoint::TSavepoint(TDISQLite3Database &db, const char *name) : FDb(db), FName(QString::fromLatin1(name))
+TSavepoint::TSavepoint(TSqliteDatabase &db, const char *name) : FDb(db), FName(QString::fromLatin1(name))
 {
     // Prepared rather than executed, so that a closed database opens as for any statement.
     FDb.Prepare(QStringLiteral("SAVEPOINT ") + FName)->Step();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TDISQLite3Database;
+class TSqliteDatabase;
 
 // A savepoint that is rolled back unless released, so that a failed write leaves nothing
 // half done. The name is a constant identifier of the caller's (it is part of the SQL
@@ -10,7 +10,7 @@ class TDISQLite3Database;
 class TSavepoint
 {
 public:
-    TSavepoint(TDISQLite3Database &db, const char *name);
+    TSavepoint(TSqliteDatabase &db, const char *name);
     // Rolls back and releases the savepoint unless Release ran; an error of the roll-back
     // is logged (the error that brought us here is the one the caller sees).
     ~TSavepoint();
@@ -21,7 +21,7 @@ public:
     void Release();
 
 private:
-    TDISQLite3Database &FDb;
+    TSqliteDatabase &FDb;
     QString FName;
     bool FReleased = false;
 };

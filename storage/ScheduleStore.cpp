@@ -1,10 +1,10 @@
 #include "storage/ScheduleStore.h"
 
 #include "base/Log.h"
-#include "storage/DISQLite3Errors.h"
-#include "storage/DISQLite3Statement.h"
+#include "storage/LessonStore.h"
 #include "storage/Savepoint.h"
-#include "storage/VorlaDatabase.h"
+#include "storage/SqliteErrors.h"
+#include "storage/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -47,7 +47,7 @@ bool IsDamagedLessonError(const ESQLite3 &error, bool keyed)
 
 } // namespace
 
-TScheduleStore::TScheduleStore(TVorlaDatabase &lessonDatabase) : FDb(lessonDatabase)
+TScheduleStore::TScheduleStore(TLessonStore &lessonDatabase) : FDb(lessonDatabase)
 {
 }
 
@@ -79,7 +79,7 @@ TScheduleReadEnd TScheduleStore::ReadNewWordIds(const QString &where, const QStr
     values << limit;
     const bool keyed = !FDb.Password().isEmpty();
     try {
-        const std::unique_ptr<TDISQLite3Statement> statement = FDb.PrepareBound(sql, values);
+        const std::unique_ptr<TSqliteStatement> statement = FDb.PrepareBound(sql, values);
         while (statement->Step() == SQLITE_ROW)
             ids << statement->ColumnInt(0);
     } catch (const ESQLite3 &error) {
@@ -353,7 +353,7 @@ QStringList TScheduleStore::PracticeWordIdsLeft(const TPracticeColumns &columns,
     if (sql.isEmpty())
         throw ESQLite3("Column name refused for the schedule");
     QStringList ids;
-    const std::unique_ptr<TDISQLite3Statement> statement = FDb.PrepareBound(sql, {day});
+    const std::unique_ptr<TSqliteStatement> statement = FDb.PrepareBound(sql, {day});
     while (statement->Step() == SQLITE_ROW)
         ids << statement->ColumnString(0);
     return ids;

@@ -11,7 +11,7 @@
 // that is not on its allow-list is refused as an engine error would be (nothing runs).
 //
 // Errors: the queries that give one value give "no row" (empty, false, 0) on any error,
-// which is logged, as TVorlaDatabase::QueryValue does; the writes, and the queries that
+// which is logged, as TLessonStore::QueryValue does; the writes, and the queries that
 // give a list, raise ESQLite3 (or the error of the file) unless said otherwise. Days are
 // day texts ("yyyy-MM-dd"), stamps stamp texts, as the caller gives them.
 
@@ -22,7 +22,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-class TVorlaDatabase;
+class TLessonStore;
 
 // How reading a day's new words ended: every row read, an engine error, or an error that
 // shows the lesson file damaged (tables missing, pages damaged, or, keyed, a header that
@@ -33,7 +33,7 @@ class TScheduleStore
 {
 public:
     // The store is the caller's, opened by it; it outlives this object.
-    explicit TScheduleStore(TVorlaDatabase &lessonDatabase);
+    explicit TScheduleStore(TLessonStore &lessonDatabase);
 
     // --- A day's list ----------------------------------------------------------------------
     bool IsDayScheduled(const QString &day);        // the day has a row
@@ -108,5 +108,5 @@ private:
     TScheduleReadEnd ReadNewWordIds(const QString &where, const QString &orderBy, const QString &skipDay,
                                     int limit, QList<qint32> &ids);
 
-    TVorlaDatabase &FDb;
+    TLessonStore &FDb;
 };

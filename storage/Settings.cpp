@@ -1,10 +1,10 @@
 #include "storage/Settings.h"
 
 #include "base/DateHelpers.h"
+#include "base/IntegerText.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
-#include "base/IntegerText.h"
 #include "storage/SqlColumns.h"
 
 #include <QFile>

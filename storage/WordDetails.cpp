@@ -6,7 +6,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 }
 
-QString FormatNodeDetails(const TNodeRec &word)
+QString FormatNodeDetails(const TWordRecord &word)
 {
     QString details;
     if (!word.title.isEmpty())

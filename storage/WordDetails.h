@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storage/NodeRec.h"
+#include "storage/WordRecord.h"
 
 #include <QString>
 
 // The detail text of a word (tool tips of the card, the word wall, the word table).
-QString FormatNodeDetails(const TNodeRec &word);
+QString FormatNodeDetails(const TWordRecord &word);

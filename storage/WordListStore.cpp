@@ -2,8 +2,8 @@
 
 #include "base/Clock.h"
 #include "base/DateHelpers.h"
-#include "storage/DISQLite3Statement.h"
-#include "storage/VorlaDatabase.h"
+#include "storage/LessonStore.h"
+#include "storage/SqliteStatement.h"
 
 #include <sqlite3.h>
 

@@ -14,12 +14,12 @@
 #include <QStringList>
 #include <QVariantList>
 
-class TVorlaDatabase;
+class TLessonStore;
 
 class TWordListStore
 {
 public:
-    explicit TWordListStore(TVorlaDatabase &lessonDatabase) : FDb(lessonDatabase) {}
+    explicit TWordListStore(TLessonStore &lessonDatabase) : FDb(lessonDatabase) {}
 
     QStringList ListScheduledToday(bool hideLearned);
     QStringList ListLearnedToday();
@@ -47,5 +47,5 @@ private:
     // Column 0 of every row, an integer, as decimal text.
     QStringList Ids(const QString &sql, const QVariantList &values = {});
 
-    TVorlaDatabase &FDb;
+    TLessonStore &FDb;
 };

@@ -1,8 +1,8 @@
 #include "storage/WriteBatch.h"
 
 #include "base/Log.h"
-#include "storage/DISQLite3Database.h"
-#include "storage/DISQLite3Statement.h"
+#include "storage/SqliteDatabase.h"
+#include "storage/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -17,7 +17,7 @@ TWriteBatch::~TWriteBatch()
     }
 }
 
-void TWriteBatch::Add(TDISQLite3Database &db)
+void TWriteBatch::Add(TSqliteDatabase &db)
 {
     if (!FDatabases.contains(&db))
         FDatabases.append(&db);
@@ -25,7 +25,7 @@ void TWriteBatch::Add(TDISQLite3Database &db)
 
 void TWriteBatch::Begin()
 {
-    for (TDISQLite3Database *db : std::as_const(FDatabases)) {
+    for (TSqliteDatabase *db : std::as_const(FDatabases)) {
         if (FBegun.contains(db))
             continue;
         // Prepared rather than executed, so that a closed database opens as for any statement.
@@ -42,8 +42,8 @@ void TWriteBatch::Begin()
 void TWriteBatch::Commit()
 {
     std::exception_ptr first;
-    const QList<TDISQLite3Database *> begun = FBegun;
-    for (TDISQLite3Database *db : begun) {
+    const QList<TSqliteDatabase *> begun = FBegun;
+    for (TSqliteDatabase *db : begun) {
         try {
             if (db->GetConnected())
                 db->Execute(QStringLiteral("RELEASE import_batch"));

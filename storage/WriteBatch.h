@@ -2,7 +2,7 @@
 
 #include <QList>
 
-class TDISQLite3Database;
+class TSqliteDatabase;
 
 // Many small writes to a few databases grouped into transactions, so that a long
 // import does not pay a journal sync for every row. Each write of the caller must be
@@ -21,7 +21,7 @@ public:
     TWriteBatch &operator=(const TWriteBatch &) = delete;
 
     // A database written in the batch; one in a transaction already is left alone.
-    void Add(TDISQLite3Database &db);
+    void Add(TSqliteDatabase &db);
     bool IsOpen() const { return !FBegun.isEmpty(); }
     // Errors pass to the caller; the transactions begun before an error stay open.
     void Begin();
@@ -31,6 +31,6 @@ public:
     void Commit();
 
 private:
-    QList<TDISQLite3Database *> FDatabases;
-    QList<TDISQLite3Database *> FBegun;
+    QList<TSqliteDatabase *> FDatabases;
+    QList<TSqliteDatabase *> FBegun;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "learning/ExceptionHooks.h"
+#include "base/ExceptionHooks.h"
 
 #include <QApplication>
 

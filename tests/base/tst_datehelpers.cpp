@@ -1,7 +1,7 @@
-#include "support/FakeClock.h"
 #include "base/Clock.h"
 #include "base/ConvertError.h"
 #include "base/DateHelpers.h"
+#include "support/FakeClock.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "support/ScriptedRandom.h"
 #include "base/ConvertError.h"
 #include "base/RandomSource.h"
 #include "base/TextHelpers.h"
 #include "storage/WordDetails.h"
+#include "support/ScriptedRandom.h"
 
 #include <QTest>
 
@@ -63,14 +63,14 @@ private slots:
 
     void nodeDetails_data()
     {
-        QTest::addColumn<TNodeRec>("word");
+        QTest::addColumn<TWordRecord>("word");
         QTest::addColumn<QString>("expected"); // "\n" written as \\n stands for CR LF
-        TNodeRec titleAndViews;
+        TWordRecord titleAndViews;
         titleAndViews.title = QStringLiteral("nice");
         titleAndViews.view = 3;
         QTest::newRow("title and view count") << titleAndViews << Crlf("nice\\n\\nPhản xạ: 3");
 
-        TNodeRec full;
+        TWordRecord full;
         full.title = QStringLiteral("big");
         full.phonetic = QStringLiteral("bɪɡ");
         full.pos = QStringLiteral("adj");
@@ -85,17 +85,17 @@ private slots:
             << Crlf("big\\n/bɪɡ/  adj\\nto, lớn\\n\\nTừ đồng nghĩa: large\\nTừ trái nghĩa: small"
                     "\\n- a big house\\n- a big dog\\nplain note\\nPhản xạ: -2");
 
-        TNodeRec posOnly;
+        TWordRecord posOnly;
         posOnly.title = QStringLiteral("run");
         posOnly.pos = QStringLiteral("v");
         posOnly.meaning = QStringLiteral("chạy");
         QTest::newRow("part of speech without phonetic") << posOnly << Crlf("run\\nchạy\\n");
 
-        QTest::newRow("empty word") << TNodeRec() << QString();
+        QTest::newRow("empty word") << TWordRecord() << QString();
     }
     void nodeDetails()
     {
-        QFETCH(TNodeRec, word);
+        QFETCH(TWordRecord, word);
         QFETCH(QString, expected);
         QCOMPARE(FormatNodeDetails(word), expected);
     }

@@ -1,7 +1,7 @@
-#include "support/FakeScheduler.h"
 #include "base/Clock.h"
 #include "base/Timer.h"
 #include "base/Wait.h"
+#include "support/FakeScheduler.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

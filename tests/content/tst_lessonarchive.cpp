@@ -1,6 +1,6 @@
+#include "content/LessonArchive.h"
 #include "support/FileBytes.h"
 #include "support/ZipMaker.h"
-#include "content/LessonArchive.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "support/LessonFixture.h"
-#include "support/LessonWorld.h"
-#include "support/FileBytes.h"
-#include "support/ZipMaker.h"
 #include "content/LessonArchive.h"
 #include "content/WordDeletion.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "support/FileBytes.h"
+#include "support/LessonFixture.h"
+#include "support/LessonWorld.h"
+#include "support/ZipMaker.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,7 +175,7 @@ private slots:
         QFETCH(QString, done);
         StartWithTwoLessons();
         W->Switch.SelectLesson(-1);
-        TVorlaDatabase &lesson = *W->State.LessonDatabase;
+        TLessonStore &lesson = *W->State.LessonDatabase;
         for (int id = 1; id <= learned; ++id)
             lesson.ExecuteBound(QStringLiteral("UPDATE nodes SET learned_on = '2024-03-14 10:00:00', learned_point = 3, "
                                                "tested_point = 1, practised_point = 1, heard_point = 1, saw_point = 1 "
@@ -258,7 +258,7 @@ private slots:
         StartWithTwoLessons();
         if (lesson != u"trial")
             W->Switch.SelectLesson(lesson.toInt());
-        TVorlaDatabase &words = *W->State.LessonDatabase;
+        TLessonStore &words = *W->State.LessonDatabase;
         const bool wasOpen = words.Connected();
         const qint32 word = words.QueryValue(QStringLiteral("SELECT MIN(id) FROM nodes")).toInt() + 1;
         words.ExecuteBound(QStringLiteral("INSERT INTO sync (field, value, nid) VALUES ('title', 'x', ?)"), {word});
@@ -267,7 +267,7 @@ private slots:
             words.Disconnect();
         const QStringList stores = WordSoundStorePaths(lesson);
         QCOMPARE(stores.size(), 2);
-        TVorlaDatabase elsewhere(stores.first());
+        TLessonStore elsewhere(stores.first());
         if (storeOpenElsewhere) {
             elsewhere.Connect();
             QVERIFY(elsewhere.HasSound(word));
@@ -283,7 +283,7 @@ private slots:
         for (const QString &path : stores) {
             if (!QFileInfo::exists(path))
                 continue;
-            TVorlaDatabase store(path);
+            TLessonStore store(path);
             store.Connect();
             QVERIFY(!store.HasSound(word));
             QVERIFY(store.HasSound(word + 1));

@@ -116,7 +116,7 @@ private slots:
             FIds = {lesson.AddWord(QStringLiteral("one"), QStringLiteral("một")),
                     lesson.AddWord(QStringLiteral("two"), QStringLiteral("hai"))};
         }
-        FState.LessonDatabase = std::make_unique<TVorlaDatabase>(GetCurrentLessonDbPath());
+        FState.LessonDatabase = std::make_unique<TLessonStore>(GetCurrentLessonDbPath());
         FState.LessonDatabase->Connect();
         QVERIFY(QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vorla.dat"), GetMainDbPath()));
         QFile::setPermissions(GetMainDbPath(), QFile::ReadOwner | QFile::WriteOwner);

@@ -10,13 +10,13 @@
 #include "content/WorkbookImport.h"
 #include "content/WorkbookRun.h"
 #include "platform/Workbook.h"
-#include "storage/DISQLite3Statement.h"
 #include "storage/Folders.h"
 #include "storage/MainDatabase.h"
 #include "storage/PageCodec.h"
+#include "storage/SQLiteHandles.h"
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
-#include "storage/SQLiteHandles.h"
+#include "storage/SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +157,7 @@ private:
     // unit|level|is_be|is_name|loop_|remote.
     static QStringList Words(const QString &lessonFile)
     {
-        TVorlaDatabase db(lessonFile);
+        TLessonStore db(lessonFile);
         db.Connect();
         QStringList out;
         const auto st = db.Prepare(QStringLiteral(
@@ -176,7 +176,7 @@ private:
         QList<qint32> ids;
         if (!QFileInfo::exists(store))
             return ids;
-        TVorlaDatabase db(store);
+        TLessonStore db(store);
         db.Connect();
         const auto st = db.Prepare(QStringLiteral("SELECT nid FROM snds ORDER BY nid"));
         while (st->Step() == SQLITE_ROW)
@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(Words(GetLessonDbPathFor("-1")), QStringList{"1|pear|quả lê|||||||0|0|0|2|0"});
         QCOMPARE(SoundIds(GetLessonSoundDbPath("-1", "us")), QList<qint32>{1});
         {
-            TVorlaDatabase store(GetLessonSoundDbPath("-1", "us"));
+            TLessonStore store(GetLessonSoundDbPath("-1", "us"));
             store.Connect();
             QCOMPARE(store.GetSoundSize(1), QFileInfo(Audio("damaged.mp3")).size());
         }
@@ -544,7 +544,7 @@ private slots:
         QVERIFY(QFile::copy(GetSoundTemplatePath(), GetLessonSoundDbPath("-1", "us")));
         QFile::setPermissions(GetLessonSoundDbPath("-1", "us"), QFile::ReadOwner | QFile::WriteOwner);
         {
-            TVorlaDatabase store(GetLessonSoundDbPath("-1", "us"));
+            TLessonStore store(GetLessonSoundDbPath("-1", "us"));
             store.Connect();
             store.AddSound(1, Audio("hello.mp3"));
         }
@@ -771,7 +771,7 @@ private slots:
         FView = TRecordingLessonImportView();
         FView.UpdateSound = update;
         Run()->RunWorkbookImport(path);
-        TVorlaDatabase store(GetLessonSoundDbPath("-1", "us"));
+        TLessonStore store(GetLessonSoundDbPath("-1", "us"));
         store.Connect();
         QCOMPARE(store.GetSoundSize(1), QFileInfo(Audio(update ? "damaged.mp3" : "hello.mp3")).size());
         QCOMPARE(FView.Logs, update ? QStringList{"Cập nhật âm thanh (US): hello"} : QStringList());

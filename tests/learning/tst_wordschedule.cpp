@@ -1,24 +1,24 @@
-#include "support/InjectedSeams.h"
+#include "base/Clock.h"
+#include "base/DateHelpers.h"
+#include "base/MessageBoxes.h"
+#include "base/Notices.h"
+#include "base/RandomSource.h"
+#include "base/Wait.h"
+#include "learning/DisplayModes.h"
+#include "learning/LearningSession.h"
+#include "learning/WordSchedule.h"
+#include "storage/Folders.h"
+#include "storage/LessonStore.h"
+#include "storage/Settings.h"
+#include "storage/SqliteStatement.h"
 #include "support/FakeClock.h"
+#include "support/InjectedSeams.h"
+#include "support/LessonFixture.h"
 #include "support/RecordingDisplayModeObserver.h"
 #include "support/RecordingNotices.h"
 #include "support/RecordingWaiter.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedRandom.h"
-#include "learning/DisplayModes.h"
-#include "learning/LearningSession.h"
-#include "learning/Notices.h"
-#include "learning/WordSchedule.h"
-#include "base/Clock.h"
-#include "storage/DISQLite3Statement.h"
-#include "base/DateHelpers.h"
-#include "storage/Folders.h"
-#include "base/MessageBoxes.h"
-#include "base/RandomSource.h"
-#include "storage/Settings.h"
-#include "storage/VorlaDatabase.h"
-#include "base/Wait.h"
-#include "support/LessonFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,11 +45,11 @@ QString Key(const char *key)
 }
 
 // Every row of a query, columns joined by '|' (NULL reads as "-").
-QStringList Rows(TVorlaDatabase &db, const QString &sql, const QVariantList &values = {})
+QStringList Rows(TLessonStore &db, const QString &sql, const QVariantList &values = {})
 {
     QStringList out;
     const auto statement = db.PrepareStatement(sql);
-    TVorlaDatabase::BindValues(*statement, values);
+    TLessonStore::BindValues(*statement, values);
     while (statement->Step() == SQLITE_ROW) {
         QStringList columns;
         for (int i = 0; i < sqlite3_column_count(statement->Handle()); ++i)
@@ -60,7 +60,7 @@ QStringList Rows(TVorlaDatabase &db, const QString &sql, const QVariantList &val
     return out;
 }
 
-QString Value(TVorlaDatabase &db, const QString &sql, const QVariantList &values = {})
+QString Value(TLessonStore &db, const QString &sql, const QVariantList &values = {})
 {
     return Rows(db, sql, values).value(0);
 }
@@ -74,12 +74,12 @@ QStringList Ids(const QList<qint32> &ids)
 }
 
 // Today's list in the order it was added.
-QStringList DayList(TVorlaDatabase &db, const QString &day)
+QStringList DayList(TLessonStore &db, const QString &day)
 {
     return Rows(db, QStringLiteral("SELECT wid FROM wods WHERE date = ? ORDER BY rowid"), {day});
 }
 
-QStringList Journal(TVorlaDatabase &db)
+QStringList Journal(TLessonStore &db)
 {
     return Rows(db, QStringLiteral("SELECT nid, field, value FROM sync ORDER BY rowid"));
 }
@@ -95,7 +95,7 @@ struct TWorld : TInjectedSeams
 {
     QTemporaryDir Root;
     std::unique_ptr<TLessonFixture> Lesson;
-    TVorlaDatabase Sound;
+    TLessonStore Sound;
     TLearningSession Session;
     TRecordingNotices Notices;
     TRecordingDisplayModeObserver Modes;
@@ -124,7 +124,7 @@ struct TWorld : TInjectedSeams
         LoadDataFolder();
     }
 
-    TVorlaDatabase &Db() { return Lesson->Db(); }
+    TLessonStore &Db() { return Lesson->Db(); }
 
     // Words "w1".."wN" in lesson order.
     QList<qint32> AddWords(int count, const QString &prefix = QStringLiteral("w"))
@@ -156,7 +156,7 @@ struct TWorld : TInjectedSeams
     {
         QStringList taken;
         for (int i = 0; i < limit; ++i) {
-            TNodeRec word;
+            TWordRecord word;
             Schedule->NextWord(word);
             if (word.id == -1)
                 break;
@@ -587,10 +587,10 @@ private slots:
     {
         W->AddWords(2);
         W->Schedule->BuildTodaySchedule(sbStartOfDay);
-        W->Session.CurrentWord = TNodeRec();
+        W->Session.CurrentWord = TWordRecord();
         W->Session.CurrentWord.id = 77;
         W->Session.CurrentWord.title = QStringLiteral("before");
-        TNodeRec word;
+        TWordRecord word;
         W->Schedule->NextWord(word);
         QCOMPARE(word.title, QStringLiteral("w1"));
         QCOMPARE(ReadSetting(Key(SettingKey::Word), QString()), QStringLiteral("before"));
@@ -646,7 +646,7 @@ private slots:
 
         QSet<QString> seen;
         for (int i = 0; i < 40; ++i) {
-            TNodeRec word;
+            TWordRecord word;
             W->Schedule->NextWord(word);
             seen << QString::number(word.id);
         }
@@ -668,7 +668,7 @@ private slots:
         SetStep(QStringLiteral("2"));
         SetBool(SettingKey::OnlyLoved, true);
         for (int i = 0; i < 5; ++i) {
-            TNodeRec word;
+            TWordRecord word;
             W->Schedule->NextWord(word);
             QCOMPARE(word.id, ids.at(0));
         }
@@ -693,7 +693,7 @@ private slots:
     void noWordInAnEmptyDay()
     {
         W->AddWords(2);
-        TNodeRec word;
+        TWordRecord word;
         word.id = 5;
         W->Schedule->NextWord(word);
         QCOMPARE(word.id, -1);
@@ -940,7 +940,7 @@ private slots:
         SetStep(step);
         ClearPractiseDone();
 
-        TNodeRec word;
+        TWordRecord word;
         W->Schedule->NextWord(word);
         QCOMPARE(word.id, -1);
         QVERIFY(W->Session.LearnHistory.isEmpty());
@@ -1019,7 +1019,7 @@ private slots:
         W->Schedule->BuildTodaySchedule(sbStartOfDay);
         const QStringList before = Rows(W->Db(), QStringLiteral("SELECT * FROM nodes"));
         W->Schedule->SetPracticeResult(ids.at(0), type, 1);
-        TNodeRec word;
+        TWordRecord word;
         W->Schedule->NextPracticeWord(type, word);
         QCOMPARE(word.id, -1);
         QCOMPARE(W->Schedule->CountPracticeLeft(type), 0);
@@ -1055,7 +1055,7 @@ private slots:
 
         QSet<qint32> handed;
         for (int i = 0; i < 2; ++i) {
-            TNodeRec word;
+            TWordRecord word;
             W->Schedule->NextPracticeWord(type, word);
             QVERIFY(word.id == ids.at(0) || word.id == ids.at(1));
             QCOMPARE(Value(W->Db(), QStringLiteral("SELECT %1_on FROM nodes WHERE id = ?").arg(kind), {word.id}),
@@ -1065,7 +1065,7 @@ private slots:
             QCOMPARE(W->Schedule->CountPracticeLeft(type), 1 - i);
         }
         QCOMPARE(handed.size(), 2);
-        TNodeRec none;
+        TWordRecord none;
         W->Schedule->NextPracticeWord(type, none);
         QCOMPARE(none.id, -1);
 
@@ -1085,7 +1085,7 @@ private slots:
         W->Schedule->BuildTodaySchedule(sbStartOfDay);
         W->Db().ExecuteBound(QStringLiteral("UPDATE wods SET EV = 1 WHERE wid IN (?, ?)"), {ids.at(2), ids.at(3)});
         W->Session.QuizInLearning = true;
-        TNodeRec word;
+        TWordRecord word;
         W->Schedule->NextPracticeWord(ptTested, word);
         QCOMPARE(word.id, ids.at(2));
         W->Schedule->SetPracticeResult(word.id, ptTested, -1);
@@ -1199,7 +1199,7 @@ private slots:
         W->Schedule->BuildTodaySchedule(sbStartOfDay);
         W->Schedule->SetLearned(ids.at(0));
         SetStep(step);
-        TNodeRec word;
+        TWordRecord word;
         W->Schedule->NextWord(word);
         QVERIFY(word.id == ids.at(1) || word.id == ids.at(2));
         SetPractiseDone();
@@ -1229,7 +1229,7 @@ private slots:
         W->Schedule->BuildTodaySchedule(sbStartOfDay);
         W->TakeAll(); // EV and VE of both: nothing left today
         W->Clock.Set(kDay.addDays(1), QTime(0, 0, 1));
-        TNodeRec word;
+        TWordRecord word;
         W->Schedule->NextWord(word);
         QCOMPARE(word.id, ids.at(0));
         QCOMPARE(Value(W->Db(), QStringLiteral("SELECT EV FROM wods WHERE wid = ? AND date = ?"), {ids.at(0), kTomorrow}),

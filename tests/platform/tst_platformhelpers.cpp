@@ -1,8 +1,8 @@
-#include "support/RecordingLauncher.h"
 #include "platform/Desktop.h"
 #include "platform/Processes.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
+#include "support/RecordingLauncher.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

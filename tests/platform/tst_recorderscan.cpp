@@ -1,5 +1,5 @@
-#include "support/FakeSteadyClock.h"
 #include "platform/Processes.h"
+#include "support/FakeSteadyClock.h"
 
 #include <QFile>
 #include <QProcess>

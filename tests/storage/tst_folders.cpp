@@ -1,9 +1,9 @@
-#include "support/ScriptedMessageBoxes.h"
+#include "base/MessageBoxes.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
-#include "base/MessageBoxes.h"
 #include "storage/Settings.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <QDir>
 #include <QFile>

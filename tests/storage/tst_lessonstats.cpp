@@ -1,7 +1,7 @@
-#include "support/FakeClock.h"
 #include "base/Clock.h"
-#include "storage/DISQLite3Errors.h"
-#include "storage/VorlaDatabase.h"
+#include "storage/LessonStore.h"
+#include "storage/SqliteErrors.h"
+#include "support/FakeClock.h"
 #include "support/LessonFixture.h"
 
 #include <QtTest>
@@ -23,7 +23,7 @@ private slots:
         TScopedClock scope(clock);
         TLessonFixture lesson;
         QVERIFY(lesson.IsValid());
-        TVorlaDatabase &db = lesson.Db();
+        TLessonStore &db = lesson.Db();
         for (const QString &count :
              {db.CountWords(), db.CountViewed(), db.CountLearned(), db.CountNotLearned(),
               db.CountLearnedToday(), db.CountLearned7Days(), db.CountLearned28Days(),
@@ -229,7 +229,7 @@ private slots:
         TFakeClock clock(FEvening);
         TScopedClock scope(clock);
         QTemporaryDir dir;
-        TVorlaDatabase db(dir.filePath(QStringLiteral("missing.dat")));
+        TLessonStore db(dir.filePath(QStringLiteral("missing.dat")));
         QCOMPARE(db.CountWords(), QStringLiteral("0"));
         QCOMPARE(db.CountLearned7Days(), QStringLiteral("0"));
         QCOMPARE(db.GetTotalPoints(), QStringLiteral("0"));

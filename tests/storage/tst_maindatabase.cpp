@@ -1,10 +1,10 @@
-#include "support/ScriptedMessageBoxes.h"
-#include "storage/DISQLite3Errors.h"
+#include "base/MessageBoxes.h"
 #include "storage/Folders.h"
 #include "storage/MainDatabase.h"
-#include "ui/LessonListView.h"
-#include "base/MessageBoxes.h"
 #include "storage/Settings.h"
+#include "storage/SqliteErrors.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "ui/lessons/LessonListView.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +84,7 @@ class TestMainDatabase : public QObject
     QStringList Rows(const QString &sql)
     {
         QStringList rows;
-        const std::unique_ptr<TDISQLite3Statement> statement = FDb->PrepareStatement(sql);
+        const std::unique_ptr<TSqliteStatement> statement = FDb->PrepareStatement(sql);
         while (statement->Step() == SQLITE_ROW) {
             QStringList columns;
             for (int i = 0; i < sqlite3_column_count(statement->Handle()); ++i)
@@ -142,7 +142,7 @@ private slots:
     // Connecting an open database leaves it open, with the statement that reads from it.
     void connectWhileOpenKeepsTheConnection()
     {
-        const std::unique_ptr<TDISQLite3Statement> statement =
+        const std::unique_ptr<TSqliteStatement> statement =
             FDb->PrepareStatement("SELECT id FROM helps ORDER BY id");
         QCOMPARE(statement->Step(), SQLITE_ROW);
         FDb->Connect();

@@ -1,6 +1,6 @@
 // The least-recently-used row cache.
 
-#include "storage/DISQLite3Cache.h"
+#include "storage/RowCache.h"
 
 #include <QSet>
 #include <QTest>
@@ -19,10 +19,10 @@ struct TRow
 };
 
 // Keeps a managed record in each item, as a window's row cache does, and records the calls.
-class TRowCache : public TDIAbstractSQLite3Cache
+class TRowCache : public TAbstractRowCache
 {
 public:
-    explicit TRowCache(int bucketCount = 521) : TDIAbstractSQLite3Cache(sizeof(TRow), bucketCount) {}
+    explicit TRowCache(int bucketCount = 521) : TAbstractRowCache(sizeof(TRow), bucketCount) {}
     ~TRowCache() override { Clear(); }
 
     TRow *Get(qint64 id) { return static_cast<TRow *>(GetItem(id)); }
@@ -93,7 +93,7 @@ private slots:
     {
         QFETCH(int, requested);
         QFETCH(int, buckets);
-        TDISQLite3Cache cache(16, requested);
+        TPlainRowCache cache(16, requested);
         QCOMPARE(cache.BucketCount(), buckets);
         QCOMPARE(cache.ItemSize(), 16);
         QCOMPARE(cache.MaxCount(), 2147483647);
@@ -216,7 +216,7 @@ private slots:
     void maxCountMustBePositive()
     {
         QFETCH(int, maxCount);
-        TDISQLite3Cache cache(8, 59);
+        TPlainRowCache cache(8, 59);
         try {
             cache.SetMaxCount(maxCount);
             QFAIL("no error");

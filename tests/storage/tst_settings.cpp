@@ -1,10 +1,10 @@
-#include "support/FakeClock.h"
 #include "base/Clock.h"
 #include "base/ConvertError.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
 #include "storage/Settings.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "storage/DISQLite3Database.h"
-#include "storage/DISQLite3Statement.h"
 #include "storage/SQLiteHandles.h"
 #include "storage/Savepoint.h"
 #include "storage/SqlColumns.h"
+#include "storage/SqliteDatabase.h"
+#include "storage/SqliteStatement.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -118,7 +118,7 @@ void TestSqlColumns::savepointRollsBackUnlessReleased()
         const SQLiteConnectionPtr plain(raw);
         QCOMPARE(sqlite3_exec(raw, "CREATE TABLE t (v INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    TDISQLite3Database db;
+    TSqliteDatabase db;
     db.SetDatabaseName(path);
     const auto count = [&db] {
         const auto statement = db.Prepare(QStringLiteral("SELECT COUNT(*) FROM t"));

@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "storage/DISQLite3Database.h"
-#include "storage/DISQLite3Errors.h"
-#include "storage/DISQLite3Statement.h"
 #include "storage/Settings.h"
+#include "storage/SqliteDatabase.h"
+#include "storage/SqliteErrors.h"
+#include "storage/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -15,12 +15,12 @@ namespace {
 
 const QString kDat = QStringLiteral(VORLA_BUILD_DIR "/app/dat/");
 
-using Db = std::unique_ptr<TDISQLite3Database>;
+using Db = std::unique_ptr<TSqliteDatabase>;
 
 // An open connection, or null (with the reason logged) when the open failed.
 Db open(const QString &path, const QByteArray &password = GetDatabasePassword())
 {
-    auto db = std::make_unique<TDISQLite3Database>();
+    auto db = std::make_unique<TSqliteDatabase>();
     try {
         db->SetDatabaseName(path);
         db->SetPassword(password);
@@ -34,11 +34,11 @@ Db open(const QString &path, const QByteArray &password = GetDatabasePassword())
 
 // Every row of a query, its columns joined by '|'; an engine error becomes one
 // row "error: <text>", so that a comparison shows it.
-QStringList rows(TDISQLite3Database *db, const QString &sql)
+QStringList rows(TSqliteDatabase *db, const QString &sql)
 {
     QStringList out;
     try {
-        const std::unique_ptr<TDISQLite3Statement> st = db->Prepare(sql);
+        const std::unique_ptr<TSqliteStatement> st = db->Prepare(sql);
         while (st->Step() == SQLITE_ROW) {
             QStringList cols;
             for (int i = 0; i < sqlite3_column_count(st->Handle()); ++i)
@@ -51,12 +51,12 @@ QStringList rows(TDISQLite3Database *db, const QString &sql)
     return out;
 }
 
-QString value(TDISQLite3Database *db, const QString &sql)
+QString value(TSqliteDatabase *db, const QString &sql)
 {
     return rows(db, sql).value(0);
 }
 
-void exec(TDISQLite3Database *db, const QString &sql)
+void exec(TSqliteDatabase *db, const QString &sql)
 {
     try {
         db->Execute(sql);
@@ -305,7 +305,7 @@ void TestTemplates::sampleLessonSounds()
     QCOMPARE(rows(db.get(), "SELECT nid FROM snds ORDER BY nid"),
              rows(lesson.get(), "SELECT id FROM nodes ORDER BY id"));
     QCOMPARE(value(db.get(), "SELECT COUNT(*) FROM snds"), QStringLiteral("100"));
-    const std::unique_ptr<TDISQLite3Statement> st = db->Prepare("SELECT nid, data FROM snds");
+    const std::unique_ptr<TSqliteStatement> st = db->Prepare("SELECT nid, data FROM snds");
     while (st->Step() == SQLITE_ROW) {
         const QByteArray data(static_cast<const char *>(sqlite3_column_blob(st->Handle(), 1)),
                               sqlite3_column_bytes(st->Handle(), 1));

@@ -12,8 +12,8 @@
 #include "base/MessageBoxes.h"
 #include "base/RandomSource.h"
 
-#include "learning/ExerciseControl.h"
-#include "learning/StepFlow.h"
+#include "screens/exercises/ExerciseControl.h"
+#include "screens/exercises/StepFlow.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "learning/WordCard.h"
+#include "screens/card/WordCard.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -96,7 +96,7 @@ class TForwardingWordCard final : public TWordCard
 public:
     bool IsVisible() const override { return Target && Target->IsVisible(); }
     void ShowNextWord() override { Target->ShowNextWord(); }
-    void ShowWordFull(const TNodeRec &word) override { Target->ShowWordFull(word); }
+    void ShowWordFull(const TWordRecord &word) override { Target->ShowWordFull(word); }
     void SetDisplayTimerEnabled(bool enabled) override { Target->SetDisplayTimerEnabled(enabled); }
     void EndDisplayNow() override { Target->EndDisplayNow(); }
     void FadeIn() override { Target->FadeIn(); }

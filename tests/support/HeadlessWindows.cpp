@@ -24,7 +24,7 @@ void TStandInWordCard::ShowNextWord()
         return; // showing a card that is up does not take another word
     FVisible = true;
     TLearningSession &session = FState.Session;
-    TNodeRec word;
+    TWordRecord word;
     FState.Schedule->NextWord(word);
     session.CurrentWord = word;
     if (word.id == -1) {
@@ -47,7 +47,7 @@ void TStandInWordCard::ShowNextWord()
     FDisplayTimer->SetEnabled(!GetPractising());
 }
 
-void TStandInWordCard::ShowWordFull(const TNodeRec &word)
+void TStandInWordCard::ShowWordFull(const TWordRecord &word)
 {
     if (word.id == -1) {
         FNotices.ShowError(QStringLiteral("Không tìm được thông tin của từ!"));

@@ -7,8 +7,8 @@
 // the benchmarks.
 
 #include "base/Timer.h"
-#include "learning/MainWindowPorts.h"
 #include "learning/MainWindowState.h"
+#include "screens/panel/MainWindowPorts.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +21,7 @@ public:
     TStandInWordCard(TMainWindowState &state, TNotices &notices);
     bool IsVisible() const override { return FVisible; }
     void ShowNextWord() override;
-    void ShowWordFull(const TNodeRec &word) override;
+    void ShowWordFull(const TWordRecord &word) override;
     void SetDisplayTimerEnabled(bool enabled) override { FDisplayTimer->SetEnabled(enabled); }
     void EndDisplayNow() override { Close(); }
     void FadeIn() override { FVisible = true; }

@@ -1,6 +1,6 @@
 #include "support/LessonFixture.h"
 
-#include "storage/DISQLite3Errors.h"
+#include "storage/SqliteErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@ namespace {
 
 // Columns and values of one row as an INSERT with bound values; every name must pass
 // the table's allow-list.
-void InsertRow(TVorlaDatabase &db, const QString &table, const QVariantMap &row,
+void InsertRow(TLessonStore &db, const QString &table, const QVariantMap &row,
                QString (*columnName)(const QString &))
 {
     QStringList columns;
@@ -63,7 +63,7 @@ QList<qint32> TLessonFixture::Add(const QList<QVariantMap> &words,
     FDb.Execute(QStringLiteral("BEGIN"));
     try {
         for (const QVariantMap &word : words) {
-            InsertRow(FDb, QStringLiteral("nodes"), word, &TVorlaDatabase::NodeColumnName);
+            InsertRow(FDb, QStringLiteral("nodes"), word, &TLessonStore::NodeColumnName);
             const qint32 id = qint32(FDb.LastInsertRowID());
             if (!word.contains(QStringLiteral("ord")))
                 FDb.ExecuteBound(QStringLiteral("UPDATE nodes SET ord = id WHERE id = ?"), {id});

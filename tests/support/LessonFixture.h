@@ -1,9 +1,9 @@
 #pragma once
 
 // A lesson file for tests: a fresh copy of the built lesson template, keyed like every
-// lesson, open as a TVorlaDatabase, with helpers that add words and schedule rows.
+// lesson, open as a TLessonStore, with helpers that add words and schedule rows.
 
-#include "storage/VorlaDatabase.h"
+#include "storage/LessonStore.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ public:
     // True when the copy was made and the database is open.
     bool IsValid() const { return FDb.Connected(); }
     QString Path() const { return FPath; }
-    TVorlaDatabase &Db() { return FDb; }
+    TLessonStore &Db() { return FDb; }
 
     // Adds words and schedule rows in one call and returns the words' ids in order.
     // A word is a map of `nodes` columns to values; without "id" it takes the next row
@@ -39,5 +39,5 @@ public:
 private:
     QTemporaryDir FDir;
     QString FPath;
-    TVorlaDatabase FDb;
+    TLessonStore FDb;
 };

@@ -1,9 +1,9 @@
 #include "support/LessonWorld.h"
 
 #include "storage/Folders.h"
+#include "storage/LessonStore.h"
 #include "storage/MainDatabase.h"
 #include "storage/Settings.h"
-#include "storage/VorlaDatabase.h"
 #include "support/LessonFixture.h"
 
 #include <QBuffer>
@@ -64,7 +64,7 @@ void TLessonWorld::AddLesson(qint32 id, const QString &name, int words, const QS
         QFile::remove(path);
         QFile::copy(GetSoundTemplatePath(), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        TVorlaDatabase store(path);
+        TLessonStore store(path);
         store.Connect();
         store.Execute(QStringLiteral("BEGIN"));
         for (int i = 1; i <= words; ++i) {

@@ -5,9 +5,9 @@
 
 #include "support/RecordingNotices.h"
 
-#include "learning/LearningLoop.h"
-#include "learning/MainWindowLife.h"
-#include "learning/StandIns.h"
+#include "screens/panel/LearningLoop.h"
+#include "screens/panel/MainWindowLife.h"
+#include "screens/panel/StandIns.h"
 #include "support/HeadlessWindows.h"
 
 // The panel as the loop sees it; no tray on this desktop.

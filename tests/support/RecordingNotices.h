@@ -1,6 +1,6 @@
 #pragma once
 
-#include "learning/Notices.h"
+#include "base/Notices.h"
 
 #include <QList>
 

@@ -98,7 +98,7 @@ void TRecordingWordCard::ShowNextWord()
         OnShowNextWord();
 }
 
-void TRecordingWordCard::ShowWordFull(const TNodeRec &word)
+void TRecordingWordCard::ShowWordFull(const TWordRecord &word)
 {
     FLog.Add(QStringLiteral("Card.ShowWordFull(%1)").arg(word.id));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "learning/MainWindowPorts.h"
+#include "screens/panel/MainWindowPorts.h"
 #include "support/RecordingDisplayModeObserver.h"
 #include "support/RecordingNotices.h"
 
@@ -74,7 +74,7 @@ public:
     explicit TRecordingWordCard(TPortLog &log) : FLog(log) {}
     bool IsVisible() const override;
     void ShowNextWord() override;
-    void ShowWordFull(const TNodeRec &word) override;
+    void ShowWordFull(const TWordRecord &word) override;
     void SetDisplayTimerEnabled(bool enabled) override;
     void EndDisplayNow() override { FLog.Add(QStringLiteral("Card.EndDisplayNow")); }
     void FadeIn() override { FLog.Add(QStringLiteral("Card.FadeIn")); }

@@ -20,9 +20,9 @@ TTodayLesson::TTodayLesson(TMainWindowState &state, const QList<QVariantMap> &wo
         TLessonFixture lesson(GetCurrentLessonDbPath());
         Ids = lesson.Add(words);
     }
-    state.LessonDatabase = std::make_unique<TVorlaDatabase>(GetCurrentLessonDbPath());
+    state.LessonDatabase = std::make_unique<TLessonStore>(GetCurrentLessonDbPath());
     state.LessonDatabase->Connect();
-    state.SoundDatabase = std::make_unique<TVorlaDatabase>(GetCurrentSoundDbPath());
+    state.SoundDatabase = std::make_unique<TLessonStore>(GetCurrentSoundDbPath());
     state.Schedule = std::make_unique<TWordSchedule>(state.Session, *state.LessonDatabase, *state.SoundDatabase,
                                                      notices, modes);
     state.Schedule->BuildTodaySchedule(sbStartOfDay);

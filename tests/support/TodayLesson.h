@@ -6,9 +6,9 @@
 // and the databases are dropped and the data folder is the default again: make
 // it before, and so drop it after, whatever uses the schedule.
 
+#include "base/Notices.h"
 #include "learning/DisplayModes.h"
 #include "learning/MainWindowState.h"
-#include "learning/Notices.h"
 
 #include <QList>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // handler goes through the hooks, newest first, and the process lives on
 // until a hook ends it. And where an error snapshot may be written.
 
-#include "learning/ExceptionHooks.h"
+#include "base/ExceptionHooks.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "ui/ErrorSnapshot.h"

@@ -1,0 +1,408 @@
+#include "content/WordSound.h"
+
+#include "base/Log.h"
+#include "base/MessageBoxes.h"
+#include "base/ProcessExit.h"
+#include "base/TextHelpers.h"
+#include "storage/Files.h"
+#include "storage/Folders.h"
+#include "storage/ServerRequests.h"
+#include "storage/Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kOutputFrequency = 44100;
+// Retries of a failed play take the numbered names 1 to 4.
+constexpr quint16 kLastRetry = 3;
+
+const QString kUs = QStringLiteral("us");
+const QString kUk = QStringLiteral("uk");
+
+// "us" or "uk"; anything else reads as "us", as the store names do.
+QString AccentOf(const QString &accent)
+{
+    const QString voice = AccentFileId(accent);
+    return voice.isEmpty() ? kUs : voice;
+}
+
+// Seconds of audio as whole milliseconds: rounded to single precision, then
+// truncated toward zero.
+qint64 SecondsToMs(double seconds)
+{
+    const double ms = double(float(seconds)) * 1000.0;
+    return std::isfinite(ms) && ms < 9.0e15 ? qint64(std::trunc(ms)) : 0;
+}
+
+} // namespace
+
+TWordSoundPlayer::TWordSoundPlayer(TMainWindowState &state, TAudioLibrary &audio, TUrlDownloader &downloader)
+    : FState(state), FAudio(audio), FDownloader(downloader)
+{
+}
+
+TDownloadLimits TWordSoundPlayer::WordSoundDownloadLimits()
+{
+    TDownloadLimits limits;
+    limits.ConnectTimeout = std::chrono::seconds(10);
+    limits.TotalTimeout = std::chrono::seconds(30);
+    limits.MaxBytes = 2 * 1024 * 1024; // a word's sound is a few kilobytes
+    limits.FollowSameOriginRedirects = true;
+    return limits;
+}
+
+void TWordSoundPlayer::InitAudio()
+{
+    if ((FAudio.GetVersion() >> 16) != (kAudioLibraryVersion >> 16)) {
+        ShowErrorBox(QStringLiteral("An incorrect version of BASS.DLL was loaded"));
+        Halt(1);
+    }
+    if (!FAudio.Init(kOutputFrequency))
+        ShowPlainBox(QStringLiteral("Initiallization failed"));
+}
+
+qint64 TWordSoundPlayer::PlayWordSound(qint32 id, const QString &accent)
+{
+    return PlayWordSoundIn(id, AccentOf(accent));
+}
+
+qint64 TWordSoundPlayer::PlayWordSoundIn(qint32 id, const QString &accent)
+{
+    if (!OpenSoundStore(accent))
+        return 0;
+    if ((!GetSoundOn() && !GetForceSoundOn()) || id <= 0)
+        return 0;
+    // A retry is about the file, not the server: the fetch is not asked again.
+    if (!FSoundRetrying)
+        FetchSoundIfFlagged(id, accent);
+
+    const QString path = FSoundRetrying ? GetNumberedSoundTempPath() : GetSoundTempPath(id, accent);
+    // A file the current stream still holds is played again as it is; any
+    // other is written afresh from the store.
+    const QFileInfo old(path);
+    if (old.exists() && (FSoundRetrying || old.size() == 0 || !IsHeldByStream(path)))
+        RemoveFileIfPresent(path);
+
+    if (!QFileInfo::exists(path)) {
+        TLessonStore &store = *FState.SoundDatabase;
+        if (store.HasSound(id)) {
+            try {
+                store.ExportSoundToFile(path, id);
+            } catch (...) {
+                LogCaughtException("word sound not written from the store");
+                RemoveFileIfPresent(path);
+            }
+        } else {
+            ExtractSoundFromOtherAccent(id, accent, path);
+        }
+        if (!QFileInfo::exists(path))
+            return 0;
+    }
+
+    qint64 length = 0;
+    bool created = false;
+    bool started = false;
+    try {
+        started = StartStream(path, length, created);
+    } catch (...) {
+        LogCaughtException("word sound not started");
+    }
+    if (started) {
+        if (created)
+            FState.Session.PlayedSoundIds.append(QString::number(id));
+        return length;
+    }
+
+    // The stream opened but could not be measured or started: try again under
+    // the next numbered name, at most until the count passes kLastRetry.
+    qCWarning(lcVorla) << "word sound failed to play, retrying:" << path;
+    FSoundRetrying = true;
+    FreeStream();
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        qCWarning(lcVorla) << "failed word sound not deleted:" << path;
+        FSoundRetrying = false;
+        return 0;
+    }
+    if (FSoundRetryCount > kLastRetry) {
+        FSoundRetryCount = 0;
+        FSoundRetrying = false;
+        return 0;
+    }
+    length = PlayWordSoundIn(id, accent);
+    FSoundRetrying = false;
+    return length;
+}
+
+bool TWordSoundPlayer::OpenSoundStore(const QString &accent)
+{
+    if (!FState.SoundDatabase) {
+        qCWarning(lcVorla) << "no sound store yet: word sound not played";
+        return false;
+    }
+    TLessonStore &store = *FState.SoundDatabase;
+    if (store.Connected())
+        return true;
+    try {
+        if (QFileInfo::exists(store.DatabaseName())) {
+            store.Connect(); // a store that does not open yields no sound
+            return true;
+        }
+        // Named as every other part of the program names it: by the Lesson setting,
+        // "trial" for the sample lesson (whose catalogue id 0 names no file).
+        const QString path = GetLessonSoundDbPath(GetLesson(), accent);
+        if (path.isEmpty()) {
+            qCWarning(lcVorla) << "no sound store name for lesson" << GetLesson();
+            return false;
+        }
+        store.SetDatabaseName(path);
+        if (!QFileInfo::exists(path)) {
+            if (!ShellCopyFile(GetSoundTemplatePath(), path)) {
+                qCWarning(lcVorla) << "sound store not made from its template:" << path;
+                return false;
+            }
+            QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+        }
+        store.Connect();
+        return true;
+    } catch (...) {
+        LogCaughtException("sound store not opened");
+        return false;
+    }
+}
+
+bool TWordSoundPlayer::StartStream(const QString &path, qint64 &length, bool &created)
+{
+    FreeStream();
+    FSoundStream = FAudio.StreamCreateFile(path);
+    created = FSoundStream != 0;
+    if (!created)
+        return true; // a file that does not open plays nothing, and that is no error
+    FStreamPath = path;
+    const qint64 bytes = FAudio.ChannelGetLength(FSoundStream);
+    if (bytes < 0)
+        return false;
+    // One byte short of the end, as the length has always been measured.
+    const double seconds = bytes > 0 ? FAudio.ChannelBytes2Seconds(FSoundStream, bytes - 1) : 0.0;
+    if (seconds < 0)
+        return false;
+    length = SecondsToMs(seconds);
+    return FAudio.ChannelPlay(FSoundStream);
+}
+
+void TWordSoundPlayer::FreeStream()
+{
+    if (FSoundStream != 0)
+        FAudio.StreamFree(FSoundStream);
+    FSoundStream = 0;
+    FStreamPath.clear();
+}
+
+bool TWordSoundPlayer::IsHeldByStream(const QString &path) const
+{
+    return FSoundStream != 0 && FStreamPath == path;
+}
+
+qint64 TWordSoundPlayer::PlaySoundFile(const QString &path)
+{
+    try {
+        qint64 length = 0;
+        bool created = false;
+        if (StartStream(path, length, created))
+            return created ? length : 0;
+        qCWarning(lcVorla) << "sound file did not play:" << path;
+    } catch (...) {
+        LogCaughtException("sound file not played");
+    }
+    return 0;
+}
+
+bool TWordSoundPlayer::IsSoundPlaying() const
+{
+    return FSoundStream != 0 && FAudio.ChannelIsActive(FSoundStream) == TChannelActivity::Playing;
+}
+
+void TWordSoundPlayer::StopSound()
+{
+    if (FSoundStream != 0 && !FAudio.ChannelStop(FSoundStream))
+        qCWarning(lcVorla) << "word sound not stopped";
+}
+
+void TWordSoundPlayer::DeletePlayedSoundFiles()
+{
+    if (IsSoundPlaying())
+        return;
+    try {
+        QStringList &played = FState.Session.PlayedSoundIds;
+        QStringList kept = played;
+        for (const QString &entry : std::as_const(played)) {
+            // Either accent's file: a word may have been played in both.
+            bool deleted = false;
+            for (const QString &accent : {kUs, kUk}) {
+                const QString path = GetSoundTempPath(entry.toInt(), accent);
+                deleted = (QFileInfo::exists(path) && QFile::remove(path)) || deleted;
+            }
+            if (deleted)
+                kept.removeOne(entry);
+        }
+        played = kept;
+    } catch (...) {
+        LogCaughtException("played sound files not purged");
+    }
+}
+
+void TWordSoundPlayer::FetchSoundIfFlagged(qint32 id, const QString &accent)
+{
+    TWordRecord &word = FState.Session.CurrentWord;
+    if (id != word.id || (!FForceSoundFetch && word.remote != -1))
+        return;
+    if (FetchWordSound(word.title, id, accent)) {
+        word.remote = 1;
+        if (TLessonStore *lesson = FState.LessonDatabase.get()) {
+            const bool wasOpen = lesson->Connected();
+            if (!wasOpen)
+                lesson->Connect();
+            try {
+                lesson->SetRemote(id, 1);
+            } catch (...) {
+                LogCaughtException("fetched word not marked in the lesson");
+            }
+            if (!wasOpen)
+                lesson->Disconnect();
+        }
+    }
+    FForceSoundFetch = false;
+}
+
+QString TWordSoundPlayer::FetchedSoundPath(qint32 id)
+{
+    return GetTempFolder() + u'r' + QString::number(id) + QStringLiteral(".mp3");
+}
+
+bool TWordSoundPlayer::FetchWordSound(const QString &title, qint32 id, const QString &accent)
+{
+    if (!FState.SoundDatabase)
+        return false;
+    TLessonStore &store = *FState.SoundDatabase;
+    if (HasVietnameseLetter(title) || store.HasSound(id))
+        return false;
+    return FetchSoundIntoStore(FDownloader, EncodeServerParam(title), AccentOf(accent), FetchedSoundPath(id),
+                               DownloadLimits, &store, id);
+}
+
+bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
+                         const QString &target, const TDownloadLimits &limits, TLessonStore *store, qint32 id,
+                         bool *downloaded)
+{
+    const QString download = target + QStringLiteral(".tmp");
+    RemoveFileIfPresent(download);
+    RemoveFileIfPresent(target);
+    const bool gotSound = DownloadWordSoundFile(downloader, encodedTitle, accent, download, limits)
+                          && QFileInfo::exists(download);
+    if (downloaded)
+        *downloaded = gotSound;
+    bool stored = false;
+    if (gotSound && store) {
+        if (CopyFileReplacing(download, target)) {
+            try {
+                RemoveFileIfPresent(download);
+                store->AddSound(id, target);
+                stored = true;
+            } catch (...) {
+                LogCaughtException("downloaded word sound not stored");
+            }
+        } else {
+            qCWarning(lcVorla) << "downloaded word sound not copied:" << target;
+        }
+    }
+    RemoveFileIfPresent(download);
+    RemoveFileIfPresent(target);
+    return stored;
+}
+
+bool TWordSoundPlayer::DownloadWordSound(const QString &encodedTitle, const QString &accent, const QString &target)
+{
+    return DownloadWordSoundFile(FDownloader, encodedTitle, accent, target, DownloadLimits);
+}
+
+bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
+                           const QString &target, const TDownloadLimits &limits)
+{
+    const QString url = WordSoundRequestUrl(accent, encodedTitle);
+    if (url.isEmpty()) {
+        qCWarning(lcVorla) << "no word-sound request for accent" << accent;
+        return false;
+    }
+    try {
+        const TDownloadResult result = downloader.DownloadToFile(url, target, limits);
+        if (!result.Ok) {
+            qCWarning(lcVorla) << "word sound not downloaded:" << result.Error;
+            RemoveFileIfPresent(target);
+            return false;
+        }
+    } catch (...) {
+        LogCaughtException("word sound not downloaded");
+        RemoveFileIfPresent(target);
+        return false;
+    }
+    if (!IsMp3File(target)) {
+        qCWarning(lcVorla) << "the server's word sound is no mp3 file: discarded";
+        RemoveFileIfPresent(target);
+        return false;
+    }
+    return true;
+}
+
+void TWordSoundPlayer::ExtractSoundFromOtherAccent(qint32 id, const QString &accent, const QString &path)
+{
+    if (!FState.SoundDatabase)
+        return;
+    TLessonStore &store = *FState.SoundDatabase;
+    const QString voice = AccentOf(accent);
+    const QString other = voice == kUs ? kUk : kUs;
+    store.Disconnect();
+    try {
+        store.SetDatabaseName(GetCurrentSoundDbPath(other));
+        if (QFileInfo::exists(store.DatabaseName())) {
+            store.Connect();
+            if (store.Connected() && store.HasSound(id)) {
+                try {
+                    store.ExportSoundToFile(path, id);
+                } catch (...) {
+                    LogCaughtException("word sound not written from the other accent's store");
+                    RemoveFileIfPresent(path);
+                }
+            }
+        }
+    } catch (...) {
+        LogCaughtException("other accent's sound store not read");
+    }
+    // In every case the accent's own store is in place again.
+    store.Disconnect();
+    try {
+        store.SetDatabaseName(GetCurrentSoundDbPath(voice));
+        if (QFileInfo::exists(store.DatabaseName()))
+            store.Connect();
+    } catch (...) {
+        LogCaughtException("sound store not reopened");
+    }
+}
+
+QString TWordSoundPlayer::GetSoundTempPath(qint32 id, const QString &accent) const
+{
+    const TWordRecord &word = FState.Session.CurrentWord;
+    const QString title = word.id > 0 ? word.title : QString();
+    return GetTempFolder() + MD5Hex(title + GetLesson() + u'_' + accent + QString::number(id)) + QStringLiteral(".mp3");
+}
+
+QString TWordSoundPlayer::GetNumberedSoundTempPath()
+{
+    ++FSoundRetryCount;
+    const QString path = GetTempFolder() + QStringLiteral("vimo_vorla-dov_arin_pell-")
+                         + QString::number(FSoundRetryCount) + QStringLiteral(".mp3");
+    RemoveFileIfPresent(path);
+    return path;
+}

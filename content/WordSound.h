@@ -1,0 +1,127 @@
+#pragma once
+
+#include "learning/MainWindowState.h"
+#include "platform/AudioLibrary.h"
+#include "platform/UrlDownload.h"
+
+#include <QString>
+
+// Word sounds.
+class TWordSound
+{
+public:
+    virtual ~TWordSound() = default;
+    virtual void InitAudio() = 0;
+    // Plays the word's sound in the given accent; the sound's length in
+    // milliseconds, 0 when nothing plays.
+    virtual qint64 PlayWordSound(qint32 id, const QString &accent) = 0;
+    // Plays an mp3 file directly; its length in milliseconds, 0 when it does not open.
+    virtual qint64 PlaySoundFile(const QString &path) = 0;
+    virtual bool IsSoundPlaying() const = 0;
+    virtual void StopSound() = 0;
+    // Deletes the temporary sound files already played (nothing while one plays).
+    virtual void DeletePlayedSoundFiles() = 0;
+    // The next play of the current word asks the server even when the word is
+    // not flagged for a look-up.
+    virtual void ForceSoundFetch() = 0;
+};
+
+// Word sounds: the mp3 of a word comes from the lesson's sound store for the
+// accent (one store per lesson and accent), is written to a temporary file in
+// the program's private temporary folder and played from there. One sound plays
+// at a time; played files are purged later, while nothing plays.
+//
+// The sources of one play, in order: the maker's server when the word is the
+// current word and flagged for look-up (remote -1) or a fetch was forced (the
+// answer goes into the accent's store first); a temporary file of the same name
+// that the current stream still holds; the accent's store; the other accent's
+// store.
+//
+// The accent is a value of the call (the accent of the main window's sound
+// store, the setting Accent): it names the temporary file, the request and the
+// store. Looking into the other accent's store never changes the setting.
+//
+// Everything runs on the GUI thread; a fetch blocks until it is done.
+// The word-sound request for the encoded title in the accent, downloaded into
+// target. True only for a 2xx reply with an mp3 body (ID3 tag or MPEG frame
+// first); anything else leaves no file at target.
+bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
+                           const QString &target, const TDownloadLimits &limits);
+
+// Downloads the word's sound (DownloadWordSoundFile) into target + ".tmp", copies it to
+// target and adds that to store under id (a null store keeps nothing). Both files are
+// removed before, so that a file left by a run that ended half-way never stands in for
+// the new one, and after. False when nothing was stored; downloaded tells whether the
+// server gave a sound.
+bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
+                         const QString &target, const TDownloadLimits &limits, TLessonStore *store, qint32 id,
+                         bool *downloaded = nullptr);
+
+class TWordSoundPlayer final : public TWordSound
+{
+public:
+    // The audio library frees its own streams; the player only forgets them.
+    TWordSoundPlayer(TMainWindowState &state, TAudioLibrary &audio, TUrlDownloader &downloader);
+    TWordSoundPlayer(const TWordSoundPlayer &) = delete;
+    TWordSoundPlayer &operator=(const TWordSoundPlayer &) = delete;
+
+    // TWordSound
+    // Checks the audio library's version (a wrong one: error box and the process
+    // ends) and starts the default output at 44100 Hz (failing that: a plain box,
+    // and the program runs without sound).
+    void InitAudio() override;
+    qint64 PlayWordSound(qint32 id, const QString &accent) override;
+    qint64 PlaySoundFile(const QString &path) override;
+    bool IsSoundPlaying() const override;
+    void StopSound() override;
+    void DeletePlayedSoundFiles() override;
+    void ForceSoundFetch() override { FForceSoundFetch = true; }
+
+    // The steps of a play.
+    // Fetches the current word's sound when id is the current word's and it is
+    // flagged for look-up or a fetch was forced; clears the forced fetch.
+    void FetchSoundIfFlagged(qint32 id, const QString &accent);
+    // Downloads the word's sound and adds it to the store. False without a
+    // request when the title holds a Vietnamese letter or the store has the word.
+    bool FetchWordSound(const QString &title, qint32 id, const QString &accent);
+    // DownloadWordSoundFile with the player's downloader and limits.
+    bool DownloadWordSound(const QString &encodedTitle, const QString &accent, const QString &target);
+    // Writes the word's sound from the other accent's store to path, when that
+    // store has it; the accent's store is open again afterwards.
+    void ExtractSoundFromOtherAccent(qint32 id, const QString &accent, const QString &path);
+    // Temporary folder + MD5Hex(current word's title + Lesson + "_" + accent + id) + ".mp3".
+    QString GetSoundTempPath(qint32 id, const QString &accent) const;
+    // The next numbered retry name; a file of that name is deleted.
+    QString GetNumberedSoundTempPath();
+
+    // The limits of a word-sound download.
+    TDownloadLimits DownloadLimits = WordSoundDownloadLimits();
+    static TDownloadLimits WordSoundDownloadLimits();
+
+    // For tests: the state of the retry chain and the current stream.
+    bool SoundRetrying() const { return FSoundRetrying; }
+    quint16 SoundRetryCount() const { return FSoundRetryCount; }
+    TAudioStream SoundStream() const { return FSoundStream; }
+    bool IsSoundFetchForced() const { return FForceSoundFetch; }
+
+private:
+    qint64 PlayWordSoundIn(qint32 id, const QString &accent);
+    bool OpenSoundStore(const QString &accent);
+    // Frees the current stream, opens path and measures it; false for an error
+    // while measuring or starting (the stream stays for the caller to free).
+    bool StartStream(const QString &path, qint64 &length, bool &created);
+    void FreeStream();
+    bool IsHeldByStream(const QString &path) const;
+    // The fetched sound's files for id (download target and its copy).
+    static QString FetchedSoundPath(qint32 id);
+
+    TMainWindowState &FState;
+    TAudioLibrary &FAudio;
+    TUrlDownloader &FDownloader;
+
+    TAudioStream FSoundStream = 0;
+    QString FStreamPath; // the file the current stream was made from
+    bool FForceSoundFetch = false;
+    bool FSoundRetrying = false;
+    quint16 FSoundRetryCount = 0;
+};

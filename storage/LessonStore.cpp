@@ -1,0 +1,375 @@
+#include "storage/LessonStore.h"
+
+#include "base/DateHelpers.h"
+#include "base/IntegerText.h"
+#include "base/Log.h"
+#include "base/TextHelpers.h"
+#include "storage/Savepoint.h"
+#include "storage/Settings.h"
+#include "storage/SqlColumns.h"
+#include "storage/SqliteBlobStream.h"
+#include "storage/SqliteErrors.h"
+#include "storage/WordStemmer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <sqlite3.h>
+
+#include <climits>
+
+namespace {
+
+constexpr qint64 kCopyChunk = 64 * 1024;
+
+} // namespace
+
+TLessonStore::TLessonStore(const QString &databaseName)
+{
+    SetDatabaseName(databaseName);
+}
+
+// --- Connection ------------------------------------------------------------------------
+
+void TLessonStore::Connect()
+{
+    // Callers test Connected() where a failed open matters.
+    OpenKeyed(GetDatabasePassword());
+}
+
+void TLessonStore::Disconnect()
+{
+    try {
+        Close();
+    } catch (...) {
+        LogCaughtException("word store not closed cleanly");
+    }
+}
+
+// --- Queries ---------------------------------------------------------------------------
+
+QString TLessonStore::QueryValue(const QString &sql)
+{
+    return QueryValue(sql, {});
+}
+
+QString TLessonStore::QueryValue(const QString &sql, const QVariantList &values)
+{
+    try {
+        const auto statement = PrepareBound(sql, values);
+        if (statement->Step() == SQLITE_ROW)
+            return statement->ColumnString(0);
+    } catch (...) {
+        // An engine error reads as an empty result.
+        LogCaughtException("word store query failed");
+    }
+    return QString();
+}
+
+// --- Words -----------------------------------------------------------------------------
+
+qint32 TLessonStore::GetMaxNodeId()
+{
+    const QString value = QueryValue(QStringLiteral("SELECT MAX(id) FROM  nodes LIMIT 1"));
+    return value.isEmpty() ? 0 : TextToInt(value);
+}
+
+QString TLessonStore::GetExample(qint64 id)
+{
+    return QueryValue(QStringLiteral("SELECT example FROM nodes WHERE id = ?"), {id});
+}
+
+void TLessonStore::ReadNode(qint64 id, TWordRecord &rec)
+{
+    const auto st = Prepare(QStringLiteral(
+        "SELECT  id, ord, title, meaning, phonetic, pos, synonyms, antonyms, related,   level, "
+        "view, learned_on, reviewed_on, tested_on, is_100, is_be, is_name, multi_sound, "
+        "sound_path, note, loved_on, tested_ok, unit, loop_, example, remote FROM nodes "
+        "WHERE 1=1 AND id = ? LIMIT 1"));
+    st->BindInt64(1, id);
+    if (st->Step() != SQLITE_ROW) {
+        rec.id = -1;
+        return;
+    }
+    rec.id = st->ColumnInt(0);
+    rec.ord = st->ColumnInt(1);
+    rec.title = st->ColumnString(2);
+    rec.meaning = st->ColumnString(3);
+    rec.phonetic = st->ColumnString(4);
+    rec.pos = st->ColumnString(5);
+    rec.synonyms = st->ColumnString(6);
+    rec.antonyms = st->ColumnString(7);
+    rec.related = st->ColumnString(8);
+    rec.level = st->ColumnInt(9);
+    rec.view = st->ColumnInt(10);
+    rec.learned_on = st->ColumnString(11);
+    rec.reviewed_on = st->ColumnString(12);
+    rec.tested_on = st->ColumnString(13);
+    rec.is_100 = st->ColumnInt(14);
+    rec.is_be = st->ColumnInt(15);
+    rec.is_name = st->ColumnInt(16);
+    rec.multi_sound = st->ColumnInt(17);
+    rec.sound_path = st->ColumnString(18);
+    rec.note = st->ColumnString(19);
+    rec.loved_on = st->ColumnString(20);
+    rec.tested_ok = st->ColumnInt(21);
+    rec.unit = st->ColumnString(22);
+    rec.loop_ = st->ColumnInt(23);
+    rec.example = st->ColumnString(24);
+    rec.remote = st->ColumnInt(25);
+}
+
+qint64 TLessonStore::InsertNode(const TWordRecord &rec)
+{
+    // A record without an id of its own gets a new row id (and the same order number);
+    // binding its 0 or -1 would store a word under an id that means "no word".
+    const bool ownId = rec.id > 0;
+    const QVariant id = ownId ? QVariant(rec.id) : QVariant();
+    ExecuteBound(QStringLiteral(
+                     "INSERT INTO nodes (id, ord, title, meaning, phonetic, note, pos,\tsynonyms,"
+                     "\tantonyms,\tlevel,\tis_be,\tis_name, unit, created_date, loop_, remote, "
+                     "example) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ,?, ?, ?);"),
+                 {id, id, rec.title, rec.meaning, rec.phonetic, rec.note, rec.pos, rec.synonyms,
+                  rec.antonyms, rec.level, rec.is_be, rec.is_name, rec.unit, TodayStr().toUtf8(),
+                  rec.loop_, rec.remote, rec.example});
+    if (ownId)
+        return rec.id;
+    const qint64 newId = LastInsertRowID();
+    ExecuteBound(QStringLiteral("UPDATE nodes SET ord = id WHERE id = ?"), {newId});
+    return newId;
+}
+
+void TLessonStore::UpdateNode(const TWordRecord &rec)
+{
+    ExecuteBound(QStringLiteral(
+                     "UPDATE nodes SET  meaning = ?, phonetic = ?, note = ?, pos = ?,\tsynonyms = ?,"
+                     "\tantonyms = ?, level = ?, is_be = ?, is_name = ?,  unit = ?, updated_date = ?, "
+                     "title = ?, loop_ = ?  WHERE id = ?"),
+                 {rec.meaning, rec.phonetic, rec.note, rec.pos, rec.synonyms, rec.antonyms,
+                  rec.level, rec.is_be, rec.is_name, rec.unit, TodayStr().toUtf8(), rec.title,
+                  rec.loop_, rec.id});
+}
+
+void TLessonStore::SetRemote(qint32 id, qint32 remote)
+{
+    ExecuteBound(QStringLiteral("UPDATE nodes SET remote = ? WHERE id = ?"), {remote, id});
+}
+
+bool TLessonStore::UpdateNodeBasics(qint64 id, const QString &title, const QString &pos,
+                                      const QString &phonetic, const QString &meaning,
+                                      const QString &example)
+{
+    try {
+        ExecuteBound(QStringLiteral("UPDATE nodes SET  title = ?, pos = ?, phonetic = ?, "
+                                    "meaning = ?, example = ?  WHERE id = ?;"),
+                     {title, pos, phonetic, meaning, example, id});
+        return true;
+    } catch (...) {
+        LogCaughtException("word texts not updated");
+        return false;
+    }
+}
+
+void TLessonStore::AddSyncRow(const TSyncRec &rec, bool currentLessonRemote)
+{
+    if (!IsSampleLesson() && !IsLessonRemote(currentLessonRemote))
+        return;
+    ExecuteBound(QStringLiteral("INSERT INTO sync(field, value, nid) VALUES (?, ?, ?) "),
+                 {rec.field, rec.value, rec.nid});
+}
+
+QString TLessonStore::NodeColumnName(const QString &name)
+{
+    return AllowedColumn(TColumnList::Nodes, name);
+}
+
+void TLessonStore::UpdateNodeField(const TSyncRec &rec)
+{
+    // The column name arrives from the server: only a column of `nodes` may reach the SQL.
+    const QString sql =
+        SpliceColumns(TColumnList::Nodes, QStringLiteral("UPDATE nodes SET  %1 = ?  WHERE id = ?"), {rec.field});
+    if (sql.isEmpty())
+        throw ESQLite3(QStringLiteral("Unknown column of nodes: %1").arg(rec.field.left(64)));
+    ExecuteBound(sql, {rec.value, rec.nid});
+}
+
+qint32 TLessonStore::FindIdBy(const QString &sql, const QVariantList &values)
+{
+    const auto st = PrepareBound(sql, values);
+    return st->Step() == SQLITE_ROW ? st->ColumnInt(0) : 0;
+}
+
+qint32 TLessonStore::FindIdByTitle(const QString &title)
+{
+    const QString value = QueryValue(QStringLiteral("SELECT id FROM nodes WHERE title = ? LIMIT 1"),
+                                     {NormalizeSpaces(title)});
+    return value.isEmpty() ? 0 : TextToInt(value);
+}
+
+qint32 TLessonStore::FindIdByTitleOrStem(const QString &text)
+{
+    const QString word = NormalizeSpaces(text);
+    if (const qint32 id = FindIdByTitle(word))
+        return id;
+    const QString stem = StemWord(word);
+    return stem != word ? FindIdByTitle(stem) : 0;
+}
+
+qint32 TLessonStore::FindIdByTitlePos(const QString &title, const QString &pos)
+{
+    return FindIdBy(QStringLiteral("SELECT id FROM nodes WHERE (title = ?) AND (pos = ?)  LIMIT 1"),
+                    {NormalizeSpaces(title), pos});
+}
+
+qint32 TLessonStore::FindIdByTitlePosLevelUnit(const QString &title, const QString &pos,
+                                                 qint32 level, const QString &unit)
+{
+    return FindIdBy(QStringLiteral("SELECT id FROM nodes WHERE (title = ?) AND (pos = ?) AND "
+                                   "(level = ?) AND (unit = ?) LIMIT 1"),
+                    {NormalizeSpaces(title), pos, level, unit});
+}
+
+// --- Stemmer ---------------------------------------------------------------------------
+
+bool TLessonStore::TitleExists(const QString &text)
+{
+    return FindIdBy(QStringLiteral("SELECT id FROM nodes WHERE title = ? LIMIT 1"), {text}) != 0;
+}
+
+QString TLessonStore::StemWord(const QString &word)
+{
+    return ::StemWord(word, [this](const QString &form) { return TitleExists(form); });
+}
+
+// --- Sound store -----------------------------------------------------------------------
+
+qint64 TLessonStore::AddSoundFromStream(qint32 id, QIODevice *stream)
+{
+    const qint64 count = stream ? stream->size() - stream->pos() : 0;
+    if (count > INT_MAX)
+        throw EStreamError(QStringLiteral("Sound too large"));
+    // One savepoint over the row and its bytes: a failed copy leaves no zero-filled sound
+    // that would later pass for the real one.
+    TSavepoint savepoint(*this, "add_sound");
+    qint64 rowId = 0;
+    {
+        const auto st = Prepare(QStringLiteral("INSERT INTO snds (nid, data) VALUES (?,?);"));
+        st->BindInt(1, id);
+        st->BindZeroBlob(2, int(count));
+        st->Step();
+        rowId = LastInsertRowID();
+    }
+    if (count > 0) {
+        TSqliteBlobStream blob(*this, true, rowId, QStringLiteral("data"),
+                                      QStringLiteral("snds"));
+        QByteArray buffer;
+        qint64 left = count;
+        while (left > 0) {
+            buffer = stream->read(qMin(left, kCopyChunk));
+            if (buffer.isEmpty())
+                throw EStreamError(QStringLiteral("Stream read error"));
+            if (blob.Write(buffer.constData(), buffer.size()) != buffer.size())
+                throw EStreamError(QStringLiteral("Stream write error"));
+            left -= buffer.size();
+        }
+    }
+    savepoint.Release();
+    return rowId;
+}
+
+qint64 TLessonStore::AddSoundFromFile(qint32 id, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QString::fromUtf8(SqliteTexts::SFOpenError)
+                              .arg(QFileInfo(fileName).absoluteFilePath()));
+    return AddSoundFromStream(id, &file);
+}
+
+void TLessonStore::DeleteSound(qint64 id)
+{
+    ExecuteBound(QStringLiteral("DELETE FROM snds WHERE Nid = ?;"), {id});
+}
+
+qint64 TLessonStore::GetSoundSize(qint32 id)
+{
+    try {
+        TSqliteBlobStream blob(*this, false, id, QStringLiteral("data"),
+                                      QStringLiteral("snds"));
+        return blob.Size();
+    } catch (const ESQLite3 &error) {
+        // The engine's answer for a word without a sound row is SQLITE_ERROR ("no such
+        // rowid"); any other error is one of the store.
+        if ((error.ErrorCode() & 0xFF) != SQLITE_ERROR)
+            LogCaughtException("sound size not read");
+        return -1;
+    } catch (...) {
+        LogCaughtException("sound size not read");
+        return -1;
+    }
+}
+
+void TLessonStore::ExportSoundToStream(qint32 id, QIODevice &stream)
+{
+    TSqliteBlobStream blob(*this, false, id, QStringLiteral("data"), QStringLiteral("snds"));
+    QByteArray buffer(int(qMin(blob.Size(), kCopyChunk)), Qt::Uninitialized);
+    while (blob.Position() < blob.Size()) {
+        const qint64 got = blob.Read(buffer.data(), buffer.size());
+        if (got <= 0)
+            throw EStreamError(QStringLiteral("Stream read error"));
+        if (stream.write(buffer.constData(), got) != got)
+            throw EStreamError(QStringLiteral("Stream write error"));
+    }
+}
+
+void TLessonStore::ExportSoundToFile(const QString &fileName, qint32 id)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(QString::fromUtf8(SqliteTexts::SFOpenError)
+                              .arg(QFileInfo(fileName).absoluteFilePath()));
+    ExportSoundToStream(id, file);
+    if (!file.flush())
+        throw EStreamError(QStringLiteral("Stream write error"));
+}
+
+qint32 TLessonStore::CountSounds()
+{
+    const QString value = QueryValue(QStringLiteral("SELECT COUNT(nid) FROM snds LIMIT 1"));
+    return value.isEmpty() ? 0 : TextToInt(value);
+}
+
+bool TLessonStore::HasSound(qint32 id)
+{
+    return !QueryValue(QStringLiteral("SELECT nid FROM snds WHERE nid = ? LIMIT 1"), {id}).isEmpty();
+}
+
+bool TLessonStore::ReplaceSoundIfChanged(qint32 id, const QString &fileName)
+{
+    // The size of exactly this file (a name holding '*' or '?' is no pattern here).
+    const QFileInfo info(fileName);
+    const qint64 fileSize = info.exists() && info.isFile() ? info.size() : -1;
+    if (GetSoundSize(id) == fileSize)
+        return false;
+    // Both or neither: a file that cannot be read keeps the old sound.
+    TSavepoint savepoint(*this, "replace_sound");
+    DeleteSound(id);
+    AddSoundFromFile(id, fileName);
+    savepoint.Release();
+    return true;
+}
+
+bool TLessonStore::HasUnlearnedWord()
+{
+    const std::unique_ptr<TSqliteStatement> statement =
+        Prepare(QStringLiteral("SELECT id FROM nodes WHERE learned_on IS NULL LIMIT 1"));
+    return statement->Step() == SQLITE_ROW;
+}
+
+void TLessonStore::DeleteWordRows(qint64 id)
+{
+    ExecuteBound(QStringLiteral("DELETE FROM nodes WHERE id = ?"), {id});
+    ExecuteBound(QStringLiteral("DELETE FROM sync WHERE nid = ?"), {id});
+    ExecuteBound(QStringLiteral("DELETE FROM wods WHERE wid = ?"), {id});
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+// A lesson's word store (tables `nodes`, `wods`, `sync`) or one of its sound stores
+// (table `snds`): the same class serves both kinds of file. Every user opens the object
+// with Connect just before use and closes it with Disconnect right after.
+
+#include "storage/SqliteDatabase.h"
+#include "storage/SqliteStatement.h"
+#include "storage/SyncRec.h"
+#include "storage/WordRecord.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class QIODevice;
+
+class TLessonStore : public TSqliteDatabase
+{
+public:
+    TLessonStore() = default;
+    explicit TLessonStore(const QString &databaseName);
+
+    // --- Connection -------------------------------------------------------------------
+    // Opens the file keyed with the database password (see OpenKeyed). Every error is
+    // logged and swallowed (a missing file included): a closed object then stays closed,
+    // and callers test Connected().
+    void Connect();
+    // Closes the file; every error is logged and swallowed.
+    void Disconnect();
+    bool Connected() const { return GetConnected(); }
+
+    // --- Queries -------------------------------------------------------------------------
+    // Column 0 of the first row as text; empty when no row comes or on any error (logged).
+    // The SQL text must be constant: outside values go through the bound form.
+    QString QueryValue(const QString &sql);
+    // The same with the values bound to the parameters 1, 2, ... (see BindValues).
+    // PrepareStatement (which opens the closed file), ExecuteBound and BindValues come
+    // from TSqliteDatabase; their errors pass to the caller.
+    QString QueryValue(const QString &sql, const QVariantList &values);
+
+    // --- Words ---------------------------------------------------------------------------
+    qint32 GetMaxNodeId();                  // 0 for an empty lesson or on an engine error
+    QString GetExample(qint64 id);          // empty when missing or on any error
+    // Fills the record from the word's row; a missing word sets only id to -1.
+    void ReadNode(qint64 id, TWordRecord &rec);
+    // Adds the word (its ord is its id, created_date today) and returns its id: the
+    // record's id when positive, else a new row id (never 0 or -1, which mean "no word").
+    qint64 InsertNode(const TWordRecord &rec);
+    // Rewrites the word's texts, level, flags and loop_ (updated_date today); example,
+    // remote, ord and the progress columns stay.
+    void UpdateNode(const TWordRecord &rec);
+    // Sets the word's `remote` flag (1: its sound was fetched and stored); errors pass
+    // to the caller.
+    void SetRemote(qint32 id, qint32 remote);
+    // False when any error occurs.
+    bool UpdateNodeBasics(qint64 id, const QString &title, const QString &pos,
+                          const QString &phonetic, const QString &meaning,
+                          const QString &example);
+    // Appends the change to the journal, only for the sample lesson or a lesson downloaded
+    // from the server (currentLessonRemote: the remote flag of the current lesson's
+    // catalogue row; when clear, the setting LessonRemote decides). Otherwise nothing.
+    void AddSyncRow(const TSyncRec &rec, bool currentLessonRemote);
+    // Sets one column of the word to the text value. Only a column of `nodes` is accepted
+    // (letter case ignored); any other name raises ESQLite3 and changes nothing.
+    void UpdateNodeField(const TSyncRec &rec);
+    // The `nodes` column named (any letter case) in its stored spelling, or empty
+    // (the allow-list TColumnList::Nodes of storage/SqlColumns.h).
+    static QString NodeColumnName(const QString &name);
+
+    // Title look-ups; the text is normalised (blanks trimmed and collapsed) first.
+    qint32 FindIdByTitle(const QString &title);        // 0 when none or on an engine error
+    qint32 FindIdByTitleOrStem(const QString &text);   // the title, else its stem's title
+    qint32 FindIdByTitlePos(const QString &title, const QString &pos);
+    qint32 FindIdByTitlePosLevelUnit(const QString &title, const QString &pos, qint32 level,
+                                     const QString &unit);
+
+    // True while some word has no learned stamp; errors pass to the caller.
+    bool HasUnlearnedWord();
+    // Removes the word's row, its journal rows and its schedule rows, in that order;
+    // errors pass to the caller.
+    void DeleteWordRows(qint64 id);
+
+    // --- Stemmer ---------------------------------------------------------------------------
+    // True when a word has exactly this title (no trimming, case-sensitive).
+    bool TitleExists(const QString &text);
+    // The word's base form by the lesson's titles (see storage/WordStemmer.h).
+    QString StemWord(const QString &word);
+
+    // --- Sound store -----------------------------------------------------------------------
+    // Adds the stream's bytes from its current position (its whole size; none without a
+    // stream) as the word's sound; returns the new row id. A word that already has a sound
+    // raises ESQLite3; a failure leaves no row behind.
+    qint64 AddSoundFromStream(qint32 id, QIODevice *stream);
+    qint64 AddSoundFromFile(qint32 id, const QString &fileName);
+    qint64 AddSound(qint32 id, const QString &fileName) { return AddSoundFromFile(id, fileName); }
+    void DeleteSound(qint64 id);
+    qint64 GetSoundSize(qint32 id);         // -1 when the word has no sound
+    // Writes the whole sound into the stream; a missing sound raises ESQLite3.
+    void ExportSoundToStream(qint32 id, QIODevice &stream);
+    // Creates (or empties) the file and writes the sound into it.
+    void ExportSoundToFile(const QString &fileName, qint32 id);
+    qint32 CountSounds();
+    bool HasSound(qint32 id);
+    // Replaces the stored sound by the file when their sizes differ; true when replaced.
+    bool ReplaceSoundIfChanged(qint32 id, const QString &fileName);
+
+    // --- Learning statistics (decimal texts; "0" on an engine error) ----------------------
+    // "Today", "now" and the 7- and 28-day windows come from the clock seam (local time).
+    QString CountWords();
+    QString CountViewed();
+    QString CountLearned();
+    QString CountLoved();
+    QString CountNotLearned();
+    QString CountLearnedToday();
+    QString CountLearned7Days();
+    QString CountLearned28Days();
+    QString CountScheduled7Days();
+    QString CountScheduled28Days();
+    QString CountNotLearned7Days();
+    QString CountNotLearned28Days();
+    QString CountScheduledToday();
+    QString CountNotLearnedToday();
+    QString GetTotalPoints();
+    // Days since the first scheduled day, counting today ("1" without schedule rows);
+    // engine errors pass to the caller.
+    QString GetLearningDays();
+
+private:
+    QString CountLearnedWithin(int days);
+    QString CountScheduledWithin(int days, bool notLearnedOnly);
+    qint32 FindIdBy(const QString &sql, const QVariantList &values);
+};

@@ -1,0 +1,109 @@
+#pragma once
+
+// A connection to one SQLite database file, optionally encrypted by the page codec.
+
+#include "storage/SQLiteHandles.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class TSqliteStatement;
+
+class TSqliteDatabase
+{
+public:
+    TSqliteDatabase();
+    virtual ~TSqliteDatabase();
+    TSqliteDatabase(const TSqliteDatabase &) = delete;
+    TSqliteDatabase &operator=(const TSqliteDatabase &) = delete;
+
+    bool GetConnected() const { return FHandle != nullptr; }
+    // Opens or closes the connection; nothing happens when the state already matches.
+    void SetConnected(bool value);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    QString DatabaseName() const { return FDatabaseName; }
+    // Raises ESQLite3 while connected.
+    void SetDatabaseName(const QString &name);
+
+    // The key handed to the page codec after every open; empty means no encryption.
+    QByteArray Password() const { return FPassword; }
+    // On an open connection the new key is applied at once (an empty one removes the codec).
+    void SetPassword(const QByteArray &password);
+
+    static QString SQLiteVersion();
+
+    // Runs every statement of a constant SQL text; statements before a failing one stay
+    // applied. Never splice outside values into the text: bind them on a prepared statement.
+    void Execute(const QString &sql);
+    void ExecuteUtf8(const QByteArray &sqlUtf8);
+
+    // A new open statement of the first statement in the text; the database is opened first
+    // when it is closed. The caller owns the statement.
+    std::unique_ptr<TSqliteStatement> Prepare(const QString &sql);
+    std::unique_ptr<TSqliteStatement> PrepareUtf8(const QByteArray &sqlUtf8);
+    // The same as Prepare, under the name the lesson and main databases use.
+    std::unique_ptr<TSqliteStatement> PrepareStatement(const QString &sql);
+    // Prepares the first statement of the text and binds the values to the parameters
+    // 1, 2, ... (see BindValues); errors pass to the caller.
+    std::unique_ptr<TSqliteStatement> PrepareBound(const QString &sql, const QVariantList &values);
+    // Prepares one statement, binds the values and steps it to its end; errors pass to the
+    // caller. Execute runs constant SQL texts of several statements.
+    void ExecuteBound(const QString &sql, const QVariantList &values);
+    // Binds values to the parameters 1, 2, ...: an empty QVariant (no type, or nullptr)
+    // binds NULL, bool and integer types bind integers, float and double a real, QByteArray
+    // UTF-8 text, anything else its text (a null QString or QDate an empty text). Errors
+    // raise ESQLite3.
+    static void BindValues(TSqliteStatement &statement, const QVariantList &values);
+
+    qint64 LastInsertRowID() const;
+    int TotalChanges() const;
+
+    // The engine connection, null while closed; valid until the connection closes.
+    sqlite3 *Handle() const { return FHandle.get(); }
+
+protected:
+    // The keyed connect of the lesson and main databases: opens the file keyed with key,
+    // the key set before the open so that it applies right after it and also to any later
+    // open that a statement makes on the closed object (which then never reads or writes
+    // the file plain). Errors are logged and swallowed (a missing file included); callers
+    // test GetConnected(). A connection this call opened and could not key does not stay
+    // open; one that was open already stays open with its old key and its statements (a
+    // key cannot change while a statement reads).
+    void OpenKeyed(const QByteArray &key);
+
+    // Makes the (unbound, closed) statement object that Prepare uses.
+    virtual std::unique_ptr<TSqliteStatement> StatementClass() const;
+
+    // Notifications around opening and closing, empty here.
+    virtual void DoBeforeConnect() {}
+    virtual void DoInitDatabase() {}
+    virtual void DoAfterConnect() {}
+    virtual void DoBeforeDisconnect() {}
+    virtual void DoAfterDisconnect() {}
+    virtual void DoBeforeCreateDatabase() {}
+    virtual void DoAfterCreateDatabase() {}
+
+private:
+    friend class TSqliteStatement;
+
+    void Connect();
+    void Disconnect();
+    void ApplyKey(const QByteArray &key);
+    void CheckConnected() const;
+    void AttachStatement(TSqliteStatement *statement);
+    void DetachStatement(TSqliteStatement *statement);
+
+    SQLiteConnectionPtr FHandle;
+    QString FDatabaseName;
+    QByteArray FPassword;
+    // Guards StatementList; recursive because detaching happens while closing all.
+    mutable QRecursiveMutex FStatementLock;
+    QList<TSqliteStatement *> FStatementList;
+};

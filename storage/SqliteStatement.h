@@ -1,0 +1,77 @@
+#pragma once
+
+// A prepared statement of a TSqliteDatabase.
+
+#include "storage/SQLiteHandles.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class TSqliteDatabase;
+
+class TSqliteStatement
+{
+public:
+    TSqliteStatement() = default;
+    // Finalizes the engine statement and leaves the database's statement list.
+    virtual ~TSqliteStatement();
+    TSqliteStatement(const TSqliteStatement &) = delete;
+    TSqliteStatement &operator=(const TSqliteStatement &) = delete;
+
+    // The database this statement belongs to (not owned); null once that database is gone.
+    TSqliteDatabase *Database() const { return FDatabase; }
+    // Moves the statement to another database's list; raises ESQLite3 while open.
+    void SetDatabase(TSqliteDatabase *database);
+
+    QByteArray SQL() const { return FSQL; }
+    // Raises ESQLite3 while open.
+    void SetSQL(const QByteArray &sqlUtf8);
+
+    bool Active() const { return FHandle != nullptr; }
+    // Prepares the SQL text anew (opening the database first when it is closed).
+    void Open();
+    void Close();
+
+    // Parameters are numbered from 1; any engine error raises ESQLite3. Texts: an empty
+    // text binds a zero-length text, not NULL.
+    void BindInt(int index, qint32 value);
+    void BindInt64(int index, qint64 value);
+    void BindUtf8(int index, const QByteArray &utf8);
+    void BindString(int index, const QString &text);
+    void BindZeroBlob(int index, int bytes);
+    void BindNull(int index);
+    void BindDouble(int index, double value);
+
+    // Rewinds the statement so that it runs again from its start; the bound values stay.
+    // A failed last step was raised by Step already and is not raised again here.
+    void Reset();
+
+    // SQLITE_ROW (100) when a row is ready, SQLITE_DONE (101) at the end; a busy or locked
+    // database is retried (8 attempts, 10 ms apart); every other code raises ESQLite3.
+    int Step();
+
+    // Columns are numbered from 0; NULL reads 0 or empty.
+    qint32 ColumnInt(int column) const;
+    QByteArray ColumnUtf8(int column) const;
+    QString ColumnString(int column) const;
+
+    // The engine statement, null while closed.
+    sqlite3_stmt *Handle() const { return FHandle.get(); }
+
+private:
+    friend class TSqliteDatabase;
+
+    void CheckActive() const;
+    void CheckBind(int code) const;
+
+    TSqliteDatabase *FDatabase = nullptr;
+    QByteArray FSQL;
+    SQLiteStatementPtr FHandle;
+};
+
+// The wait between two attempts of a busy statement. Replaceable so that tests need not
+// sleep; an empty function restores the real sleep. Returns the previous wait.
+using TSQLite3BusySleep = std::function<void(int milliseconds)>;
+TSQLite3BusySleep SetSQLite3BusySleep(TSQLite3BusySleep sleep);

@@ -1,0 +1,257 @@
+#include "support/ExerciseDoubles.h"
+#include "support/FakeScheduler.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/ScriptedRandom.h"
+#include "support/TodayLesson.h"
+
+#include "base/MessageBoxes.h"
+#include "base/RandomSource.h"
+#include "screens/panel/StandIns.h"
+#include "storage/Settings.h"
+#include "ui/exercises/AnswerKeyFilter.h"
+#include "ui/exercises/ExerciseWindows.h"
+#include "ui/exercises/StepWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+const QString Pictures = QStringLiteral(VORLA_BUILD_DIR "/screenshots/");
+
+QList<QVariantMap> Words()
+{
+    const QStringList titles{QStringLiteral("apple"), QStringLiteral("ăn uống"), QStringLiteral("pear"),
+                             QStringLiteral("through")};
+    const QStringList meanings{QStringLiteral("quả táo /ˈæp.əl/"), QStringLiteral("eat and drink"),
+                               QStringLiteral("quả lê"), QStringLiteral("xuyên qua, thông qua")};
+    QList<QVariantMap> rows;
+    for (int i = 0; i < titles.size(); ++i)
+        rows << QVariantMap{{QStringLiteral("title"), titles.at(i)}, {QStringLiteral("meaning"), meanings.at(i)},
+                            {QStringLiteral("pos"), QStringLiteral("noun")}};
+    return rows;
+}
+
+// The screen as the user sees it: every visible top-level window of ours
+// painted at its place on a desktop-grey 1920x1080 picture.
+void SaveScreen(const QString &name)
+{
+    QImage screen(1920, 1080, QImage::Format_ARGB32);
+    screen.fill(QColor(0x50, 0x60, 0x70));
+    QPainter painter(&screen);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        const QRegion mask = window->mask();
+        if (!mask.isEmpty())
+            painter.setClipRegion(mask.translated(window->pos()));
+        else
+            painter.setClipping(false);
+        painter.drawPixmap(window->pos(), window->grab());
+    }
+    painter.end();
+    QVERIFY(screen.save(Pictures + QStringLiteral("exercise-") + name + QStringLiteral(".png")));
+}
+
+struct TWorld : TExerciseFixture
+{
+    TExerciseWindowsUi Windows{State};
+    TRecordingExerciseExtras Extras{Rec.Log};
+    TLearningLoop Loop{State, Ports};
+    TExerciseControl Control{State, Ports, Loop, Windows, Extras};
+
+    TWorld() : TExerciseFixture(Words(), {1})
+    {
+        Forward.Target = &Control;
+        Windows.Attach(Ports, Loop, Control, Extras);
+        Windows.ContainerRect = [] { return QRect(560, 1000, 800, 60); };
+        Rec.Sound.SoundLength = 700;
+        Rec.Card.CardGeometry = QRect(700, 400, 520, 200);
+    }
+    ~TWorld() { Control.StopTesting(); QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+} // namespace
+
+class TstExerciseForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QDir().mkpath(Pictures); }
+    void init()
+    {
+        for (auto clear : {ClearTesting, ClearPractising, ClearTestingDone, ClearHearingDone, ClearSeeingDone})
+            clear();
+    }
+
+    void testQuiz()
+    {
+        TWorld w;
+        w.Control.StartTest();
+        TQuizWindow *form = w.Windows.QuizWindow();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+        QVERIFY(form->PanelTestOptions->isVisible());
+        QVERIFY(!form->mask().isEmpty());
+        // Only the controls take clicks: a corner of the screen is outside the mask.
+        QVERIFY(!form->mask().contains(QPoint(5, 5)));
+        w.Scheduler.AdvanceBy(1200);
+        SaveScreen(QStringLiteral("test-question"));
+        // Moving onto the prompt replays the word, every time; a right click on an
+        // option plays that option's word.
+        const qint32 id = form->Quiz().Word().id;
+        const QString play = QStringLiteral("Sound.PlayWordSound(%1,us)").arg(id);
+        const qsizetype before = w.Rec.Log.Count(play);
+        for (int i = 0; i < 2; ++i) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QCoreApplication::sendEvent(form->LabelWord, &enter);
+        }
+        QCOMPARE(w.Rec.Log.Count(play), before + 2);
+        const TQuizOption other = form->Quiz().Question().Options[size_t((form->Quiz().Question().RightPosition + 1) % 4)];
+        QTest::mouseClick(form->LabelResult[size_t((form->Quiz().Question().RightPosition + 1) % 4)], Qt::RightButton);
+        QVERIFY(w.Rec.Log.Has(QStringLiteral("Sound.PlayWordSound(%1,us)").arg(other.Id)));
+        QVERIFY(w.Windows.ScoreWindow() == nullptr); // a right click answers nothing
+        const int right = form->Quiz().Question().RightPosition;
+        QTest::mouseClick(form->LabelResult[size_t(right)], Qt::LeftButton);
+        QCOMPARE(int(w.State.Session.LastScore()), 5);
+        QVERIFY(w.Windows.ScoreWindow()->isVisible());
+        QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("+"));
+        QCOMPARE(w.Windows.ScoreWindow()->LabelScore->text(), QStringLiteral("5"));
+        QVERIFY(w.Rec.Notices.Shown.contains(TNotice{TNoticeKind::Info, QStringLiteral("Tuyệt vời!")}));
+        SaveScreen(QStringLiteral("test-right"));
+        w.Windows.ScoreWindow()->grab().save(Pictures + QStringLiteral("exercise-score-plus5.png"));
+        const int wrong = (form->Quiz().Question().RightPosition + 1) % 4;
+        QTest::mouseClick(form->LabelResult[size_t(wrong)], Qt::LeftButton);
+        QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("-"));
+        SaveScreen(QStringLiteral("test-wrong"));
+        w.Scheduler.AdvanceBy(5000); // no answer: -10
+        QCOMPARE(w.Windows.ScoreWindow()->LabelScore->text(), QStringLiteral("10"));
+        w.Windows.ScoreWindow()->grab().save(Pictures + QStringLiteral("exercise-score-minus10.png"));
+    }
+
+    void typingQuiz_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("hearing") << int(qmHearing);
+        QTest::newRow("seeing") << int(qmSeeing);
+    }
+    void typingQuiz()
+    {
+        QFETCH(int, mode);
+        TWorld w;
+        if (mode == qmHearing)
+            w.Control.StartHearingPractise();
+        else
+            w.Control.StartSeeingPractise();
+        TQuizWindow *form = w.Windows.QuizWindow();
+        QVERIFY(form->PanelType->isVisible());
+        QVERIFY(form->PanelLearned->isVisible());
+        const QString name = mode == qmHearing ? QStringLiteral("hearing") : QStringLiteral("seeing");
+        SaveScreen(name + QStringLiteral("-question"));
+        const QString title = form->Quiz().Word().title;
+        const qint32 id = form->Quiz().Word().id;
+        // A wrong entry, ended by its own key (Enter).
+        QTest::keyClicks(form->InputType, QStringLiteral("wrong"));
+        QTest::keyClick(form->InputType, Qt::Key_Return);
+        if (mode == qmHearing) {
+            form->InputType->setText(title); // diacritics: typed through the input method
+            QTest::keyClick(form->InputType, Qt::Key_Escape);
+            SaveScreen(name + QStringLiteral("-entries"));
+            // The rest right: done when the count reaches zero.
+            while (form->Quiz().Word().id == id)
+            {
+                form->InputType->setText(title);
+                QTest::keyClick(form->InputType, Qt::Key_Return);
+            }
+        }
+        SaveScreen(name + QStringLiteral("-answered"));
+        QVERIFY(w.Windows.ScoreWindow()->isVisible());
+        if (mode == qmSeeing)
+            QCOMPARE(int(w.State.Session.LastScore()), -3);
+    }
+
+    void lastWordKeepsTheWindowOpenShowingNothing()
+    {
+        TWorld w;
+        w.State.LessonDatabase->ExecuteBound(QStringLiteral("UPDATE nodes SET tested_on = '2024-03-14', tested_ok = 1"), {});
+        w.Control.StartTest();
+        TQuizWindow *form = w.Windows.QuizWindow();
+        QVERIFY(form);
+        QVERIFY(!form->Quiz().HasQuestion());
+        QVERIFY(w.Control.IsQuizOpenIn(qmTest)); // open for every check, though it shows nothing
+        QVERIFY(!form->mask().contains(QPoint(960, 540)));
+        TCompletionWindow &done = w.Windows.LearnDone();
+        QVERIFY(done.isVisible());
+        QVERIFY(done.Choices[size_t(TCompletionChoice::ReTest)]->isVisible());
+        QCOMPARE(done.PanelMessage->text(), QStringLiteral(" Chuyển sang bước tiếp theo..."));
+        SaveScreen(QStringLiteral("completion"));
+        // The choice from the window's own click handler restarts the test.
+        QTest::mouseClick(done.Choices[size_t(TCompletionChoice::ReTest)], Qt::LeftButton);
+        QVERIFY(GetTesting());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.Windows.CurrentQuiz());
+        QVERIFY(w.Windows.CurrentQuiz()->HasQuestion());
+    }
+
+    void keysAnswerOnlyAUserTest()
+    {
+        TWorld w;
+        TAnswerKeyFilter filter([&](char key) { return w.Control.AnswerKey(key); });
+        qApp->installEventFilter(&filter);
+        w.State.LessonDatabase->ExecuteBound(QStringLiteral("UPDATE wods SET EV = 1"), {});
+        QVERIFY(w.Control.StartAutoTest());
+        TQuizWindow *form = w.Windows.QuizWindow();
+        QTest::keyClick(form, Qt::Key_1);
+        QTest::keyClick(form, Qt::Key_4);
+        QVERIFY(w.State.Session.QuizInLearning); // not answered by keys
+        // A click answers it; the learn step then closes the window from its own
+        // click handler: it goes later, and the loop resumes.
+        const QPointer<TQuizWindow> guard(form);
+        QTest::mouseClick(form->LabelResult[size_t(form->Quiz().Question().RightPosition)], Qt::LeftButton);
+        QVERIFY(!w.State.Session.QuizInLearning);
+        QVERIFY(w.Loop.Timer().Enabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+        // A test the user started takes the key of the event.
+        w.Control.StartTest();
+        form = w.Windows.QuizWindow();
+        const int right = form->Quiz().Question().RightPosition;
+        QTest::keyClick(form, Qt::Key(Qt::Key_1 + right));
+        QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("+"));
+        QTest::keyClick(form, Qt::Key(Qt::Key_1 + (form->Quiz().Question().RightPosition + 1) % 4));
+        QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("-"));
+    }
+
+    void chooser()
+    {
+        TWorld w;
+        w.State.Session.FirstRun = true;
+        TStepWindow form(w.State, w.Loop, w.Control);
+        form.move(1300, 820);
+        form.show();
+        QVERIFY(form.LabelStart->isVisible());
+        QCOMPARE(form.LabelStart->text(), QStringLiteral("3"));
+        SaveScreen(QStringLiteral("chooser"));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(form.PanelPractise, &enter);
+        QVERIFY(form.PanelHear->isVisible());
+        SaveScreen(QStringLiteral("chooser-practise"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(form.PanelPractise, &leave);
+        w.Scheduler.AdvanceBy(300);
+        QVERIFY(!form.PanelHear->isVisible());
+        QTest::mouseClick(form.PanelTest, Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+        QVERIFY(GetTesting());
+        w.State.Session.FirstRun = false;
+    }
+};
+
+QTEST_MAIN(TstExerciseForms)
+#include "tst_exercisewindows.moc"

@@ -1,0 +1,455 @@
+// The main window on a fixed 1920x1080 offscreen screen: the panel at the
+// bottom of the work area in its play, stop and held states and per activity,
+// its counters, hover looks, colour, the double click that moves it, the list
+// banner and the notices above it. The panel (with its see-through parts cut
+// away) and a strip of the screen are saved as PNG pictures under the build
+// folder for a look.
+
+#include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/StartedMainWindow.h"
+
+#include "base/ExceptionHooks.h"
+#include "screens/panel/PanelLayout.h"
+#include "storage/Files.h"
+#include "storage/Folders.h"
+#include "storage/Settings.h"
+#include "ui/notices/ListBanner.h"
+#include "ui/notices/NoticePopup.h"
+#include "ui/panel/MainPanelWindow.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+void Enter(QWidget *widget)
+{
+    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(widget, &event);
+}
+
+void Leave(QWidget *widget)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A window as the user sees it: the parts outside its mask are see-through.
+QImage AsSeen(QWidget &window)
+{
+    QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!window.mask().isEmpty()) {
+        QPainter painter(&image);
+        painter.setClipRegion(QRegion(image.rect()) - window.mask());
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(image.rect(), Qt::transparent);
+    }
+    return image;
+}
+
+} // namespace
+
+class TestMainPanelWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FRoot;
+    TScriptedMessageBoxes FBoxes;
+    const QString FPictures = QStringLiteral(VORLA_BUILD_DIR "/screenshots/");
+
+    using TStarted = TStartedMainWindow;
+
+    void Save(QWidget &form, const QString &name)
+    {
+        QDir().mkpath(FPictures);
+        QVERIFY(AsSeen(form).save(FPictures + name + QStringLiteral(".png")));
+    }
+
+    // The bottom of the screen with the program's windows on a grey desktop.
+    void SaveScreen(TMainPanelWindow &form, const QString &name)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QImage image(screen.size(), QImage::Format_ARGB32);
+        image.fill(QColor(0x5a, 0x65, 0x70));
+        QPainter painter(&image);
+        for (QWidget *window : {&form.Backdrop(), static_cast<QWidget *>(&form),
+                                static_cast<QWidget *>(&form.Notices())})
+            if (window->isVisible())
+                painter.drawImage(window->pos(), AsSeen(*window));
+        painter.end();
+        QDir().mkpath(FPictures);
+        QVERIFY(image.copy(0, screen.height() - 320, screen.width(), 320).save(FPictures + name + QStringLiteral(".png")));
+    }
+
+    static QString Background(const QWidget *control)
+    {
+        return control->styleSheet().section(u';', 0, 0);
+    }
+    static QString TextColor(const QWidget *control)
+    {
+        return control->styleSheet().section(u';', 1, 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FRoot.isValid());
+        qputenv(RootEnvironmentVariable, FRoot.path().toUtf8());
+        QVERIFY(SeedProgramFolder(QStringLiteral(VORLA_BUILD_DIR "/app"), GetExeFolder()));
+        LoadDataFolder();
+        QVERIFY(QDir().mkpath(DataFolder()));
+        QVERIFY(ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath()));
+        QVERIFY(WriteSetting(SettingKey::RunReview, "0"));
+    }
+
+    void cleanup()
+    {
+        // The mouse away from the panel: resting on the step button it would
+        // hold the next program's start countdown.
+        QCursor::setPos(5, 5);
+        // What a test changed of the panel's settings.
+        ClearPractising();
+        ClearTesting();
+        WriteSetting(QString::fromLatin1(SettingKey::Color), QString());
+        SetControlPanelPosition(QStringLiteral("M"));
+    }
+
+    void panelStates()
+    {
+        TLogCapture log;
+        TStarted program(FBoxes);
+        TMainPanelWindow &form = program.Form;
+        QVERIFY(form.FormCreate());
+        QCOMPARE(program.Hooks.Count(), 2); // the main window's, then the card's
+        form.ShowMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // No tray on this screen: the panel stays, centred at the bottom of the work area.
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(work, QRect(0, 0, 1920, 1080));
+        QCOMPARE(form.geometry(), QRect(960 - form.width() / 2, 1080 - 1 - form.height(), form.width(), form.height()));
+        auto *play = program.Control("PanelControl");
+        auto *step = program.Control("PanelStep");
+        QVERIFY(play && step);
+        QCOMPARE(step->text(), QStringLiteral("L"));
+
+        program.Scheduler.AdvanceBy(2'000); // the step window starts the loop; a card is up
+        QVERIFY(form.Loop().Timer().Enabled());
+        QCOMPARE(Background(play), QStringLiteral("background:#00ff00"));
+        Save(form, QStringLiteral("mainform-playing"));
+
+        form.Loop().PanelControlClick();
+        QCOMPARE(Background(play), QStringLiteral("background:#ff0000"));
+        QVERIFY(!form.Loop().Timer().Enabled());
+        Save(form, QStringLiteral("mainform-stopped"));
+
+        form.Loop().PanelControlClick();
+        SetPaused();
+        program.Scheduler.AdvanceBy(1'000);
+        QCOMPARE(Background(play), QStringLiteral("background:#f3ca3d"));
+        Save(form, QStringLiteral("mainform-held"));
+        ClearPaused();
+
+        // The step window's review step.
+        form.Loop().StartReviewMode();
+        QCOMPARE(step->text(), QStringLiteral("R"));
+        Save(form, QStringLiteral("mainform-reviewing"));
+
+        form.Life().QuitApplication();
+        QVERIFY(!form.isVisible());
+        QVERIFY(QFile::exists(GetSettingsBackupPath()));
+        // Every control the layout named was there.
+        QVERIFY2(!log.Has(QStringLiteral("the panel has no control")), qPrintable(log.Messages().join(u'\n')));
+    }
+
+    // Every control the panel's rules name is built.
+    void rulesNameBuiltControls()
+    {
+        TStarted program(FBoxes);
+        TPanelLooks named = FixedPanelLooks();
+        for (TPanelActivity activity : {TPanelActivity::Learning, TPanelActivity::Reviewing,
+                                        TPanelActivity::Practising, TPanelActivity::WordWall}) {
+            TPanelState state;
+            state.Activity = activity;
+            named.Merge(ArrangedPanelLooks(state, {118, 32, {58, 58, 58, 58, 58}, QSize(58, 24)}));
+            for (const QString &control : named.Controls()) {
+                named.Merge(HoverLooks(control, true, activity));
+                named.Merge(HoverLooks(control + QStringLiteral("Hover"), false, activity));
+            }
+        }
+        named.Merge(SpeedBlockLooks(TSpeedInput(), QString()));
+        named.Merge(DisplayBlockLooks(S("A"), S("EV"), S("0"), S("2")));
+        named.Merge(SpeakerIconLooks(true));
+        named.Merge(PhoneticLooks(true));
+        for (const char *control : {"ImageHearing", "ImageSeeing", "ImageTesting", "PanelMinimize", "ImageRecord"})
+            named.Merge(HoverLooks(S(control), true, TPanelActivity::Practising));
+        for (const QString &control : named.Controls()) {
+            // The start button belongs to the start screen, built with it.
+            if (control == u"PanelStartVorla")
+                continue;
+            QVERIFY2(program.Form.findChild<QWidget *>(control), qPrintable(control));
+        }
+    }
+
+    void panelPerActivity()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainPanelWindow &form = program.Form;
+        QLabel *step = program.Control("PanelStep");
+        QWidget *speed = program.Control("PanelSpeed");
+        QWidget *wordMatch = program.Control("PanelWordMatch");
+        QWidget *hearingFlag = program.Control("LabelAutoHearing");
+        QVERIFY(step && speed && wordMatch && hearingFlag);
+
+        // Learning: the blocks, the indicator, the random order; no exercise row.
+        QVERIFY(program.Control("PanelMain")->isVisible());
+        QVERIFY(speed->isVisible());
+        QVERIFY(!wordMatch->isVisible());
+        QVERIFY(program.Control("ImageRandom")->isVisible());
+        QVERIFY(program.Control("ImageClose")->isVisible());
+        QVERIFY(!program.Control("ImageExit")->isVisible());
+        QCOMPARE(program.Control("ImageList")->toolTip(), S("Từ sẽ học hôm nay"));
+        Save(form, QStringLiteral("mainform-learning"));
+
+        // Practising, with hearing chained: the exercise row and the green step button.
+        QVERIFY(SetAutoHearing());
+        QVERIFY(SetPractising());
+        form.Loop().ArrangeMainPanel();
+        QVERIFY(!program.Control("PanelMain")->isVisible());
+        QVERIFY(!speed->isVisible());
+        QVERIFY(step->isVisible());
+        QCOMPARE(Background(step), S("background:#00ba26"));
+        QCOMPARE(step->toolTip(), S("Luyện ghép từ đúng"));
+        for (const QString &button : ExerciseRow())
+            QVERIFY2(form.findChild<QWidget *>(button)->isVisible(), qPrintable(button));
+        QCOMPARE(wordMatch->geometry().bottom(), form.height() - 1);
+        QVERIFY(hearingFlag->isVisible());
+        QCOMPARE(TextColor(hearingFlag), S("color:#00ff00"));
+        QCOMPARE(hearingFlag->toolTip(), S("Tự động phản xạ Nghe: Bật"));
+        QCOMPARE(program.Control("LabelAutoSeeing")->toolTip(), S("Tự động phản xạ Nhìn: Tắt"));
+        QVERIFY(program.Control("ImageExit")->isVisible());
+        QVERIFY(!program.Control("ImageClose")->isVisible());
+        // Only the shown controls take the screen: the rest is see-through.
+        QVERIFY(!form.mask().isEmpty());
+        QVERIFY(form.mask().contains(wordMatch->geometry().center()));
+        QVERIFY(!form.mask().contains(speed->geometry().center()));
+        Save(form, QStringLiteral("mainform-practising"));
+
+        // Hover while practising: the hearing button lights up under the mouse.
+        QWidget *hearing = program.Control("PanelHearing");
+        Enter(program.Control("ImageHearing"));
+        QCOMPARE(Background(hearing), S("background:#fa8436"));
+        Leave(program.Control("ImageHearing"));
+        QCOMPARE(Background(hearing), S("background:#f46f17"));
+        Enter(step);
+        QCOMPARE(Background(step), S("background:#368aca"));
+        Leave(step);
+        QCOMPARE(Background(step), S("background:#00ba26"));
+        QVERIFY(ClearAutoHearing());
+        QVERIFY(ClearPractising());
+
+        // Reviewing, back from the exercises: the blocks again, the step button blue.
+        form.Loop().StartReviewMode();
+        QVERIFY(speed->isVisible());
+        QVERIFY(!wordMatch->isVisible());
+        QCOMPARE(step->text(), S("R"));
+        QCOMPARE(Background(step), S("background:#368aca"));
+        QVERIFY(!program.Control("ImageRandom")->isVisible());
+        QVERIFY(program.Control("ImageLoveOff")->isVisible());
+        QCOMPARE(program.Control("ImageList")->toolTip(), S("Từ hôm nay"));
+        QVERIFY(form.mask().contains(speed->geometry().center()));
+        form.Life().QuitApplication();
+    }
+
+    void countersAndTotal()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainPanelWindow &form = program.Form;
+        // The lesson's words were counted at the first layout.
+        QVERIFY(GetTotalWords().toInt() > 0);
+        QLabel *total = program.Control("LabelTotalWords");
+        QCOMPARE(total->text(), GetTotalWords());
+        QCOMPARE(total->toolTip(), S("Danh sách từ. Tổng số từ: ") + GetTotalWords());
+
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Loved), S("7")));
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Learned), S("128")));
+        form.UpdateCounters();
+        QLabel *loved = program.Control("LabelLoved_Count");
+        QLabel *learned = program.Control("LabelLearned_Count");
+        QCOMPARE(loved->text(), S("7"));
+        QCOMPARE(loved->toolTip(), S("Từ bạn thích: 7"));
+        QCOMPARE(learned->text(), S("128"));
+        QCOMPARE(learned->toolTip(), S("Từ bạn đã nhớ: 128"));
+        // Centred in their blocks, the learned one at top 24, each shown whole.
+        const QWidget *lovedBlock = program.Control("PanelLoved");
+        const QWidget *statBlock = program.Control("PanelStat");
+        QVERIFY(qAbs(loved->geometry().center().x() - lovedBlock->width() / 2) <= 1);
+        QVERIFY(qAbs(loved->geometry().center().y() - lovedBlock->height() / 2) <= 1);
+        QVERIFY(qAbs(learned->geometry().center().x() - statBlock->width() / 2) <= 1);
+        QCOMPARE(learned->y(), 24);
+        QVERIFY(learned->width() >= learned->sizeHint().width() - 2);
+
+        // The all-remembered count starts again with every layout.
+        form.State().Session.CountAllRemembered();
+        form.Loop().StartReviewMode();
+        QCOMPARE(form.State().Session.AllRememberedCount(), quint8(0));
+        Save(form, QStringLiteral("mainform-counters"));
+        form.Life().QuitApplication();
+    }
+
+    void imagesSwapUnderTheMouse()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        QLabel *close = program.Control("ImageClose");
+        QLabel *closeHover = program.Control("ImageCloseHover");
+        Enter(close);
+        QVERIFY(closeHover->isVisible());
+        QVERIFY(!close->isVisible());
+        Leave(closeHover);
+        QVERIFY(close->isVisible());
+        QVERIFY(!closeHover->isVisible());
+        // The real mouse: the hover image appears under it and stays while it rests there.
+        QTest::mouseMove(close, QPoint(5, 5));
+        QTRY_VERIFY(closeHover->isVisible());
+        QVERIFY(!close->isVisible());
+        QTest::mouseMove(program.Control("PanelStep"), QPoint(40, 20));
+        QTRY_VERIFY(close->isVisible());
+        QVERIFY(!closeHover->isVisible());
+        QLabel *learned = program.Control("LabelLearned_Count");
+        Enter(learned);
+        QCOMPARE(TextColor(learned), S("color:#800000"));
+        Leave(learned);
+        QCOMPARE(TextColor(learned), S("color:#29b0ff"));
+        program.Form.Life().QuitApplication();
+    }
+
+    void doubleClickMovesThePanel()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainPanelWindow &form = program.Form;
+        QCOMPARE(form.pos(), QPoint(960 - form.width() / 2, 1080 - 1 - form.height()));
+        QTest::mouseDClick(program.Control("PanelHead"), Qt::LeftButton);
+        QCOMPARE(GetControlPanelPosition(), S("L"));
+        QCOMPARE(form.pos(), QPoint(0, 1080 - form.height())); // no taskbar on this screen
+        QTest::mouseDClick(program.Control("PanelConfig"), Qt::LeftButton);
+        QCOMPARE(GetControlPanelPosition(), S("M"));
+        QCOMPARE(form.pos(), QPoint(960 - form.width() / 2, 1080 - 1 - form.height()));
+        form.Life().QuitApplication();
+    }
+
+    void noticesAboveThePanel()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainPanelWindow &form = program.Form;
+        form.Notices().ShowNotice(S("Học nhẹ nhàng - Đang chạy\n\rThời gian hiển thị: 3 giây\n\rTừ mới xuất hiện sau: 1 giây"));
+        QVERIFY(form.IsStatusOpen());
+        const TNoticePopup &status = form.Notices();
+        QCOMPARE(status.pos(), QPoint(form.x(), form.y() - status.height() - 5));
+        SaveScreen(form, QStringLiteral("mainform-screen-notice"));
+
+        // The mouse on a speed number keeps the speed notice up.
+        program.Scheduler.AdvanceBy(4'000);
+        Enter(program.Control("LabelSpeedWord"));
+        program.Scheduler.AdvanceBy(20'000);
+        QVERIFY(form.Notices().IsOpen());
+        Leave(program.Control("LabelSpeedWord"));
+        program.Scheduler.AdvanceBy(5'000);
+        QVERIFY(!form.Notices().IsOpen());
+        form.Life().QuitApplication();
+    }
+
+    void listBanner()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainPanelWindow &form = program.Form;
+        QVERIFY(!form.ListBanner());
+        form.ShowListCaption(S("Từ đã nhớ trong 7 ngày qua"));
+        TListBanner *banner = form.ListBanner();
+        QVERIFY(banner && banner->IsOpen());
+        QCOMPARE(banner->Label()->text(), S("Từ đã nhớ trong 7 ngày qua"));
+        QCOMPARE(banner->geometry(), QRect(QPoint(1, 1), banner->Label()->size() + QSize(5, 5)));
+        QCOMPARE(banner->Color(), QColor(0x01, 0xb0, 0xf1));
+        QVERIFY(banner->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QDir().mkpath(FPictures);
+        QVERIFY(banner->grab().save(FPictures + QStringLiteral("mainform-listbanner.png")));
+        // It hides itself after 8 s.
+        program.Scheduler.AdvanceBy(7'999);
+        QVERIFY(banner->IsOpen());
+        program.Scheduler.AdvanceBy(1);
+        QVERIFY(!banner->IsOpen());
+        form.Life().QuitApplication();
+    }
+
+    // With a colour, the learning step fills the screen behind the panel; the
+    // reviewing step is see-through again.
+    void practiseDealsMatchingCards()
+    {
+        TStarted started(FBoxes);
+        QVERIFY(started.Start());
+        TMainPanelWindow &form = started.Form;
+        form.Exercises().StartPractise();
+        started.Scheduler.AdvanceBy(1000);
+        const QList<TMatchCardWindow *> cards = form.PractiseCards().Cards();
+        QCOMPARE(cards.size(), 2);
+        for (TMatchCardWindow *card : cards) {
+            QVERIFY(card->isVisible());
+            QCOMPARE(card->parentWidget(), &form); // over the main window, which owns it
+        }
+        QPointer<TMatchCardWindow> word = cards.at(0);
+        word->DropAt(cards.at(1)->pos());
+        QCOMPARE(form.Exercises().MatchedPairs(), 1);
+        QVERIFY(word->IsClosed());
+        form.Exercises().StopPractise();
+        QVERIFY(form.PractiseCards().Cards().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(word.isNull());
+    }
+
+    void windowColor()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainPanelWindow &form = program.Form;
+        QVERIFY(!form.Backdrop().isVisible());
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Color), S("1d3557")));
+        form.Loop().ArrangeMainPanel();
+        QCOMPARE(form.WindowColor(), S("1d3557"));
+        QVERIFY(form.Backdrop().isVisible());
+        QCOMPARE(form.Backdrop().geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+        QCOMPARE(form.Backdrop().palette().color(QPalette::Window), QColor(0x1d, 0x35, 0x57));
+        QVERIFY(form.Backdrop().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(form.mask().isEmpty());
+        SaveScreen(form, QStringLiteral("mainform-screen-colored"));
+
+        form.Loop().StartReviewMode();
+        QCOMPARE(form.WindowColor(), QString());
+        QVERIFY(!form.Backdrop().isVisible());
+        QVERIFY(!form.mask().isEmpty());
+        form.Life().QuitApplication();
+        QVERIFY(!form.Backdrop().isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainPanelWindow)
+#include "tst_mainpanelwindow.moc"

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "screens/card/ControlBar.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class TWordCardWindow;
+
+// The control bar over the word card: a thin frameless strip above the other
+// windows that never takes the focus. It builds its images, hands the mouse to
+// the bar's logic (screens/card/ControlBar.h) and shows what the logic tells it.
+class TControlBarWindow final : public QWidget, public TControlBar, public TControlBarView, public TControlBarHost
+{
+    Q_OBJECT
+
+public:
+    // The bar is made before the ports and the loop that use it: Connect hands
+    // them in once they exist; until then it shows nothing and answers "not up".
+    explicit TControlBarWindow(TWordCardWindow *card);
+    ~TControlBarWindow() override;
+    void Connect(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop *loop);
+    TControlBarLogic *Logic() { return FLogic.get(); }
+
+    // TControlBar, handed to the logic.
+    bool IsVisible() const override { return isVisible(); }
+    int ShowOver(const QRect &card, const QColor &color, bool wordLoved) override;
+    void Hide() override { hide(); }
+    void PlayCurrentWord() override;
+    bool IsRepeating() const override { return FLogic && FLogic->IsRepeating(); }
+    void StopRepeatTimer() override;
+    void ShowStopped() override { ShowRepeatImages(false); }
+    void StartRepeating() override;
+    void StartRepeatTimer() override;
+    void Close() override;
+    void FadeOutAndClose() override;
+
+    // The main window's part: the word editor, the full-screen check and hiding.
+    std::function<void(bool editMode)> OnOpenWordEditor;
+    std::function<bool()> OnFullScreenAppInFront;
+    std::function<void()> OnHideMainWindow;
+
+    // TControlBarView
+    bool IsBarVisible() const override { return isVisible(); }
+    void ShowBar() override;
+    void HideBar() override { hide(); }
+    QRect BarGeometry() const override { return geometry(); }
+    void SetBarGeometry(const QRect &place) override { setGeometry(place); }
+    void SetBarColor(const QColor &color) override;
+    void SetHints(const TBarHints &hints, bool closeShown) override;
+    void ShowRepeatImages(bool repeating) override;
+    void ShowLoveImages(bool loved) override;
+    void ShowLockImages(bool locked) override;
+
+    // TControlBarHost
+    TWordCardView *CardView() override;
+    bool CardExists() const override { return FCard != nullptr; }
+    void SetCardControlTimerEnabled(bool enabled) override;
+    void SetWallTimersEnabled(bool, bool) override {}        // the word wall has no window yet
+    QColor RecolorWallWord(const TLoveColors &) override { return {}; }
+    void OpenWordEditor(bool editMode) override;
+    bool IsFullScreenAppInFront() const override;
+    void HideMainWindow() override;
+
+    QLabel *PanelControl = nullptr;
+    QLabel *ImagePlay = nullptr;
+    QLabel *ImageStop = nullptr;
+    QLabel *ImageLove_No = nullptr;
+    QLabel *ImageLove_Yes = nullptr;
+    QLabel *ImageEdit = nullptr;
+    QLabel *ImageStopVorla = nullptr;
+    QLabel *ImageLock = nullptr;
+    QLabel *ImageLockRemove = nullptr;
+    QLabel *ImageClose = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QLabel *AddImage(const QString &name, const QString &glyph, const QString &color);
+    void Arrange();
+
+    TWordCardWindow *FCard;
+    std::unique_ptr<TControlBarLogic> FLogic;
+    bool FCloseShown = true;
+    // A drag of the bar: where the press was, in the bar's own pixels.
+    bool FDragging = false;
+    QPoint FDragOffset;
+};

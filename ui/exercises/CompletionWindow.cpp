@@ -1,0 +1,149 @@
+#include "ui/exercises/CompletionWindow.h"
+
+#include "storage/Settings.h"
+#include "ui/ChildMask.h"
+#include "ui/WindowLooks.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace {
+
+const QString kChoiceColor = QStringLiteral("368aca");
+const QString kHoverColor = QStringLiteral("109de7");
+
+const char *const kChoiceNames[] = {"PanelReLearn", "PanelLearnMore", "PanelRePractise",
+                                    "PanelReHear",  "PanelReSee",     "PanelReTest"};
+const char *const kChoiceCaptions[] = {" Học lại", " Học nữa", " Luyện lại ghép từ đúng",
+                                       " Luyện lại phản xạ Nghe", " Luyện lại phản xạ Nhìn", " Kiểm tra lại"};
+
+} // namespace
+
+TCompletionWindow::TCompletionWindow(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
+                               TExerciseControl &exercises, TExerciseExtras &extras)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("FormLearnDone"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    MakeTransparent(this);
+    QFont font(QStringLiteral("DejaVu Sans"), 12);
+    SmoothFont(font);
+    PanelMessage = new QLabel(this); // owned by the window
+    PanelMessage->setObjectName(QStringLiteral("PanelMessage"));
+    PanelMessage->setFont(font);
+    PanelMessage->setTextFormat(Qt::PlainText);
+    PaintPanel(PanelMessage, QStringLiteral("ca6615"));
+    PanelMessage->installEventFilter(this);
+    for (size_t i = 0; i < Choices.size(); ++i) {
+        auto *choice = new QLabel(QString::fromUtf8(kChoiceCaptions[i]), this); // owned by the window
+        choice->setObjectName(QString::fromLatin1(kChoiceNames[i]));
+        choice->setFont(font);
+        choice->setToolTip(choice->text().trimmed());
+        PaintPanel(choice, kChoiceColor);
+        choice->adjustSize();
+        choice->resize(choice->width() + 10, 30);
+        choice->installEventFilter(this);
+        choice->hide();
+        Choices[i] = choice;
+    }
+    Choices[0]->setToolTip(QStringLiteral("Học lại từ bạn chưa nhớ (L)"));
+    FCompletion = std::make_unique<TStepCompletion>(state, ports, loop, exercises, extras, *this);
+}
+
+TCompletionWindow::~TCompletionWindow() = default;
+
+void TCompletionWindow::ShowWindow()
+{
+    setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    show();
+}
+
+void TCompletionWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Choices[1]->setToolTip(QStringLiteral("Học thêm ") + GetWordPerDay() + QStringLiteral(" từ mới của ngày hôm sau (M)"));
+    if (HideSoundOnlyBanner)
+        HideSoundOnlyBanner();
+    FCompletion->Shown();
+    Arrange();
+}
+
+void TCompletionWindow::hideEvent(QHideEvent *event)
+{
+    if (HideSoundOnlyBanner)
+        HideSoundOnlyBanner();
+    FCompletion->Hidden();
+    QWidget::hideEvent(event);
+}
+
+void TCompletionWindow::SetMessage(const QString &text)
+{
+    PanelMessage->setText(u' ' + text);
+    PanelMessage->adjustSize();
+    PanelMessage->resize(PanelMessage->width() + 10, 30);
+    Arrange();
+}
+
+void TCompletionWindow::HideChoices()
+{
+    for (QLabel *choice : Choices)
+        choice->hide();
+    ApplyChildMask(this);
+}
+
+void TCompletionWindow::ShowChoice(TCompletionChoice choice)
+{
+    Choices[size_t(choice)]->show();
+    Arrange();
+}
+
+void TCompletionWindow::Arrange()
+{
+    const QRect container = Container.isValid() ? Container.translated(-pos())
+                                                : QRect(0, height() - 60, width(), 40);
+    PanelMessage->move(5, container.bottom() + 1 - PanelMessage->height());
+    const int bottom = MainWindowVisible ? container.top() - 25 : container.bottom() + 1 - 35;
+    const int left = container.left();
+    Choices[0]->move(left, bottom - Choices[0]->height());
+    Choices[1]->move(Choices[0]->x() + Choices[0]->width() + 15, Choices[0]->y());
+    for (size_t i = 2; i < Choices.size(); ++i)
+        Choices[i]->move(Choices[0]->pos());
+    ApplyChildMask(this);
+}
+
+bool TCompletionWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *label = qobject_cast<QLabel *>(watched);
+    if (!label)
+        return false;
+    const auto index = std::find(Choices.begin(), Choices.end(), label) - Choices.begin();
+    const TCompletionChoice choice = index < 6 ? TCompletionChoice(index) : TCompletionChoice::ReLearn;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (button == Qt::LeftButton)
+            FCompletion->Choose(choice); // may close the window: deleted later only
+        else if (button == Qt::RightButton && PopupTrayMenu)
+            PopupTrayMenu();
+        return true;
+    }
+    case QEvent::Enter:
+        PaintPanel(label, kHoverColor);
+        FCompletion->Hover(true, choice);
+        return false;
+    case QEvent::Leave:
+        PaintPanel(label, kChoiceColor);
+        FCompletion->Hover(false, choice);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TCompletionWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    close();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "screens/exercises/StepFlow.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+// The step-completion window: maximized and see-through, only its message and
+// its choices show (and take clicks). Its rules are TStepCompletion's.
+class TCompletionWindow final : public QWidget, public TCompletionView
+{
+public:
+    TCompletionWindow(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
+                   TExerciseControl &exercises, TExerciseExtras &extras);
+    ~TCompletionWindow() override;
+
+    TStepCompletion &Completion() { return *FCompletion; }
+    // Where the main panel's container is on the screen (the choices sit above it).
+    QRect Container;
+    bool MainWindowVisible = true;
+
+    // TCompletionView
+    bool IsShown() const override { return isVisible(); }
+    void ShowWindow() override;
+    void HideWindow() override { hide(); }
+    void CloseWindow() override { close(); }
+    void SetMessage(const QString &text) override;
+    void HideChoices() override;
+    void ShowChoice(TCompletionChoice choice) override;
+
+    // The main window's tray menu at the cursor (the right button on a choice).
+    std::function<void()> PopupTrayMenu;
+    // Hides the main window's sound-only banner (the window's show and hide steps).
+    std::function<void()> HideSoundOnlyBanner;
+
+    QLabel *PanelMessage = nullptr; // owned by the window
+    std::array<QLabel *, 6> Choices{}; // in the order of TCompletionChoice
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void Arrange();
+
+    std::unique_ptr<TStepCompletion> FCompletion;
+};

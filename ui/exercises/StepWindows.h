@@ -1,0 +1,53 @@
+#pragma once
+
+#include "screens/panel/MainWindowPorts.h"
+#include "ui/exercises/ExerciseWindows.h"
+#include "ui/exercises/StepWindow.h"
+
+#include <memory>
+
+// The step chooser and the step-completion window as the main window's logic
+// sees them. The chooser is made when it is first shown (its start countdown
+// runs from then); the completion window is the exercise windows' own.
+class TStepWindowsUi final : public TStepWindows
+{
+public:
+    TStepWindowsUi(TMainWindowState &state, TExerciseWindowsUi &exercises);
+    ~TStepWindowsUi() override;
+    void Attach(TLearningLoop &loop, TExerciseControl &control);
+
+    TStepWindow *StepForm() const { return FStep.get(); }
+    // Given to the step chooser when it is made.
+    TStepChooserHost ChooserHost;
+
+    void ShowStepWindow() override;
+    void HideStepWindow() override;
+    bool IsStepWindowVisible() const override;
+    bool IsStartPanelVisible() const override;
+    void ClickStart() override;
+    void ResetStepPanelColors() override;
+    void PlaceForTrayStart(bool startButtonShown, bool firstRun) override;
+    void MoveStepWindowOffScreen() override;
+    QRect StepWindowGeometry() const override;
+    bool IsHearingPanelVisible() const override;
+    void PlaceStepWindow(QPoint topLeft) override;
+    void StyleStepWindow(bool stayOnTop) override;
+    void HoldCountDown(bool held) override;
+    void ShowTrayStart() override;
+    bool CompletionExists() const override { return FExercises.LearnDoneExists(); }
+    void EnsureCompletion() override { FExercises.LearnDone(); }
+    bool IsCompletionVisible() const override;
+    void SetAllLearned(bool allLearned) override;
+    void ShowLearnDone() override;
+    void OfferLearnAgainOrMore() override;
+    void LearnAgain() override;
+
+private:
+    TStepWindow &Step();
+
+    TMainWindowState &FState;
+    TExerciseWindowsUi &FExercises;
+    TLearningLoop *FLoop = nullptr;
+    TExerciseControl *FControl = nullptr;
+    std::unique_ptr<TStepWindow> FStep;
+};
