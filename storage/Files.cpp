@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
-#include "storage/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,11 +80,6 @@ QByteArray Utf8Text(const QStringList &lines)
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
     return bytes;
-}
-
-QString Flattened(QString path)
-{
-    return path.remove(u'/').remove(u'\\').toLower();
 }
 
 } // namespace
@@ -198,13 +192,6 @@ bool CopyFileAsNew(const QString &source, const QString &target)
     return done;
 }
 
-bool CopyFileIfNeeded(const QString &source, const QString &target)
-{
-    if (Flattened(Folder(source)) == Flattened(GetExeFolder()) || !QFileInfo::exists(target))
-        return CopyFileReplacing(source, target);
-    return true;
-}
-
 qint64 GetFileSize64(const QString &path)
 {
     const QFileInfo info(path);
@@ -267,17 +254,6 @@ QString ReadNameLine(const QString &path)
         if (line.contains(QStringLiteral("Name=")))
             return line.remove(QStringLiteral("Name="));
     return {};
-}
-
-bool WriteLessonIni(const QString &name)
-{
-    QString clean = name;
-    clean.remove(u'\r').remove(u'\n').remove(QChar(0));
-    const QString line = QStringLiteral("Name=") + clean;
-    const QString path = GetLessonIniPath();
-    if (QFileInfo::exists(path))
-        return SaveUtf8File(path, line);
-    return AppendUtf8Line(path, line);
 }
 
 bool RemoveFileIfPresent(const QString &path)

@@ -39,10 +39,6 @@ bool CopyFileReplacing(const QString &source, const QString &target);
 // that fails when the name is taken. False on any failure (nothing left behind).
 bool CopyFileAsNew(const QString &source, const QString &target);
 
-// CopyFileReplacing when source lies in the program folder; otherwise copies
-// only when target does not exist (an existing target is left alone).
-// False when a copy was needed and failed.
-bool CopyFileIfNeeded(const QString &source, const QString &target);
 
 // Size of the file (the name may hold the wildcards * and ?; the first match in
 // name order), or -1 when nothing matches.
@@ -72,6 +68,3 @@ bool AppendUtf8Line(const QString &path, const QString &text);
 // file is missing or no line holds it.
 QString ReadNameLine(const QString &path);
 
-// Writes the program folder's "lesson.ini": byte-order mark, "Name=" + name,
-// CR LF (line breaks in name are dropped). False on failure.
-bool WriteLessonIni(const QString &name);

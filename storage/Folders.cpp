@@ -240,3 +240,30 @@ QString GetLessonSoundDbPath(const QString &id, const QString &accent)
         return {};
     return DatFile(lesson + u'_' + voice + QStringLiteral(".snd"));
 }
+
+namespace {
+// Folder names compared as the copy rules want them: separators dropped, case ignored.
+bool IsInProgramFolder(const QString &path)
+{
+    const auto flattened = [](QString folder) { return folder.remove(u'/').remove(u'\\').toLower(); };
+    return flattened(QFileInfo(path).absolutePath() + u'/') == flattened(GetExeFolder());
+}
+} // namespace
+
+bool CopyFileIfNeeded(const QString &source, const QString &target)
+{
+    if (IsInProgramFolder(source) || !QFileInfo::exists(target))
+        return CopyFileReplacing(source, target);
+    return true;
+}
+
+bool WriteLessonIni(const QString &name)
+{
+    QString clean = name;
+    clean.remove(u'\r').remove(u'\n').remove(QChar(0));
+    const QString line = QStringLiteral("Name=") + clean;
+    const QString path = GetLessonIniPath();
+    if (QFileInfo::exists(path))
+        return SaveUtf8File(path, line);
+    return AppendUtf8Line(path, line);
+}

@@ -86,3 +86,12 @@ QString GetLessonSoundDbPath(const QString &id, const QString &accent); // empty
 QString GetWelkExePath();         // program folder + "Welk.exe"
 QString GetClipboardFilePath();   // program folder + "clipboard.txt"
 QString GetLessonIniPath();       // program folder + "lesson.ini"
+
+// CopyFileReplacing when source lies in the program folder; otherwise copies
+// only when target does not exist (an existing target is left alone).
+// False when a copy was needed and failed.
+bool CopyFileIfNeeded(const QString &source, const QString &target);
+
+// Writes the program folder's "lesson.ini": byte-order mark, "Name=" + name,
+// CR LF (line breaks in name are dropped). False on failure.
+bool WriteLessonIni(const QString &name);
