@@ -32,7 +32,7 @@ TControlBarLogic::~TControlBarLogic() = default;
 void TControlBarLogic::FormShow()
 {
     const QString step = ReadSetting(QString::fromLatin1(SettingKey::Step), QStringLiteral("1"));
-    FView.SetHints(ControlBarHints(FPorts.Windows.IsWordListOpen()), step == u"1" || step == u"2");
+    FView.SetHints(ControlBarHints(FPorts.Holds.IsHeldBy(TLoopHold::WordWall)), step == u"1" || step == u"2");
     UpdateLockIcons(true);
     FView.ShowRepeatImages(FTimerPlay->Enabled());
 }
@@ -155,7 +155,7 @@ void TControlBarLogic::StopRepeatTimer()
 
 void TControlBarLogic::TimerPlayTimer()
 {
-    if (!FPorts.Card.IsVisible() && !FPorts.Windows.IsWordEditorVisible() && !FPorts.Windows.IsWordListOpen())
+    if (!FPorts.Card.IsVisible() && !FPorts.Holds.IsHeldByAnyOf({TLoopHold::WordEditor, TLoopHold::WordWall}))
         return;
     // Never over a sound that still plays: a long one is replayed at the first
     // tick after it ended.
@@ -200,7 +200,7 @@ void TControlBarLogic::LoveClick()
         }
         FView.SetBarColor(colors.Background);
     }
-    if (FPorts.Windows.IsWordListOpen()) {
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall)) {
         const QColor color =
             FHost.RecolorWallWord(LoveColors(theme, TLoveTarget::WallWord, loved, !word.learned_on.isEmpty()));
         if (color.isValid())
@@ -302,15 +302,15 @@ void TControlBarLogic::MouseEnter()
         SetPaused();
         FPorts.Card.SetDisplayTimerEnabled(false);
         FHost.SetCardControlTimerEnabled(false);
-    } else if (FPorts.Windows.IsWordListOpen()) {
+    } else if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall)) {
         FHost.SetWallTimersEnabled(false, false);
     }
 }
 
 void TControlBarLogic::MouseLeave()
 {
-    const bool wall = FPorts.Windows.IsWordListOpen();
-    const bool recorder = FPorts.Windows.IsRecorderRunning();
+    const bool wall = FPorts.Holds.IsHeldBy(TLoopHold::WordWall);
+    const bool recorder = FPorts.Recorder.IsRecorderRunning();
     if (wall)
         FHost.SetWallTimersEnabled(!recorder, true);
     else

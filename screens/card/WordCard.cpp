@@ -74,7 +74,7 @@ void TWordCardLogic::FormShow()
     FEnterPending = false;
 
     TLearningSession &session = FState.Session;
-    const bool wallOpen = FPorts.Windows.IsWordListOpen();
+    const bool wallOpen = FPorts.Holds.IsHeldBy(TLoopHold::WordWall);
     if (!wallOpen) {
         TWordRecord next;
         FState.Schedule->NextWord(next);
@@ -421,7 +421,7 @@ void TWordCardLogic::Pause()
     if (FLoop)
         FLoop->ShowLoopHeld();
     FTimerDisplay->SetEnabled(false);
-    if (FPorts.Windows.IsWordListOpen())
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall))
         return;
     FTimerControl->SetEnabled(false);
     const QRect card = FView.CardGeometry();
@@ -434,7 +434,7 @@ void TWordCardLogic::MouseLeave()
 {
     FEnterPending = false;
     FTimerControl->SetEnabled(true);
-    if (FPorts.Windows.IsRecorderRunning())
+    if (FPorts.Recorder.IsRecorderRunning())
         return;
     ClearPaused();
     if (FLoop)

@@ -258,7 +258,7 @@ void TExerciseControl::EndAutoQuiz()
 void TExerciseControl::WordLearned(const TWordRecord &word)
 {
     FPorts.Windows.UpdateLessonProgress();
-    if (FPorts.Windows.IsStatisticsVisible())
+    if (FPorts.Holds.IsHeldBy(TLoopHold::Statistics))
         FExtras.RefreshStatistics();
     FPorts.Notices.ShowInfo(QStringLiteral("Nhớ: ") + word.title);
     FState.Schedule->StoreLearnedCount();

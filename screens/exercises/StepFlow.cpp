@@ -205,7 +205,7 @@ void TStepChooser::Shown()
         Host.HideSoundOnlyBanner();
     if (FState.Session.FirstRun)
         FCountDown->SetEnabled(true);
-    if (Host.Windows && Host.ContainerRect && Host.Windows->IsWordListOpen())
+    if (Host.Holds && Host.ContainerRect && Host.Holds->IsHeldBy(TLoopHold::WordWall))
         FView.MoveWindow(StepWindowPlace(Host.ContainerRect(), FView.WindowSize(), true));
 }
 

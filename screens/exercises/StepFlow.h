@@ -98,7 +98,7 @@ public:
 // What the step chooser reads and changes of the main window when it shows.
 struct TStepChooserHost
 {
-    const TOtherWindows *Windows = nullptr; // whether the word wall is open
+    const TLoopHolds *Holds = nullptr;      // whether the word wall is open
     std::function<QRect()> ContainerRect;   // the main panel's container on the screen
     std::function<void()> HideSoundOnlyBanner;
 };

@@ -51,7 +51,7 @@ void TLessonSwitch::SelectLesson(qint32 id)
         if (!wasOpen)
             lesson.Disconnect();
     }
-    if (FPorts.Windows.IsLessonManagerVisible())
+    if (FPorts.Holds.IsHeldBy(TLoopHold::LessonManager))
         FViews.RefillLessonList();
 }
 
@@ -68,7 +68,7 @@ void TLessonSwitch::SwitchLesson(qint32 id, qint32 uid)
 
     SetTotalWords(lesson.CountWords());
     UpdateLessonProgress();
-    if (FPorts.Windows.IsListOpen()) {
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordTable)) {
         FLists.LoadWordList(FViews.WordTableKind());
         FViews.ReloadWordTable();
     }
@@ -91,9 +91,9 @@ void TLessonSwitch::SwitchLesson(qint32 id, qint32 uid)
     FLoop.ArrangeMainPanel();
     if (FLoop.HasUserStarted())
         FViews.PressStepStart();
-    if (FPorts.Windows.IsWordListOpen())
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall))
         FLists.OpenWordList(FViews.WordWallKind());
-    if (FPorts.Windows.IsStatisticsVisible())
+    if (FPorts.Holds.IsHeldBy(TLoopHold::Statistics))
         FViews.RefreshStatistics();
 }
 

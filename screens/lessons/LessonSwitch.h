@@ -9,8 +9,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // The windows a lesson switch refreshes beyond the main window's own start-up.
 // The windows in ui/ implement it; tests record the calls.
 class TLessonViews
@@ -30,10 +28,11 @@ public:
 };
 
 // While the word table, the word wall's kinds, the statistics and the lesson manager
-// are not built: nothing to refresh; the step window's start goes to the main window.
+// are not built: nothing to refresh; the step window's start is pressed when it is up.
 class TStandInLessonViews final : public TLessonViews
 {
 public:
+    explicit TStandInLessonViews(TStepWindows &steps) : FSteps(steps) {}
     int WordTableKind() const override { return 0; }
     void ReloadWordTable() override {}
     int WordWallKind() const override { return 0; }
@@ -41,10 +40,12 @@ public:
     void RefillLessonList() override {}
     void PressStepStart() override
     {
-        if (OnPressStepStart)
-            OnPressStepStart();
+        if (FSteps.IsStepWindowVisible())
+            FSteps.ClickStart();
     }
-    std::function<void()> OnPressStepStart;
+
+private:
+    TStepWindows &FSteps;
 };
 
 // Which lesson is current, and the lessons that go: making a lesson current

@@ -91,11 +91,12 @@ void TLearningLoop::TimerVorlaTimer()
 
 bool TLearningLoop::IsHeldByGate()
 {
-    const TOtherWindows &windows = FPorts.Windows;
     const TStepWindows &steps = FPorts.Steps;
+    // Only the recorder and the windows tell the user why they hold the loop;
+    // every other gate is a plain question, so their order decides nothing else.
     const std::function<bool()> gates[] = {
         [this] {
-            if (!FPorts.Windows.IsRecorderRunning())
+            if (!FPorts.Recorder.IsRecorderRunning())
                 return false;
             if (!FRecorderNoticeShown) {
                 FPorts.Notices.ShowWarning(QStringLiteral("Tạm ngưng để thu âm"));
@@ -103,21 +104,11 @@ bool TLearningLoop::IsHeldByGate()
             }
             return true;
         },
-        [&] { return windows.IsWordListOpen(); },
         [this] { return InTrayMode() && !HasUserStarted(); },
-        [&] { return windows.IsListOpen(); },
-        [&] { return windows.IsStatisticsVisible(); },
-        [this] {
-            if (!FPorts.Windows.IsStartWindowVisible())
-                return false;
-            FPorts.Notices.ShowNotice(QStringLiteral("Click START! để học..."));
-            return true;
-        },
-        [&] { return windows.IsLessonManagerVisible(); },
+        [this] { return IsHeldByWindow(); },
         [] { return GetTesting(); },
         [&] { return steps.IsCompletionVisible(); },
         [&] { return steps.IsStepWindowVisible(); },
-        [&] { return windows.IsWordEditorVisible(); },
         [] { return GetPaused(); },
         [] { return GetIsFullInfo(); },
         [] { return GetPractising(); },
@@ -129,6 +120,19 @@ bool TLearningLoop::IsHeldByGate()
         if (gate())
             return true;
     return false;
+}
+
+bool TLearningLoop::IsHeldByWindow()
+{
+    const TLoopHolds &holds = FPorts.Holds;
+    if (!holds.IsHeld())
+        return false;
+    // The start window asks for its START click, unless the user is busy in a
+    // word list or the statistics.
+    if (holds.IsHeldBy(TLoopHold::StartWindow) &&
+        !holds.IsHeldByAnyOf({TLoopHold::WordWall, TLoopHold::WordTable, TLoopHold::Statistics}))
+        FPorts.Notices.ShowNotice(QStringLiteral("Click START! để học..."));
+    return true;
 }
 
 void TLearningLoop::PresentNextWord()
@@ -250,7 +254,7 @@ void TLearningLoop::ReplayCurrentWord()
 {
     if (!BeginUserAction())
         return;
-    const bool wallOpen = FPorts.Windows.IsWordListOpen();
+    const bool wallOpen = FPorts.Holds.IsHeldBy(TLoopHold::WordWall);
     const bool cardVisible = FPorts.Card.IsVisible();
     if (!wallOpen && !cardVisible)
         return;
@@ -305,7 +309,7 @@ void TLearningLoop::ShowWordById(qint32 id)
 
 void TLearningLoop::TogglePronunciationLoop()
 {
-    if (!FPorts.Card.IsVisible() && !FPorts.Windows.IsWordEditorVisible() && !FPorts.Windows.IsWordListOpen())
+    if (!FPorts.Card.IsVisible() && !FPorts.Holds.IsHeldByAnyOf({TLoopHold::WordEditor, TLoopHold::WordWall}))
         return;
     if (FPorts.ControlBar.IsRepeating()) {
         FPorts.ControlBar.StopRepeatTimer();
@@ -392,7 +396,7 @@ void TLearningLoop::UpdatePlayIndicator()
 
 void TLearningLoop::ShowLoopHeld()
 {
-    if (FPorts.Windows.IsWordListOpen())
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall))
         FPorts.Windows.SetWordListStopHeld(true);
     else
         FPorts.Panel.ShowPlayState(TPlayState::Held);
@@ -400,7 +404,7 @@ void TLearningLoop::ShowLoopHeld()
 
 void TLearningLoop::ResetWordListStopColor()
 {
-    if (FPorts.Windows.IsWordListOpen())
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall))
         FPorts.Windows.SetWordListStopHeld(false);
 }
 
@@ -466,7 +470,7 @@ void TLearningLoop::StartReviewMode()
 
 void TLearningLoop::ApplySpeed(bool notice)
 {
-    const bool wall = FPorts.Windows.IsWordListOpen();
+    const bool wall = FPorts.Holds.IsHeldBy(TLoopHold::WordWall);
     const TSpeedInput input = ReadSpeedInput(wall);
     const TSpeedTimings timings = ComputeSpeed(input);
     if (notice)
@@ -482,7 +486,7 @@ void TLearningLoop::ApplySpeed(bool notice)
 void TLearningLoop::UpdateSpeedLabels(bool notice)
 {
     // A fast divisor of 1 is normal speed.
-    if (FPorts.Windows.IsWordListOpen()) {
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall)) {
         if (GetSpeedFastWordListing() == 1)
             WriteSetting(QString::fromLatin1(SettingKey::SpeedWordListing), QStringLiteral("N"));
     } else if (IsLearningStep()) {

@@ -78,6 +78,8 @@ public:
 private:
     // The first gate that holds the loop, in order; false when none does.
     bool IsHeldByGate();
+    // Whether a window holds the loop; the start window says what it waits for.
+    bool IsHeldByWindow();
     void PrepareWordCommand();
     void SoundAfterShowing();
     void ShowFullWord(const TWordRecord &word);

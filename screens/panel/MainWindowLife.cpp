@@ -235,7 +235,7 @@ void TMainWindowLife::ImageCloseHoverClick()
         FState.Session.QuizInLearning = false;
         FLoop.Timer().SetEnabled(true);
     }
-    if (FPorts.Windows.IsWordListOpen()) {
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall)) {
         FPorts.Windows.CloseWordList();
     } else if (GetPractising() || GetTesting()) {
         FPorts.Exercises.StopPractise();

@@ -6,6 +6,7 @@
 #include "learning/DisplayModes.h"
 #include "screens/card/CardPorts.h"
 #include "screens/exercises/ExercisePorts.h"
+#include "screens/panel/LoopHolds.h"
 #include "screens/panel/PanelPorts.h"
 
 // The windows and services the main window's start-up, learning loop and
@@ -26,4 +27,7 @@ struct TMainWindowPorts
     TDailyExchange &Exchange;
     TNotices &Notices;
     TDisplayModeObserver &ModeLabel;
+    // The windows that hold the loop while they are up.
+    const TLoopHolds &Holds;
+    const TRecorderProbe &Recorder;
 };

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The main panel, and the other windows that hold the loop while they are up.
+// The main panel, the other windows, and the recorder the loop pauses for.
 
 // The main panel and the main window itself.
 class TMainPanel
@@ -44,19 +44,21 @@ public:
     virtual void CloseMainWindow() = 0;
 };
 
-// The other windows that hold the loop while they are up.
+// Whether the sound recorder program runs: the loop pauses for it. A process,
+// not a window, so it is asked each time rather than holding the loop.
+class TRecorderProbe
+{
+public:
+    virtual ~TRecorderProbe() = default;
+    virtual bool IsRecorderRunning() const = 0;
+};
+
+// What the loop and the main window have the other windows do. Whether they are
+// up is not asked here: the windows that hold the loop say so in TLoopHolds.
 class TOtherWindows
 {
 public:
     virtual ~TOtherWindows() = default;
-    virtual bool IsWordListOpen() const = 0;        // the word wall
-    virtual bool IsListOpen() const = 0;            // the word table
-    virtual bool IsStatisticsVisible() const = 0;
-    virtual bool IsStartWindowVisible() const = 0;
-    virtual bool IsLessonManagerVisible() const = 0;
-    virtual bool IsWordEditorVisible() const = 0;
-    // The sound recorder program runs (the loop pauses for it).
-    virtual bool IsRecorderRunning() const = 0;
     // The word wall's stop label: yellow while the loop is held, white otherwise.
     virtual void SetWordListStopHeld(bool held) = 0;
     // Stops the word wall's timer and closes it.

@@ -29,7 +29,7 @@ TPanelControls::TPanelControls(TLearningLoop &loop, TMainWindowPorts &ports, TPa
 
 TSpeedContext TPanelControls::Context() const
 {
-    if (FPorts.Windows.IsWordListOpen())
+    if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall))
         return TSpeedContext::WordWall;
     return IsLearningStep() ? TSpeedContext::Learning : TSpeedContext::Reviewing;
 }

@@ -10,6 +10,4 @@ void TStandInExerciseExtras::DealWordCard(qint32 id)
 {
     FState.Session.SetLastScore(3);
     FState.Schedule->SetPracticeResult(id, ptPractised, 1);
-    if (OnMatched)
-        OnMatched();
 }

@@ -2,76 +2,65 @@
 
 #include "base/Timer.h"
 #include "learning/MainWindowState.h"
-#include "platform/Processes.h"
 #include "screens/exercises/ExerciseControl.h"
 #include "screens/panel/MainWindowPorts.h"
 #include "screens/wordlists/WordListWindows.h"
 
 #include <functional>
-#include <memory>
+#include <utility>
 
-// Stand-ins for the windows that are not built yet. They show nothing, but
-// keep the data side effects that the learning loop relies on, so the program
-// and its tests run the whole learning road.
+// Stand-ins for the windows that are not built yet. They show nothing, take no
+// hold on the loop, but keep the data side effects that the learning loop
+// relies on, so the program runs the whole learning road.
 
+// The word wall's closing, the consolidation lists and the lesson's progress
+// go to the word lists and the lessons. Those are built on the ports this
+// stand-in is one of, so it reaches them through the calls it is given.
 class TStandInOtherWindows final : public TOtherWindows
 {
 public:
-    bool IsWordListOpen() const override { return false; }
-    bool IsListOpen() const override { return false; }
-    bool IsStatisticsVisible() const override { return false; }
-    bool IsStartWindowVisible() const override { return false; }
-    bool IsLessonManagerVisible() const override { return false; }
-    bool IsWordEditorVisible() const override { return false; }
-    bool IsRecorderRunning() const override { return RecorderProbe ? RecorderProbe() : false; }
+    struct TTargets
+    {
+        std::function<void(int)> OpenConsolidationList;
+        std::function<void()> CloseWordList;
+        std::function<void()> UpdateLessonProgress;
+    };
+
+    TStandInOtherWindows() = default;
+    explicit TStandInOtherWindows(TTargets targets) : FTargets(std::move(targets)) {}
+
     void SetWordListStopHeld(bool) override {}
-    void CloseWordList() override
-    {
-        if (OnCloseWordList)
-            OnCloseWordList();
-    }
-    void OpenConsolidationList(int kind) override
-    {
-        ConsolidationLists.append(kind);
-        if (OnOpenConsolidationList)
-            OnOpenConsolidationList(kind);
-    }
+    void CloseWordList() override { Call(FTargets.CloseWordList); }
+    void OpenConsolidationList(int kind) override { Call(FTargets.OpenConsolidationList, kind); }
     void ShowWelcome() override {}
-    void UpdateLessonProgress() override
+    void UpdateLessonProgress() override { Call(FTargets.UpdateLessonProgress); }
+
+private:
+    template <class TCall, class... TArgs>
+    static void Call(const TCall &call, TArgs... args)
     {
-        if (OnUpdateLessonProgress)
-            OnUpdateLessonProgress();
+        if (call)
+            call(args...);
     }
-    QList<int> ConsolidationLists;
-    // The lesson's progress into the catalogue, once the main window has the lessons.
-    std::function<void()> OnUpdateLessonProgress;
-    // Looks for the recorder among the processes (a test may put its own probe).
-    std::function<bool()> RecorderProbe = [] { return ::IsRecorderRunning(); };
-    // The word lists behind the windows, once the main window has them.
-    std::function<void(int)> OnOpenConsolidationList;
-    std::function<void()> OnCloseWordList;
+
+    const TTargets FTargets;
 };
 
-// The word wall and the word table are not built yet: nothing shows; what was asked is
-// kept for tests.
+// The word wall and the word table are not built yet: nothing shows.
 class TStandInWordListWindows final : public TWordListWindows
 {
 public:
     bool IsWordWallOpen() const override { return false; }
     void CloseWordWall() override {}
     void EnsureWordWall() override {}
-    void ShowWordWall(int kind) override { WallKinds.append(kind); }
-    void SetMatch(int percent, const QString &html) override { MatchPercent = percent; MatchHtml = html; }
+    void ShowWordWall(int) override {}
+    void SetMatch(int, const QString &) override {}
     bool IsWordTableOpen() const override { return false; }
     void CloseWordTable() override {}
     void EnsureWordTable() override {}
-    void ShowWordTable(int kind) override { TableKinds.append(kind); }
+    void ShowWordTable(int) override {}
     void SetWordWallKind(int) override {}
     void ShowHelpTopic(int) override {}
-    QList<int> WallKinds;
-    QList<int> TableKinds;
-    int MatchPercent = -1;
-    QString MatchHtml;
 };
 
 // --- Exercises: the windows that come later -------------------------------------------------
@@ -88,8 +77,6 @@ public:
     void RefreshStatistics() override {}
     void DealWordCard(qint32 id) override;
     void CloseWordCards() override {}
-    // Told of every match (the controller counts it).
-    std::function<void()> OnMatched;
 
 private:
     TMainWindowState &FState;

@@ -101,7 +101,7 @@ private slots:
     void selectLesson()
     {
         StartWithTwoLessons();
-        W->Ports.Windows.LessonManagerVisible = true;
+        W->Ports.Up.Set(TLoopHold::LessonManager, true);
         W->Switch.SelectLesson(-1);
 
         QCOMPARE(GetLesson(), QStringLiteral("-1"));
@@ -131,9 +131,9 @@ private slots:
     {
         QFETCH(bool, open);
         StartWithTwoLessons();
-        W->Ports.Windows.ListOpen = open;
-        W->Ports.Windows.WordListOpen = open;
-        W->Ports.Windows.StatisticsVisible = open;
+        W->Ports.Up.Set(TLoopHold::WordTable, open);
+        W->Ports.Up.Set(TLoopHold::WordWall, open);
+        W->Ports.Up.Set(TLoopHold::Statistics, open);
         W->Views.WallKind = 6; // the whole lesson: never empty
         W->Ports.Log.Clear();
         W->Switch.SwitchLesson(-2, 0);

@@ -162,7 +162,8 @@ struct TExerciseFixture
     TRecordingPorts Rec;
     TForwardExercises Forward;
     TMainWindowPorts Ports{Rec.Panel, Rec.Card, Rec.ControlBar, Rec.Sound, Rec.Steps,
-                           Forward, Rec.Windows, Rec.Exchange, Rec.Notices, Rec.ModeLabel};
+                           Forward, Rec.Windows, Rec.Exchange, Rec.Notices, Rec.ModeLabel,
+                           Rec.Holds, Rec.Recorder};
     TMainWindowState State;
     TTodayLesson Lesson;
 

@@ -141,3 +141,10 @@ class TStandInDailyExchange final : public TDailyExchange
 public:
     bool RunDailySync() override { return true; }
 };
+
+// No recorder runs, whatever the machine runs.
+class TNoRecorder final : public TRecorderProbe
+{
+public:
+    bool IsRecorderRunning() const override { return false; }
+};

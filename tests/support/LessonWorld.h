@@ -17,13 +17,13 @@
 #include "screens/lessons/LessonSwitch.h"
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowLife.h"
-#include "screens/panel/StandIns.h"
 #include "screens/wordlists/WordLists.h"
 #include "support/FakeClock.h"
 #include "support/InjectedSeams.h"
 #include "support/ManualTimers.h"
 #include "support/RecordingLauncher.h"
 #include "support/RecordingPorts.h"
+#include "support/RecordingWordListWindows.h"
 #include "support/RecordingWaiter.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedRandom.h"
@@ -76,7 +76,7 @@ struct TLessonWorld : TInjectedSeams
     TMainWindowState State;
     TLearningLoop Loop{State, Ports.Ports};
     TMainWindowLife Life{State, Ports.Ports, Loop};
-    TStandInWordListWindows ListWindows;
+    TRecordingWordListWindows ListWindows;
     TWordLists Lists{State, Ports.Ports, Loop, ListWindows};
     TRecordingLessonViews Views{Ports.Log};
     TLessonSwitch Switch{State, Ports.Ports, Loop, Life, Lists, Views};

@@ -48,15 +48,17 @@ struct TProgram
     TStandInExercises Exercises{State};
     TStandInOtherWindows Windows;
     TStandInDailyExchange Exchange;
-    TMainWindowPorts Ports{Panel, Card, Bar, Sound, Steps, Exercises, Windows, Exchange, Notices, Modes};
+    TLoopHolds Holds;
+    // Other tests run processes named like the recorder.
+    TNoRecorder Recorder;
+    TMainWindowPorts Ports{Panel,    Card,     Bar,     Sound, Steps, Exercises,
+                           Windows, Exchange, Notices, Modes, Holds, Recorder};
     TLearningLoop Loop{State, Ports};
     TMainWindowLife Life{State, Ports, Loop};
 
     TProgram()
     {
         Steps.OnStart = [this] { Loop.StepStart(); };
-        // Other tests run processes named like the recorder.
-        Windows.RecorderProbe = [] { return false; };
     }
 };
 

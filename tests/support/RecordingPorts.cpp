@@ -188,41 +188,6 @@ bool TRecordingExercises::IsTypingQuizVisible() const
     return Asked(FLog, "Exercises.IsTypingQuizVisible", TypingQuizVisible);
 }
 
-bool TRecordingOtherWindows::IsWordListOpen() const
-{
-    return Asked(FLog, "Windows.IsWordListOpen", WordListOpen);
-}
-
-bool TRecordingOtherWindows::IsListOpen() const
-{
-    return Asked(FLog, "Windows.IsListOpen", ListOpen);
-}
-
-bool TRecordingOtherWindows::IsStatisticsVisible() const
-{
-    return Asked(FLog, "Windows.IsStatisticsVisible", StatisticsVisible);
-}
-
-bool TRecordingOtherWindows::IsStartWindowVisible() const
-{
-    return Asked(FLog, "Windows.IsStartWindowVisible", StartWindowVisible);
-}
-
-bool TRecordingOtherWindows::IsLessonManagerVisible() const
-{
-    return Asked(FLog, "Windows.IsLessonManagerVisible", LessonManagerVisible);
-}
-
-bool TRecordingOtherWindows::IsWordEditorVisible() const
-{
-    return Asked(FLog, "Windows.IsWordEditorVisible", WordEditorVisible);
-}
-
-bool TRecordingOtherWindows::IsRecorderRunning() const
-{
-    return Asked(FLog, "Windows.IsRecorderRunning", RecorderRunning);
-}
-
 void TRecordingOtherWindows::SetWordListStopHeld(bool held)
 {
     FLog.Add(QStringLiteral("Windows.SetWordListStopHeld(%1)").arg(Flag(held)));
@@ -231,4 +196,9 @@ void TRecordingOtherWindows::SetWordListStopHeld(bool held)
 void TRecordingOtherWindows::OpenConsolidationList(int kind)
 {
     FLog.Add(QStringLiteral("Windows.OpenConsolidationList(%1)").arg(kind));
+}
+
+bool TRecordingRecorderProbe::IsRecorderRunning() const
+{
+    return Asked(FLog, "Recorder.IsRecorderRunning", Running);
 }

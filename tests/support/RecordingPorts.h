@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/panel/MainWindowPorts.h"
+#include "support/HeldWindows.h"
 #include "support/RecordingDisplayModeObserver.h"
 #include "support/RecordingNotices.h"
 
@@ -223,26 +224,23 @@ class TRecordingOtherWindows final : public TOtherWindows
 {
 public:
     explicit TRecordingOtherWindows(TPortLog &log) : FLog(log) {}
-    bool IsWordListOpen() const override;
-    bool IsListOpen() const override;
-    bool IsStatisticsVisible() const override;
-    bool IsStartWindowVisible() const override;
-    bool IsLessonManagerVisible() const override;
-    bool IsWordEditorVisible() const override;
-    bool IsRecorderRunning() const override;
     void SetWordListStopHeld(bool held) override;
     void CloseWordList() override { FLog.Add(QStringLiteral("Windows.CloseWordList")); }
     void OpenConsolidationList(int kind) override;
     void ShowWelcome() override { FLog.Add(QStringLiteral("Windows.ShowWelcome")); }
     void UpdateLessonProgress() override { FLog.Add(QStringLiteral("Windows.UpdateLessonProgress")); }
 
-    bool WordListOpen = false;
-    bool ListOpen = false;
-    bool StatisticsVisible = false;
-    bool StartWindowVisible = false;
-    bool LessonManagerVisible = false;
-    bool WordEditorVisible = false;
-    bool RecorderRunning = false;
+private:
+    TPortLog &FLog;
+};
+
+class TRecordingRecorderProbe final : public TRecorderProbe
+{
+public:
+    explicit TRecordingRecorderProbe(TPortLog &log) : FLog(log) {}
+    bool IsRecorderRunning() const override;
+
+    bool Running = false;
 
 private:
     TPortLog &FLog;
@@ -277,5 +275,10 @@ struct TRecordingPorts
     TRecordingDailyExchange Exchange{Log};
     TRecordingNotices Notices;
     TRecordingDisplayModeObserver ModeLabel;
-    TMainWindowPorts Ports{Panel, Card, ControlBar, Sound, Steps, Exercises, Windows, Exchange, Notices, ModeLabel};
+    TLoopHolds Holds;
+    // The windows up: what holds the loop, read by the logic, not asked.
+    THeldWindows Up{Holds};
+    TRecordingRecorderProbe Recorder{Log};
+    TMainWindowPorts Ports{Panel,   Card,     ControlBar, Sound,     Steps, Exercises,
+                           Windows, Exchange, Notices,    ModeLabel, Holds, Recorder};
 };

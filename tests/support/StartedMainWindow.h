@@ -5,6 +5,7 @@
 // it needs the windows, which the test programs link and testsupport does not.
 
 #include "support/FakeScheduler.h"
+#include "support/HeadlessWindows.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include "base/ExceptionHooks.h"
@@ -19,12 +20,12 @@ struct TStartedMainWindow
     TFakeScheduler Scheduler;
     TScopedFakeScheduler Installed{Scheduler};
     TExceptionHooks Hooks;
-    TMainPanelWindow Form{Hooks};
+    TNoRecorder NoRecorder; // other tests run a "recorder"
+    TMainPanelWindow Form{Hooks, NoRecorder};
 
     explicit TStartedMainWindow(TScriptedMessageBoxes &boxes) : Boxes(boxes)
     {
         Scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
-        Form.OtherWindows().RecorderProbe = [] { return false; }; // other tests run a "recorder"
     }
     bool Start()
     {

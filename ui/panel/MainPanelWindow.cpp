@@ -187,8 +187,10 @@ bool SizedToText(const QString &name)
 
 // --- Creation -----------------------------------------------------------------------------------
 
-TMainPanelWindow::TMainPanelWindow(TExceptionHooks &hooks)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+TMainPanelWindow::TMainPanelWindow(TExceptionHooks &hooks, const TRecorderProbe &recorder)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+      FWindows({[this](int kind) { FWordLists->OpenConsolidationList(kind); }, [this] { FWordLists->CloseWordList(); },
+                [this] { FLessons->UpdateLessonProgress(); }})
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vorla"));
@@ -203,13 +205,13 @@ TMainPanelWindow::TMainPanelWindow(TExceptionHooks &hooks)
     FSound = std::make_unique<TWordSoundPlayer>(FState, FAudio, UrlDownloaderSeam().Get());
     FExerciseWindows = std::make_unique<TExerciseWindowsUi>(FState);
     FStepForms = std::make_unique<TStepWindowsUi>(FState, *FExerciseWindows);
-    FStepForms->ChooserHost = {&FWindows, [this] { return geometry(); }, [this] { ShowSoundOnlyBanner(false); }};
+    FStepForms->ChooserHost = {&FHolds, [this] { return geometry(); }, [this] { ShowSoundOnlyBanner(false); }};
     FExerciseWindows->PopupTrayMenu = [this] { PopupMenu(); };
     FExerciseWindows->HideSoundOnlyBanner = [this] { ShowSoundOnlyBanner(false); };
     FStepWindows = std::make_unique<TPanelStepWindows>(*FStepForms, [this] { PlaceStepWindowAbovePanel(); });
     FExchange = std::make_unique<TServerExchange>(FState, *FStatus);
     FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, *FSound, *FStepWindows, FExercises, FWindows,
-                                      *FExchange, *FStatus, *this});
+                                      *FExchange, *FStatus, *this, FHolds, recorder});
     FLoop = std::make_unique<TLearningLoop>(FState, *FPorts);
     FLife = std::make_unique<TMainWindowLife>(FState, *FPorts, *FLoop);
     FCard->Connect(*FPorts, FLoop.get());
@@ -218,13 +220,10 @@ TMainPanelWindow::TMainPanelWindow(TExceptionHooks &hooks)
     ConnectExercises();
     FWordLists = std::make_unique<TWordLists>(FState, *FPorts, *FLoop, FWordListWindows);
     FWordLists->ClipboardText = [] { return GetClipboardText(); };
-    FWindows.OnOpenConsolidationList = [this](int kind) { FWordLists->OpenConsolidationList(kind); };
-    FWindows.OnCloseWordList = [this] { FWordLists->CloseWordList(); };
-    FLessons = std::make_unique<TLessonSwitch>(FState, *FPorts, *FLoop, *FLife, *FWordLists, FLessonViews);
+    FLessonViews = std::make_unique<TStandInLessonViews>(*FStepWindows);
+    FLessons = std::make_unique<TLessonSwitch>(FState, *FPorts, *FLoop, *FLife, *FWordLists, *FLessonViews);
     FLessonBackup = std::make_unique<TLessonBackup>(FState, FPorts->Notices);
     FLessonArchives = std::make_unique<TLessonArchiveImport>(FState, FPorts->Notices, *FLessons);
-    FLessonViews.OnPressStepStart = [this] { PressStepStart(); };
-    FWindows.OnUpdateLessonProgress = [this] { FLessons->UpdateLessonProgress(); };
 
     // The main window's own hook: reached only while no word card exists.
     FHook = hooks.Add([this](const std::exception &error) {
@@ -668,7 +667,7 @@ TPanelMetrics TMainPanelWindow::Metrics() const
 
 TPanelActivity TMainPanelWindow::Activity() const
 {
-    return ReadPanelActivity(FWindows.IsWordListOpen());
+    return ReadPanelActivity(FHolds.IsHeldBy(TLoopHold::WordWall));
 }
 
 // --- The panel --------------------------------------------------------------------------------
@@ -702,7 +701,7 @@ void TMainPanelWindow::ArrangeMainPanel()
     for (QWidget *control : std::as_const(FControls))
         control->setToolTipDuration(HintPauseMs);
     ApplyFormColor();
-    const TPanelState state = ReadPanelState(FWindows.IsWordListOpen());
+    const TPanelState state = ReadPanelState(FHolds.IsHeldBy(TLoopHold::WordWall));
     TPanelLooks looks = ArrangedPanelLooks(state, Metrics());
     // The toggles of automatic pronunciation and the phonetic line show their
     // settings with every layout.
@@ -830,7 +829,7 @@ void TMainPanelWindow::ShowListCaption(const QString &title)
     FListBanner->ClosePopup();
     FListBanner->SetText(title, HexToColor(QString::fromLatin1(ListBannerColor)));
     FListBanner->setGeometry(ListBannerRect(FListBanner->Label()->size()));
-    if (!FWindows.IsListOpen())
+    if (!FHolds.IsHeldBy(TLoopHold::WordTable))
         FListBanner->Popup();
 }
 
@@ -845,7 +844,7 @@ void TMainPanelWindow::PlaceStepWindowAbovePanel()
 {
     if (FState.MainFormShown || !FLoop->InTrayMode()) {
         const QSize stepSize = FStepWindows->StepWindowGeometry().size();
-        const QPoint place = StepWindowPlace(geometry(), stepSize, FWindows.IsWordListOpen());
+        const QPoint place = StepWindowPlace(geometry(), stepSize, FHolds.IsHeldBy(TLoopHold::WordWall));
         FStepWindows->PlaceStepWindow(place);
         if (FStatus->isVisible())
             FStatus->move(FStatus->x(), NoticeTopAboveStepWindow(place.y(), FStatus->height(),
@@ -864,23 +863,7 @@ void TMainPanelWindow::ApplyStepWindowStyle()
     FStepWindows->StyleStepWindow(StepWindowStaysOnTop(input));
 }
 
-void TMainPanelWindow::PressStepStart()
-{
-    if (FStepWindows->IsStepWindowVisible())
-        FStepWindows->ClickStart();
-}
-
 // --- Questions --------------------------------------------------------------------------------
-
-bool TMainPanelWindow::IsWordListOpen() const
-{
-    return FWindows.IsWordListOpen();
-}
-
-bool TMainPanelWindow::IsListOpen() const
-{
-    return FWindows.IsListOpen();
-}
 
 bool TMainPanelWindow::IsStatusOpen() const
 {
@@ -898,7 +881,7 @@ TNoticeAnchors TMainPanelWindow::NoticeAnchors() const
         anchors.StepWindowTop = FStepWindows->StepWindowGeometry().y();
         anchors.StepHearingPanelVisible = FStepWindows->IsHearingPanelVisible();
     }
-    anchors.WordWallOpen = FWindows.IsWordListOpen();
+    anchors.WordWallOpen = FHolds.IsHeldBy(TLoopHold::WordWall);
     if (PanelTestWordNum && PanelTestWordNum->isVisibleTo(this))
         anchors.TestCounterHeight = PanelTestWordNum->height();
     anchors.MainWindowVisible = isVisible();

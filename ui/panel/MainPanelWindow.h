@@ -13,6 +13,7 @@
 #include "screens/panel/MainWindowLife.h"
 #include "screens/panel/MainWindowPorts.h"
 #include "screens/panel/PanelLayout.h"
+#include "screens/panel/ProcessRecorderProbe.h"
 #include "screens/panel/SpeedControls.h"
 #include "screens/panel/StandIns.h"
 #include "screens/wordlists/WordLists.h"
@@ -48,7 +49,7 @@ class TMainPanelWindow final : public QWidget, public TMainPanel, public TDispla
     Q_OBJECT
 
 public:
-    explicit TMainPanelWindow(TExceptionHooks &hooks);
+    explicit TMainPanelWindow(TExceptionHooks &hooks, const TRecorderProbe &recorder = ProcessRecorderProbe());
     ~TMainPanelWindow() override;
 
     // Audio start and start-up; false when start-up failed (the caller ends
@@ -60,7 +61,8 @@ public:
     TLearningLoop &Loop() { return *FLoop; }
     TMainWindowLife &Life() { return *FLife; }
     TMainWindowState &State() { return FState; }
-    TStandInOtherWindows &OtherWindows() { return FWindows; }
+    // The windows that hold the learning loop while they are up.
+    TLoopHolds &LoopHolds() { return FHolds; }
     // Switching, deleting, backing up and adding lessons.
     TLessonSwitch &Lessons() { return *FLessons; }
     TLessonBackup &LessonBackup() { return *FLessonBackup; }
@@ -108,12 +110,9 @@ public:
     // The step window above the panel, and whether it stays on top.
     void ShowStepWindow();
     void ApplyStepWindowStyle();
-    void PressStepStart();
     // Double click on the panel's head: the panel moves to the other place.
     void PanelHeadDblClick();
 
-    bool IsWordListOpen() const;
-    bool IsListOpen() const;
     bool IsStatusOpen() const;
     // The window's colour ("rrggbb"), empty while it is see-through.
     QString WindowColor() const { return FWindowColor; }
@@ -183,11 +182,12 @@ private:
     TSdlAudioLibrary FAudio;
     std::unique_ptr<TWordSoundPlayer> FSound;
     std::unique_ptr<TPanelStepWindows> FStepWindows;
+    TLoopHolds FHolds;
     TStandInOtherWindows FWindows;
     std::unique_ptr<TServerExchange> FExchange;
     TStandInWordListWindows FWordListWindows;
     std::unique_ptr<TWordLists> FWordLists;
-    TStandInLessonViews FLessonViews;
+    std::unique_ptr<TStandInLessonViews> FLessonViews;
     std::unique_ptr<TLessonSwitch> FLessons;
     std::unique_ptr<TLessonBackup> FLessonBackup;
     std::unique_ptr<TLessonArchiveImport> FLessonArchives;

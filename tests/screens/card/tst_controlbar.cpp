@@ -289,7 +289,7 @@ private slots:
         QFETCH(QString, playHint);
         QFETCH(int, width);
         SetStep(step);
-        W->Ports.Windows.WordListOpen = wall;
+        W->Ports.Up.Set(TLoopHold::WordWall, wall);
         QCOMPARE(W->Bar.ShowOver(QRect(100, 100, 20, 60), Qt::red, true), width);
         QVERIFY(W->View.Visible);
         QCOMPARE(W->View.CloseShown, closeShown);

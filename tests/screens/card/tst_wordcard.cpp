@@ -64,7 +64,8 @@ struct TCardWorld
     TRecordingPorts Ports;
     TForwardingWordCard Forward;
     TMainWindowPorts CardPorts{Ports.Panel,     Forward,       Ports.ControlBar, Ports.Sound,   Ports.Steps,
-                               Ports.Exercises, Ports.Windows, Ports.Exchange,   Ports.Notices, Ports.ModeLabel};
+                               Ports.Exercises, Ports.Windows, Ports.Exchange,   Ports.Notices, Ports.ModeLabel,
+                               Ports.Holds,     Ports.Recorder};
     TMainWindowState State;
     TTodayLesson Lesson;
     TFakeCardView View;
@@ -327,8 +328,8 @@ private slots:
         w.Ports.ControlBar.Width = barWidth;
         w.Card->ShowNextWord();
         const QRect card = w.View.Card;
-        w.Ports.Windows.WordListOpen = wordWall;
-        w.Ports.Windows.RecorderRunning = recorder;
+        w.Ports.Up.Set(TLoopHold::WordWall, wordWall);
+        w.Ports.Recorder.Running = recorder;
         w.Ports.Log.Clear();
 
         w.MoveCursor();

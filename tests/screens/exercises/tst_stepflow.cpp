@@ -331,11 +331,10 @@ private slots:
         QFETCH(bool, wallOpen);
         TWorld w;
         int bannerHides = 0;
-        w.Rec.Windows.WordListOpen = wallOpen;
-        w.Chooser.Host = {&w.Rec.Windows, [] { return QRect(699, 961, 522, 118); }, [&bannerHides] { ++bannerHides; }};
+        w.Rec.Up.Set(TLoopHold::WordWall, wallOpen);
+        w.Chooser.Host = {&w.Rec.Holds, [] { return QRect(699, 961, 522, 118); }, [&bannerHides] { ++bannerHides; }};
         w.Chooser.Shown();
         QCOMPARE(bannerHides, 1);
-        QVERIFY(w.Rec.Log.Has(QStringLiteral("Windows.IsWordListOpen?")));
         // Its bottom 30 pixels above the container, clear of the wall's bar.
         QCOMPARE(w.ChooserView.Moves, wallOpen ? QList<QPoint>{QPoint(699, 961 - 140 - 30)} : QList<QPoint>{});
     }

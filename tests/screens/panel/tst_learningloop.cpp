@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -74,47 +75,48 @@ struct TLoopWorld : TInjectedSeams
 };
 
 // The gates that hold the loop, in the order they are checked, each with the
-// question its port is asked, when it is a window or a program.
+// question its port is asked, when it asks one. The windows are not asked: they
+// hold the loop through the registry while they are up.
 struct TGate
 {
     const char *Name;
     const char *Question;
 };
 const TGate kGates[] = {
-    {"recorder", "Windows.IsRecorderRunning?"},
-    {"word wall", "Windows.IsWordListOpen?"},
+    {"recorder", "Recorder.IsRecorderRunning?"},
     {"tray start not yet started", nullptr},
-    {"word table", "Windows.IsListOpen?"},
-    {"statistics", "Windows.IsStatisticsVisible?"},
-    {"start window", "Windows.IsStartWindowVisible?"},
-    {"lesson manager", "Windows.IsLessonManagerVisible?"},
+    {"word wall", nullptr},
+    {"word table", nullptr},
+    {"statistics", nullptr},
+    {"start window", nullptr},
+    {"lesson manager", nullptr},
+    {"word editor", nullptr},
     {"testing", nullptr},
     {"completion window", "Steps.IsCompletionVisible?"},
     {"step window", "Steps.IsStepWindowVisible?"},
-    {"word editor", "Windows.IsWordEditorVisible?"},
     {"paused", nullptr},
     {"full info", nullptr},
     {"practising", nullptr},
 };
 constexpr int kGateCount = int(std::size(kGates));
 constexpr int kRecorderGate = 0;
-constexpr int kWordWallGate = 1;
+constexpr int kWordWallGate = 2;
 constexpr int kStartWindowGate = 5;
 
 void CloseGate(TLoopWorld &w, int gate)
 {
     switch (gate) {
-    case 0: w.Ports.Windows.RecorderRunning = true; break;
-    case 1: w.Ports.Windows.WordListOpen = true; break;
-    case 2: w.State.Session.UserStarted = false; break; // MinSystemTray is on by default
-    case 3: w.Ports.Windows.ListOpen = true; break;
-    case 4: w.Ports.Windows.StatisticsVisible = true; break;
-    case 5: w.Ports.Windows.StartWindowVisible = true; break;
-    case 6: w.Ports.Windows.LessonManagerVisible = true; break;
-    case 7: SetTesting(); break;
-    case 8: w.Ports.Steps.CompletionVisible = true; break;
-    case 9: w.Ports.Steps.StepWindowVisible = true; break;
-    case 10: w.Ports.Windows.WordEditorVisible = true; break;
+    case 0: w.Ports.Recorder.Running = true; break;
+    case 1: w.State.Session.UserStarted = false; break; // MinSystemTray is on by default
+    case 2: w.Ports.Up.Set(TLoopHold::WordWall, true); break;
+    case 3: w.Ports.Up.Set(TLoopHold::WordTable, true); break;
+    case 4: w.Ports.Up.Set(TLoopHold::Statistics, true); break;
+    case 5: w.Ports.Up.Set(TLoopHold::StartWindow, true); break;
+    case 6: w.Ports.Up.Set(TLoopHold::LessonManager, true); break;
+    case 7: w.Ports.Up.Set(TLoopHold::WordEditor, true); break;
+    case 8: SetTesting(); break;
+    case 9: w.Ports.Steps.CompletionVisible = true; break;
+    case 10: w.Ports.Steps.StepWindowVisible = true; break;
     case 11: SetPaused(); break;
     case 12: SetIsFullInfo(); break;
     case 13: SetPractising(); break;
@@ -192,7 +194,7 @@ private slots:
         if (kGates[winner].Question)
             QVERIFY(log.Has(QString::fromLatin1(kGates[winner].Question)));
         for (int later = winner + 1; later < kGateCount; ++later)
-            if (kGates[later].Question && later != kWordWallGate) // the hold's display asks the wall
+            if (kGates[later].Question)
                 QVERIFY2(!log.Has(QString::fromLatin1(kGates[later].Question)), kGates[later].Name);
         const QList<TNotice> startNotice{{TNoticeKind::Notice, kStartNotice}};
         const QList<TNotice> recorderNotice{{TNoticeKind::Warning, kRecorderNotice}};
@@ -205,14 +207,28 @@ private slots:
     // The recorder's notice comes once in the life of the process, the hold every tick.
     void recorderNoticeOnce()
     {
-        W->Ports.Windows.RecorderRunning = true;
+        W->Ports.Recorder.Running = true;
         Tick();
         Tick();
         QCOMPARE(W->Ports.Notices.Shown, QList<TNotice>({{TNoticeKind::Warning, kRecorderNotice}}));
         QCOMPARE(W->Ports.Panel.PlayState, TMainPanel::TPlayState::Held);
-        W->Ports.Windows.RecorderRunning = false;
+        W->Ports.Recorder.Running = false;
         Tick();
         QVERIFY(W->Ports.Log.Has(QStringLiteral("Card.ShowNextWord")));
+    }
+
+    // A window holds the loop from the moment it takes its hold until it lets go.
+    void windowHoldsTheLoopWhileUp()
+    {
+        std::optional<TLoopHolds::THold> editor = W->Ports.Holds.Take(TLoopHold::WordEditor);
+        Tick();
+        QCOMPARE(W->Ports.Panel.PlayState, TMainPanel::TPlayState::Held);
+        QVERIFY(!W->Ports.Log.Has(QStringLiteral("Card.ShowNextWord")));
+
+        editor.reset();
+        Tick();
+        QVERIFY(W->Ports.Log.Has(QStringLiteral("Card.ShowNextWord")));
+        QVERIFY(W->Ports.Notices.Shown.isEmpty());
     }
 
     // --- The tick: the daily exchange and the sound purge ----------------------------------------
@@ -246,7 +262,7 @@ private slots:
         QCOMPARE(W->Ports.Log.Has(QStringLiteral("Card.ShowNextWord")), !held);
         if (held) {
             QCOMPARE(W->Ports.Panel.PlayState, TMainPanel::TPlayState::Held);
-            QVERIFY(!W->Ports.Log.Has(QStringLiteral("Windows.IsListOpen?"))); // no gate asked
+            QVERIFY(!W->Ports.Log.Has(QStringLiteral("Recorder.IsRecorderRunning?"))); // no gate asked
         }
     }
 
@@ -715,7 +731,7 @@ private slots:
     void applySpeedWithTheWordWallOpen()
     {
         W->Loop->ApplySpeed(false);
-        W->Ports.Windows.WordListOpen = true;
+        W->Ports.Up.Set(TLoopHold::WordWall, true);
         WriteSetting(Key(SettingKey::WordListingSpeedWin), QStringLiteral("7"));
 
         W->Loop->ApplySpeed(false);

@@ -559,7 +559,7 @@ private slots:
         QFETCH(bool, practising);
         QFETCH(bool, testing);
         QFETCH(QString, outcome);
-        W->Ports.Windows.WordListOpen = wall;
+        W->Ports.Up.Set(TLoopHold::WordWall, wall);
         WriteBoolSetting(Key(SettingKey::Practising), practising);
         WriteBoolSetting(Key(SettingKey::Testing), testing);
         W->State.Session.QuizInLearning = true;

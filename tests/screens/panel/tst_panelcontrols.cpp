@@ -341,7 +341,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         SetStep(step);
-        W->Ports.Windows.WordListOpen = wall;
+        W->Ports.Up.Set(TLoopHold::WordWall, wall);
         W->Controls.AdjustSpeedLabel(label, button, shown);
         QCOMPARE(ReadSetting(key, {}), value);
         // The summary of the context comes as a notice.
@@ -371,7 +371,7 @@ private slots:
         QFETCH(QString, modeKey);
         QFETCH(QString, divisorKey);
         SetStep(step);
-        W->Ports.Windows.WordListOpen = wall;
+        W->Ports.Up.Set(TLoopHold::WordWall, wall);
         WriteSetting(modeKey, QStringLiteral("F"));
         WriteSetting(divisorKey, QStringLiteral("2"));
         W->Controls.AdjustSpeedLabel(label, TMouseButton::Right, QStringLiteral("2"));
@@ -390,7 +390,7 @@ private slots:
     void panelDivisorOfOneLeavesTheWallsMode()
     {
         SetStep(QStringLiteral("1"));
-        W->Ports.Windows.WordListOpen = true;
+        W->Ports.Up.Set(TLoopHold::WordWall, true);
         WriteSetting(Key(SettingKey::SpeedWordListing), QStringLiteral("F"));
         W->Controls.AdjustSpeedLabel(TSpeedLabel::Divisor, TMouseButton::Middle, QStringLiteral("1"));
         QCOMPARE(ReadSetting(Key(SettingKey::SpeedWordListing), {}), QStringLiteral("F"));

@@ -4,13 +4,13 @@
 #include "learning/MainWindowState.h"
 #include "learning/WordSchedule.h"
 #include "screens/panel/LearningLoop.h"
-#include "screens/panel/StandIns.h"
 #include "screens/wordlists/WordLists.h"
 #include "storage/Settings.h"
 #include "storage/WordListStore.h"
 #include "support/FakeClock.h"
 #include "support/ManualTimers.h"
 #include "support/RecordingPorts.h"
+#include "support/RecordingWordListWindows.h"
 #include "support/RecordingWaiter.h"
 #include "support/TodayLesson.h"
 
@@ -57,7 +57,7 @@ struct TListWorld
     TRecordingPorts Ports;
     TMainWindowState State;
     TTodayLesson Lesson;
-    TStandInWordListWindows Windows;
+    TRecordingWordListWindows Windows;
     std::unique_ptr<TLearningLoop> Loop;
     std::unique_ptr<TWordLists> Lists;
 

@@ -109,7 +109,7 @@ struct TCardWindowWorld
     // Shows the word as the word wall hands it to the card.
     void ShowThroughWall(const TWordRecord &word)
     {
-        Ports.Windows.WordListOpen = true;
+        Ports.Up.Set(TLoopHold::WordWall, true);
         State.Session.CurrentWord = word;
         Form->ShowNextWord();
     }
