@@ -1,14 +1,15 @@
 #pragma once
 
-// One started program for window tests: virtual time, the main window after
-// its start-up, shown, with the loop started by the step window. Header only:
-// it needs the windows, which the test programs link and testsupport does not.
+// One started program for window tests: virtual time, the assembled program
+// after its start-up, its main window shown, with the loop started by the step
+// window. Header only: it needs the program's assembly, which the test programs
+// link and testsupport does not.
 
 #include "support/FakeScheduler.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include "base/ExceptionHooks.h"
-#include "ui/panel/MainPanelWindow.h"
+#include "app/AssembledProgram.h"
 
 #include <QLabel>
 #include <QTest>
@@ -19,22 +20,23 @@ struct TStartedMainWindow
     TFakeScheduler Scheduler;
     TScopedFakeScheduler Installed{Scheduler};
     TExceptionHooks Hooks;
-    TMainPanelWindow Form{Hooks};
+    TAssembledProgram Program{Hooks};
+    TMainPanelWindow &Form = Program.Panel();
 
     explicit TStartedMainWindow(TScriptedMessageBoxes &boxes) : Boxes(boxes)
     {
         Scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
-        Form.OtherWindows().RecorderProbe = [] { return false; }; // other tests run a "recorder"
+        Program.OtherWindows().RecorderProbe = [] { return false; }; // other tests run a "recorder"
     }
     bool Start()
     {
-        if (!Form.FormCreate())
+        if (!Program.Start())
             return false;
-        Form.ShowMainWindow();
+        Program.ShowMainWindow();
         if (!QTest::qWaitForWindowExposed(&Form))
             return false;
         Scheduler.AdvanceBy(2'000); // the step window starts the loop
-        return Form.Loop().Timer().Enabled();
+        return Program.Loop().Timer().Enabled();
     }
     template <class TControl = QLabel>
     TControl *Control(const char *name)

@@ -26,9 +26,10 @@ TMouseButton ButtonOf(const QMouseEvent *event)
 
 } // namespace
 
-TControlBarWindow::TControlBarWindow(TWordCardWindow *card)
+TControlBarWindow::TControlBarWindow(TWordCardWindow &card, TMainWindowState &state, TMainWindowPorts &ports,
+                                     TLearningLoop &loop, TControlBarMainWindow &mainWindow)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      FCard(card)
+      FCard(&card), FMainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("FormControl"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -54,15 +55,10 @@ TControlBarWindow::TControlBarWindow(TWordCardWindow *card)
     PanelControl->lower();
 
     Arrange();
+    FLogic = std::make_unique<TControlBarLogic>(state, ports, *this, *this, &loop);
 }
 
 TControlBarWindow::~TControlBarWindow() = default;
-
-void TControlBarWindow::Connect(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop *loop)
-{
-    FLogic = std::make_unique<TControlBarLogic>(state, ports, *this, *this);
-    FLogic->AttachLoop(loop);
-}
 
 // --- Port ---------------------------------------------------------------------------------------
 
@@ -217,21 +213,19 @@ void TControlBarWindow::SetCardControlTimerEnabled(bool enabled)
         FCard->SetControlTimerEnabled(enabled);
 }
 
-void TControlBarWindow::OpenWordEditor(bool editMode)
+void TControlBarWindow::OpenWordEditor(bool)
 {
-    if (OnOpenWordEditor)
-        OnOpenWordEditor(editMode);
+    // The word editor has no window yet: the bar's edit and add ask for nothing.
 }
 
 bool TControlBarWindow::IsFullScreenAppInFront() const
 {
-    return OnFullScreenAppInFront && OnFullScreenAppInFront();
+    return FMainWindow.IsFullScreenAppInFront();
 }
 
 void TControlBarWindow::HideMainWindow()
 {
-    if (OnHideMainWindow)
-        OnHideMainWindow();
+    FMainWindow.HideMainWindow();
 }
 
 // --- Events -----------------------------------------------------------------------------------

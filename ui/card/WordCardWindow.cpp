@@ -22,10 +22,10 @@ QString ScreenText(const QString &text)
 }
 } // namespace
 
-TWordCardWindow::TWordCardWindow(TMainWindowState &state, QWidget *parent)
+TWordCardWindow::TWordCardWindow(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop *loop,
+                                 QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
-                          Qt::WindowDoesNotAcceptFocus),
-      FState(state)
+                          Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("FormVorla"));
     setWindowTitle(QStringLiteral("Vorla: Word"));
@@ -52,6 +52,7 @@ TWordCardWindow::TWordCardWindow(TMainWindowState &state, QWidget *parent)
 
     resize(1, 1);
     ::MoveOffLeft(this);
+    FLogic = std::make_unique<TWordCardLogic>(state, ports, *this, loop);
 }
 
 TWordCardWindow::~TWordCardWindow() = default;
@@ -66,12 +67,6 @@ QLabel *TWordCardWindow::AddLabel(const QString &name, const QFont &font)
     label->setFont(font);
     label->setToolTipDuration(HintPauseMs);
     return label;
-}
-
-void TWordCardWindow::Connect(TMainWindowPorts &ports, TLearningLoop *loop)
-{
-    FLogic = std::make_unique<TWordCardLogic>(FState, ports, *this);
-    FLogic->AttachLoop(loop);
 }
 
 void TWordCardWindow::SetControlTimerEnabled(bool enabled)
