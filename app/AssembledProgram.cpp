@@ -28,7 +28,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks)
       FPractiseCards(FState, FPorts, FExerciseExtras, FExerciseControl, &FPanel),
       FExerciseControl(FState, FPorts, FLoop, FExerciseWindows, FPractiseCards),
       FAnswerKeys([this](char key) { return FExerciseControl.AnswerKey(key); }),
-      FWordLists(FState, FPorts, FLoop, FWordListWindows),
+      FWordLists(FState, FPorts, FLoop, FWordListWindows, [] { return GetClipboardText(); }),
       FLessons(FState, FPorts, FLoop, FLife, FWordLists, FLessonViews),
       FLessonBackup(FState, FNotices),
       FLessonArchives(FState, FNotices, FLessons),
@@ -45,7 +45,6 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks)
       FCardHook(hooks.Add(&WordCardExceptionHook))
 {
     qApp->installEventFilter(&FAnswerKeys); // removed again when the filter goes
-    FWordLists.ClipboardText = [] { return GetClipboardText(); };
     // The stand-ins of the windows not built yet reach the lists and the lessons.
     FWindows.OnOpenConsolidationList = [this](int kind) { FWordLists.OpenConsolidationList(kind); };
     FWindows.OnCloseWordList = [this] { FWordLists.CloseWordList(); };

@@ -70,7 +70,7 @@ class TWordCardLogic final : public TWordCard
 {
 public:
     // The loop whose play indicator and timer the card drives; null for a card
-    // shown on its own (a test of the card, the word wall's card).
+    // shown on its own, with no loop behind it.
     TWordCardLogic(TMainWindowState &state, TMainWindowPorts &ports, TWordCardView &view, TLearningLoop *loop);
     ~TWordCardLogic() override;
     TWordCardLogic(const TWordCardLogic &) = delete;

@@ -64,47 +64,37 @@ TControlBarWindow::~TControlBarWindow() = default;
 
 int TControlBarWindow::ShowOver(const QRect &card, const QColor &color, bool wordLoved)
 {
-    return FLogic ? FLogic->ShowOver(card, color, wordLoved) : card.width();
+    return FLogic->ShowOver(card, color, wordLoved);
 }
 
 void TControlBarWindow::PlayCurrentWord()
 {
-    if (FLogic)
-        FLogic->PlayCurrentWord();
+    FLogic->PlayCurrentWord();
 }
 
 void TControlBarWindow::StopRepeatTimer()
 {
-    if (FLogic)
-        FLogic->StopRepeatTimer();
+    FLogic->StopRepeatTimer();
 }
 
 void TControlBarWindow::StartRepeating()
 {
-    if (FLogic)
-        FLogic->StartRepeating();
+    FLogic->StartRepeating();
 }
 
 void TControlBarWindow::StartRepeatTimer()
 {
-    if (FLogic)
-        FLogic->StartRepeatTimer();
+    FLogic->StartRepeatTimer();
 }
 
 void TControlBarWindow::Close()
 {
-    if (FLogic)
-        FLogic->Close();
-    else
-        hide();
+    FLogic->Close();
 }
 
 void TControlBarWindow::FadeOutAndClose()
 {
-    if (FLogic)
-        FLogic->FadeOutAndClose();
-    else
-        hide();
+    FLogic->FadeOutAndClose();
 }
 
 QLabel *TControlBarWindow::AddImage(const QString &name, const QString &glyph, const QString &color)

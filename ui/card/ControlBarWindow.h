@@ -40,7 +40,7 @@ public:
     int ShowOver(const QRect &card, const QColor &color, bool wordLoved) override;
     void Hide() override { hide(); }
     void PlayCurrentWord() override;
-    bool IsRepeating() const override { return FLogic && FLogic->IsRepeating(); }
+    bool IsRepeating() const override { return FLogic->IsRepeating(); }
     void StopRepeatTimer() override;
     void ShowStopped() override { ShowRepeatImages(false); }
     void StartRepeating() override;
