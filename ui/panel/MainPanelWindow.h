@@ -107,7 +107,7 @@ public:
     void RestoreFromTray() override;
     void CloseMainWindow() override;
 
-    // Parts of the layout, also run alone after a change.
+    // Pieces of the layout, also run alone after a change.
     void UpdateStepCaption();
     void UpdateLovedCount();
     void UpdateLearnedCount();

@@ -2,7 +2,7 @@
 
 #include "screens/exercises/ExercisePorts.h"
 
-// The main panel window's part in showing the step window: it places the
+// What the main panel window does when the step window shows: it places the
 // window above the panel and styles it.
 class TStepWindowPlacement
 {
