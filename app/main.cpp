@@ -1,3 +1,4 @@
+#include "app/AssembledProgram.h"
 #include "base/ProcessExit.h"
 #include "base/Wait.h"
 #include "platform/Desktop.h"
@@ -9,7 +10,6 @@
 #include "ui/QtMessageBoxes.h"
 #include "ui/VorlaApplication.h"
 #include "ui/notices/NoticePopup.h"
-#include "ui/panel/MainPanelWindow.h"
 
 #include <QSystemTrayIcon>
 
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     // does; before the main window stands (a box of the start-up may be open)
     // there is nothing to save yet and the process ends at once.
     TSessionSignals sessionSignals;
-    TMainPanelWindow *running = nullptr;
+    TAssembledProgram *running = nullptr;
     QObject::connect(&sessionSignals, &TSessionSignals::SessionEnding, &app, [&running](int) {
         if (running)
             running->Life().QuitApplication();
@@ -79,11 +79,11 @@ int main(int argc, char *argv[])
             Halt(0);
     });
 
-    TMainPanelWindow form(app.Hooks());
-    if (!form.FormCreate())
+    TAssembledProgram program(app.Hooks());
+    if (!program.Start())
         return 1;
-    running = &form;
+    running = &program;
 
-    form.ShowMainWindow();
+    program.ShowMainWindow();
     return app.exec();
 }

@@ -72,8 +72,7 @@ int main(int argc, char **argv)
                                                      ports.Notices, ports.ModeLabel);
     state.Schedule->BuildTodaySchedule(sbStartOfDay);
 
-    TWordCardWindow form(state);
-    form.Connect(ports.Ports, nullptr);
+    TWordCardWindow form(state, ports.Ports, nullptr);
     const auto putAway = [&] {
         form.Logic()->FormClose();
         form.hide();

@@ -18,8 +18,8 @@ constexpr int BarHeight = 22;
 } // namespace
 
 TControlBarLogic::TControlBarLogic(TMainWindowState &state, TMainWindowPorts &ports, TControlBarView &view,
-                                   TControlBarHost &host)
-    : FState(state), FPorts(ports), FView(view), FHost(host), FTimerPlay(CreateTimer())
+                                   TControlBarHost &host, TLearningLoop *loop)
+    : FState(state), FPorts(ports), FView(view), FHost(host), FLoop(loop), FTimerPlay(CreateTimer())
 {
     FTimerPlay->SetInterval(RepeatFirstMs);
     FTimerPlay->OnTimer = [this] { TimerPlayTimer(); };

@@ -63,13 +63,13 @@ public:
 class TControlBarLogic final : public TControlBar
 {
 public:
-    TControlBarLogic(TMainWindowState &state, TMainWindowPorts &ports, TControlBarView &view, TControlBarHost &host);
+    // The loop is the one the stop image stops; null for a bar without one.
+    TControlBarLogic(TMainWindowState &state, TMainWindowPorts &ports, TControlBarView &view, TControlBarHost &host,
+                     TLearningLoop *loop);
     ~TControlBarLogic() override;
     TControlBarLogic(const TControlBarLogic &) = delete;
     TControlBarLogic &operator=(const TControlBarLogic &) = delete;
 
-    // The loop the stop image stops (made after the bar).
-    void AttachLoop(TLearningLoop *loop) { FLoop = loop; }
     TTimer &TimerPlay() { return *FTimerPlay; }
 
     // TControlBar
@@ -115,6 +115,6 @@ private:
     TMainWindowPorts &FPorts;
     TControlBarView &FView;
     TControlBarHost &FHost;
-    TLearningLoop *FLoop = nullptr;
+    TLearningLoop *FLoop;
     std::unique_ptr<TTimer> FTimerPlay;
 };

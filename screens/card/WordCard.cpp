@@ -22,8 +22,9 @@ constexpr int NoteFontSize = 12;
 constexpr qint64 SecondPartExtraMs = 1000;
 } // namespace
 
-TWordCardLogic::TWordCardLogic(TMainWindowState &state, TMainWindowPorts &ports, TWordCardView &view)
-    : FState(state), FPorts(ports), FView(view), FTimerDisplay(CreateTimer()), FTimerShowWord(CreateTimer()),
+TWordCardLogic::TWordCardLogic(TMainWindowState &state, TMainWindowPorts &ports, TWordCardView &view,
+                               TLearningLoop *loop)
+    : FState(state), FPorts(ports), FView(view), FLoop(loop), FTimerDisplay(CreateTimer()), FTimerShowWord(CreateTimer()),
       FTimerControl(CreateTimer())
 {
     FTimerDisplay->OnTimer = [this] { TimerDisplayTimer(); };

@@ -69,13 +69,12 @@ public:
 class TWordCardLogic final : public TWordCard
 {
 public:
-    TWordCardLogic(TMainWindowState &state, TMainWindowPorts &ports, TWordCardView &view);
+    // The loop whose play indicator and timer the card drives; null for a card
+    // shown on its own, with no loop behind it.
+    TWordCardLogic(TMainWindowState &state, TMainWindowPorts &ports, TWordCardView &view, TLearningLoop *loop);
     ~TWordCardLogic() override;
     TWordCardLogic(const TWordCardLogic &) = delete;
     TWordCardLogic &operator=(const TWordCardLogic &) = delete;
-
-    // The loop whose play indicator and timer the card drives (made after the card).
-    void AttachLoop(TLearningLoop *loop) { FLoop = loop; }
 
     // TWordCard
     bool IsVisible() const override { return FUp; }
@@ -127,7 +126,7 @@ private:
     TMainWindowState &FState;
     TMainWindowPorts &FPorts;
     TWordCardView &FView;
-    TLearningLoop *FLoop = nullptr;
+    TLearningLoop *FLoop;
     std::unique_ptr<TTimer> FTimerDisplay;
     std::unique_ptr<TTimer> FTimerShowWord;
     std::unique_ptr<TTimer> FTimerControl;

@@ -131,15 +131,3 @@ private:
     TWordRecord FTestWord;
 };
 
-// The exercises port of a program whose controller is made after the ports
-// (the controller needs the loop, the loop the ports): it forwards to Target.
-class TExercisesHandle final : public TExercises
-{
-public:
-    void StopPractise() override { Target->StopPractise(); }
-    void StopTesting() override { Target->StopTesting(); }
-    bool StartAutoTest() override { return Target->StartAutoTest(); }
-    void ShowScore() override { Target->ShowScore(); }
-    bool IsTypingQuizVisible() const override { return Target->IsTypingQuizVisible(); }
-    TExercises *Target = nullptr;
-};

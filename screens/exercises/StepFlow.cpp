@@ -180,8 +180,8 @@ void TStepCompletion::Hover(bool entered, TCompletionChoice choice)
 // --- Step chooser ---------------------------------------------------------------------------
 
 TStepChooser::TStepChooser(TMainWindowState &state, TLearningLoop &loop, TExerciseControl &exercises,
-                           TStepChooserView &view)
-    : FState(state), FLoop(loop), FExercises(exercises), FView(view), FCountDown(CreateTimer())
+                           TStepChooserView &view, TStepChooserHost host)
+    : Host(std::move(host)), FState(state), FLoop(loop), FExercises(exercises), FView(view), FCountDown(CreateTimer())
 {
     FCountDown->SetInterval(kTickMs);
     FCountDown->OnTimer = [this] { CountDownTimer(); };

@@ -110,7 +110,7 @@ class TStepChooser
 {
 public:
     TStepChooser(TMainWindowState &state, TLearningLoop &loop, TExerciseControl &exercises,
-                 TStepChooserView &view);
+                 TStepChooserView &view, TStepChooserHost host = {});
 
     TTimer &CountDown() { return *FCountDown; }
     int Count() const { return FCount; }

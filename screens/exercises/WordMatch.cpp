@@ -181,8 +181,7 @@ void TWordMatch::NoRoom(bool requeue)
     TLearningSession &session = FState.Session;
     if (requeue && session.PractiseIndex > 0)
         --session.PractiseIndex; // dealt again when a match makes room
-    if (FControl)
-        FControl->DealingBlocked();
+    FControl.DealingBlocked();
 }
 
 void TWordMatch::PlayWord(const TWordRecord &word)
@@ -200,16 +199,14 @@ void TWordMatch::PlayWord(const TWordRecord &word)
 
 int TWordMatch::Matched(qint32 id)
 {
-    const qint32 clock = FControl ? FControl->ClockSeconds() : 0;
+    const qint32 clock = FControl.ClockSeconds();
     const int score = WordMatch::PairScore(clock, int(FState.Session.PractiseIds.size()));
     FState.Session.SetLastScore(score);
-    if (FControl)
-        FControl->ShowScore();
+    FControl.ShowScore();
     if (FState.Schedule) {
         TOpenLesson open(FState.LessonDatabase.get());
         FState.Schedule->SetPracticeResult(id, ptPractised, 1);
     }
-    if (FControl)
-        FControl->PairMatched();
+    FControl.PairMatched();
     return score;
 }

@@ -55,13 +55,14 @@ QString MissingSoundNotice(const QString &path, const QString &accent, const std
 
 // What the drag-to-match cards do beyond their windows: read and stamp the
 // card's word, play it, and score, store and count a matched pair. The
-// controller is made after this object (it needs the cards); Attach it before
-// the first card is dealt.
+// controller is only stored here: it may be built after this object.
 class TWordMatch
 {
 public:
-    TWordMatch(TMainWindowState &state, TMainWindowPorts &ports) : FState(state), FPorts(ports) {}
-    void Attach(TExerciseControl &control) { FControl = &control; }
+    TWordMatch(TMainWindowState &state, TMainWindowPorts &ports, TExerciseControl &control)
+        : FState(state), FPorts(ports), FControl(control)
+    {
+    }
 
     // A card is made: the error notice when the accent's sound store is missing
     // but the other accent's is there.
@@ -83,5 +84,5 @@ public:
 private:
     TMainWindowState &FState;
     TMainWindowPorts &FPorts;
-    TExerciseControl *FControl = nullptr;
+    TExerciseControl &FControl;
 };

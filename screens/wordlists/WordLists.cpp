@@ -33,8 +33,8 @@ bool IsConsolidationKind(int kind) { return kind >= wlLearnedMidWeek && kind <= 
 } // namespace
 
 TWordLists::TWordLists(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
-                       TWordListWindows &windows)
-    : FState(state), FPorts(ports), FLoop(loop), FWindows(windows)
+                       TWordListWindows &windows, std::function<QString()> clipboardText)
+    : FState(state), FPorts(ports), FLoop(loop), FWindows(windows), FClipboardText(std::move(clipboardText))
 {
 }
 
@@ -103,7 +103,7 @@ void TWordLists::LoadWordList(int kind)
         TDisconnectAtEnd disconnect(db);
         if (kind == wlPastedText) {
             FPorts.Panel.ShowListCaption(Title(kind));
-            FState.Session.CurrentListIds = CollectWordsFromText(ClipboardText());
+            FState.Session.CurrentListIds = CollectWordsFromText(FClipboardText ? FClipboardText() : QString());
         } else {
             if (!IsConsolidationKind(kind) || !FState.Consolidating)
                 FPorts.Panel.ShowListCaption(Title(kind));

@@ -48,8 +48,10 @@ QString NoLearnedWords(); // "Bạn chưa nhớ từ nào!"
 class TWordLists
 {
 public:
-    TWordLists(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
-               TWordListWindows &windows);
+    // clipboardText reads the clipboard's text for the pasted-text kind (none:
+    // the clipboard reads as empty).
+    TWordLists(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop, TWordListWindows &windows,
+               std::function<QString()> clipboardText = {});
 
     // The banner title of the kind; with consolidating, the consolidation title of kinds 12
     // to 14. Empty for a kind that does not exist.
@@ -58,9 +60,6 @@ public:
     // The ids of the kind straight from the store (kind 7 aside); hideLearned as the setting
     // WordListHideLearned would give it.
     static QStringList QueryList(TWordListStore &store, int kind, bool hideLearned);
-
-    // The clipboard's text for the pasted-text kind; the main window puts its reader here.
-    std::function<QString()> ClipboardText = [] { return QString(); };
 
     // Fills CurrentListIds for the kind and shows its title; an empty list gives the error
     // notice unless consolidating.
@@ -89,4 +88,5 @@ private:
     TMainWindowPorts &FPorts;
     TLearningLoop &FLoop;
     TWordListWindows &FWindows;
+    std::function<QString()> FClipboardText;
 };

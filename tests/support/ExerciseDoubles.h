@@ -145,7 +145,18 @@ private:
 };
 
 
-using TForwardExercises = TExercisesHandle;
+// The exercises port of a test whose controller is made after the ports (the
+// controller needs the loop, the loop the ports): it forwards to Target.
+class TForwardExercises final : public TExercises
+{
+public:
+    void StopPractise() override { Target->StopPractise(); }
+    void StopTesting() override { Target->StopTesting(); }
+    bool StartAutoTest() override { return Target->StartAutoTest(); }
+    void ShowScore() override { Target->ShowScore(); }
+    bool IsTypingQuizVisible() const override { return Target->IsTypingQuizVisible(); }
+    TExercises *Target = nullptr;
+};
 
 // Virtual time from 10:00 on 2024-03-14, recorded boxes, scripted random numbers,
 // recording ports whose exercises port forwards to a controller made later, and a

@@ -1,15 +1,16 @@
 #pragma once
 
-// One started program for window tests: virtual time, the main window after
-// its start-up, shown, with the loop started by the step window. Header only:
-// it needs the windows, which the test programs link and testsupport does not.
+// One started program for window tests: virtual time, the assembled program
+// after its start-up, its main window shown, with the loop started by the step
+// window. Header only: it needs the program's assembly, which the test programs
+// link and testsupport does not.
 
 #include "support/FakeScheduler.h"
 #include "support/HeadlessWindows.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include "base/ExceptionHooks.h"
-#include "ui/panel/MainPanelWindow.h"
+#include "app/AssembledProgram.h"
 
 #include <QLabel>
 #include <QTest>
@@ -21,7 +22,8 @@ struct TStartedMainWindow
     TScopedFakeScheduler Installed{Scheduler};
     TExceptionHooks Hooks;
     TNoRecorder NoRecorder; // other tests run a "recorder"
-    TMainPanelWindow Form{Hooks, NoRecorder};
+    TAssembledProgram Program{Hooks, NoRecorder};
+    TMainPanelWindow &Form = Program.Panel();
 
     explicit TStartedMainWindow(TScriptedMessageBoxes &boxes) : Boxes(boxes)
     {
@@ -29,13 +31,13 @@ struct TStartedMainWindow
     }
     bool Start()
     {
-        if (!Form.FormCreate())
+        if (!Program.Start())
             return false;
-        Form.ShowMainWindow();
+        Program.ShowMainWindow();
         if (!QTest::qWaitForWindowExposed(&Form))
             return false;
         Scheduler.AdvanceBy(2'000); // the step window starts the loop
-        return Form.Loop().Timer().Enabled();
+        return Program.Loop().Timer().Enabled();
     }
     template <class TControl = QLabel>
     TControl *Control(const char *name)

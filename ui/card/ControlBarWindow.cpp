@@ -26,9 +26,10 @@ TMouseButton ButtonOf(const QMouseEvent *event)
 
 } // namespace
 
-TControlBarWindow::TControlBarWindow(TWordCardWindow *card)
+TControlBarWindow::TControlBarWindow(TWordCardWindow &card, TMainWindowState &state, TMainWindowPorts &ports,
+                                     TLearningLoop &loop, TControlBarMainWindow &mainWindow)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      FCard(card)
+      FCard(&card), FMainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("FormControl"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -54,61 +55,46 @@ TControlBarWindow::TControlBarWindow(TWordCardWindow *card)
     PanelControl->lower();
 
     Arrange();
+    FLogic = std::make_unique<TControlBarLogic>(state, ports, *this, *this, &loop);
 }
 
 TControlBarWindow::~TControlBarWindow() = default;
-
-void TControlBarWindow::Connect(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop *loop)
-{
-    FLogic = std::make_unique<TControlBarLogic>(state, ports, *this, *this);
-    FLogic->AttachLoop(loop);
-}
 
 // --- Port ---------------------------------------------------------------------------------------
 
 int TControlBarWindow::ShowOver(const QRect &card, const QColor &color, bool wordLoved)
 {
-    return FLogic ? FLogic->ShowOver(card, color, wordLoved) : card.width();
+    return FLogic->ShowOver(card, color, wordLoved);
 }
 
 void TControlBarWindow::PlayCurrentWord()
 {
-    if (FLogic)
-        FLogic->PlayCurrentWord();
+    FLogic->PlayCurrentWord();
 }
 
 void TControlBarWindow::StopRepeatTimer()
 {
-    if (FLogic)
-        FLogic->StopRepeatTimer();
+    FLogic->StopRepeatTimer();
 }
 
 void TControlBarWindow::StartRepeating()
 {
-    if (FLogic)
-        FLogic->StartRepeating();
+    FLogic->StartRepeating();
 }
 
 void TControlBarWindow::StartRepeatTimer()
 {
-    if (FLogic)
-        FLogic->StartRepeatTimer();
+    FLogic->StartRepeatTimer();
 }
 
 void TControlBarWindow::Close()
 {
-    if (FLogic)
-        FLogic->Close();
-    else
-        hide();
+    FLogic->Close();
 }
 
 void TControlBarWindow::FadeOutAndClose()
 {
-    if (FLogic)
-        FLogic->FadeOutAndClose();
-    else
-        hide();
+    FLogic->FadeOutAndClose();
 }
 
 QLabel *TControlBarWindow::AddImage(const QString &name, const QString &glyph, const QString &color)
@@ -217,21 +203,19 @@ void TControlBarWindow::SetCardControlTimerEnabled(bool enabled)
         FCard->SetControlTimerEnabled(enabled);
 }
 
-void TControlBarWindow::OpenWordEditor(bool editMode)
+void TControlBarWindow::OpenWordEditor(bool)
 {
-    if (OnOpenWordEditor)
-        OnOpenWordEditor(editMode);
+    // The word editor has no window yet: the bar's edit and add ask for nothing.
 }
 
 bool TControlBarWindow::IsFullScreenAppInFront() const
 {
-    return OnFullScreenAppInFront && OnFullScreenAppInFront();
+    return FMainWindow.IsFullScreenAppInFront();
 }
 
 void TControlBarWindow::HideMainWindow()
 {
-    if (OnHideMainWindow)
-        OnHideMainWindow();
+    FMainWindow.HideMainWindow();
 }
 
 // --- Events -----------------------------------------------------------------------------------

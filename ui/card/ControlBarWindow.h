@@ -4,11 +4,21 @@
 
 #include <QPoint>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QLabel;
 class TWordCardWindow;
+
+// The main window as the control bar sees it: the bar keeps out of the way of
+// a program covering the whole screen, and its stop hides the main window.
+class TControlBarMainWindow
+{
+public:
+    virtual ~TControlBarMainWindow() = default;
+    // False where the window manager cannot tell.
+    virtual bool IsFullScreenAppInFront() const = 0;
+    virtual void HideMainWindow() = 0;
+};
 
 // The control bar over the word card: a thin frameless strip above the other
 // windows that never takes the focus. It builds its images, hands the mouse to
@@ -18,11 +28,11 @@ class TControlBarWindow final : public QWidget, public TControlBar, public TCont
     Q_OBJECT
 
 public:
-    // The bar is made before the ports and the loop that use it: Connect hands
-    // them in once they exist; until then it shows nothing and answers "not up".
-    explicit TControlBarWindow(TWordCardWindow *card);
+    // The ports, the loop and the main window are only stored: they may be
+    // built after the bar.
+    TControlBarWindow(TWordCardWindow &card, TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
+                      TControlBarMainWindow &mainWindow);
     ~TControlBarWindow() override;
-    void Connect(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop *loop);
     TControlBarLogic *Logic() { return FLogic.get(); }
 
     // TControlBar, handed to the logic.
@@ -30,18 +40,13 @@ public:
     int ShowOver(const QRect &card, const QColor &color, bool wordLoved) override;
     void Hide() override { hide(); }
     void PlayCurrentWord() override;
-    bool IsRepeating() const override { return FLogic && FLogic->IsRepeating(); }
+    bool IsRepeating() const override { return FLogic->IsRepeating(); }
     void StopRepeatTimer() override;
     void ShowStopped() override { ShowRepeatImages(false); }
     void StartRepeating() override;
     void StartRepeatTimer() override;
     void Close() override;
     void FadeOutAndClose() override;
-
-    // The main window's part: the word editor, the full-screen check and hiding.
-    std::function<void(bool editMode)> OnOpenWordEditor;
-    std::function<bool()> OnFullScreenAppInFront;
-    std::function<void()> OnHideMainWindow;
 
     // TControlBarView
     bool IsBarVisible() const override { return isVisible(); }
@@ -86,6 +91,7 @@ private:
     void Arrange();
 
     TWordCardWindow *FCard;
+    TControlBarMainWindow &FMainWindow;
     std::unique_ptr<TControlBarLogic> FLogic;
     bool FCloseShown = true;
     // A drag of the bar: where the press was, in the bar's own pixels.

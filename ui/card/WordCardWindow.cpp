@@ -22,10 +22,10 @@ QString ScreenText(const QString &text)
 }
 } // namespace
 
-TWordCardWindow::TWordCardWindow(TMainWindowState &state, QWidget *parent)
+TWordCardWindow::TWordCardWindow(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop *loop,
+                                 QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
-                          Qt::WindowDoesNotAcceptFocus),
-      FState(state)
+                          Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("FormVorla"));
     setWindowTitle(QStringLiteral("Vorla: Word"));
@@ -52,6 +52,7 @@ TWordCardWindow::TWordCardWindow(TMainWindowState &state, QWidget *parent)
 
     resize(1, 1);
     ::MoveOffLeft(this);
+    FLogic = std::make_unique<TWordCardLogic>(state, ports, *this, loop);
 }
 
 TWordCardWindow::~TWordCardWindow() = default;
@@ -68,16 +69,9 @@ QLabel *TWordCardWindow::AddLabel(const QString &name, const QFont &font)
     return label;
 }
 
-void TWordCardWindow::Connect(TMainWindowPorts &ports, TLearningLoop *loop)
-{
-    FLogic = std::make_unique<TWordCardLogic>(FState, ports, *this);
-    FLogic->AttachLoop(loop);
-}
-
 void TWordCardWindow::SetControlTimerEnabled(bool enabled)
 {
-    if (FLogic)
-        FLogic->TimerControl().SetEnabled(enabled);
+    FLogic->TimerControl().SetEnabled(enabled);
 }
 
 QLabel *TWordCardWindow::Label(TCardLabel label) const
@@ -101,48 +95,42 @@ QLabel *TWordCardWindow::Label(TCardLabel label) const
 
 bool TWordCardWindow::IsVisible() const
 {
-    return FLogic && FLogic->IsVisible();
+    return FLogic->IsVisible();
 }
 
 void TWordCardWindow::ShowNextWord()
 {
-    if (FLogic)
-        FLogic->ShowNextWord();
+    FLogic->ShowNextWord();
 }
 
 void TWordCardWindow::ShowWordFull(const TWordRecord &word)
 {
-    if (FLogic)
-        FLogic->ShowWordFull(word);
+    FLogic->ShowWordFull(word);
 }
 
 void TWordCardWindow::SetDisplayTimerEnabled(bool enabled)
 {
-    if (FLogic)
-        FLogic->SetDisplayTimerEnabled(enabled);
+    FLogic->SetDisplayTimerEnabled(enabled);
 }
 
 void TWordCardWindow::EndDisplayNow()
 {
-    if (FLogic)
-        FLogic->EndDisplayNow();
+    FLogic->EndDisplayNow();
 }
 
 void TWordCardWindow::FadeIn()
 {
-    if (FLogic)
-        FLogic->FadeIn();
+    FLogic->FadeIn();
 }
 
 void TWordCardWindow::CentreOnWorkArea()
 {
-    if (FLogic)
-        FLogic->CentreOnWorkArea();
+    FLogic->CentreOnWorkArea();
 }
 
 QColor TWordCardWindow::Color() const
 {
-    return FLogic ? FLogic->Color() : palette().color(QPalette::Window);
+    return FLogic->Color();
 }
 
 // --- TWordCardView --------------------------------------------------------------------------
@@ -263,41 +251,37 @@ QPoint TWordCardWindow::CursorPos() const
 void TWordCardWindow::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    if (FLogic)
-        FLogic->MouseEnter();
+    FLogic->MouseEnter();
 }
 
 void TWordCardWindow::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    if (FLogic)
-        FLogic->MouseLeave();
+    FLogic->MouseLeave();
 }
 
 void TWordCardWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (FLogic)
-        FLogic->MouseMove();
+    FLogic->MouseMove();
     event->accept();
 }
 
 void TWordCardWindow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton && FLogic)
+    if (event->button() == Qt::RightButton)
         FLogic->RightClick();
     event->accept();
 }
 
 void TWordCardWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && FLogic)
+    if (event->button() == Qt::LeftButton)
         FLogic->LabelMeaningDblClick();
     event->accept();
 }
 
 void TWordCardWindow::closeEvent(QCloseEvent *event)
 {
-    if (FLogic)
-        FLogic->FormClose();
+    FLogic->FormClose();
     event->accept(); // hidden, never destroyed: the card lives as long as the program
 }

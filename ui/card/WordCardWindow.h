@@ -12,18 +12,16 @@ class TLearningLoop;
 // takes the keyboard focus and lets every click outside it through. It builds
 // its labels, hands the mouse to the card's logic (screens/card/WordCard.h) and
 // shows what the logic tells it.
-//
-// The card is made before the ports and the loop that use it: Connect hands
-// them in once they exist; until then it shows nothing and answers "not up".
 class TWordCardWindow final : public QWidget, public TWordCard, public TWordCardView
 {
     Q_OBJECT
 
 public:
-    explicit TWordCardWindow(TMainWindowState &state, QWidget *parent = nullptr);
+    // The ports and the loop are only stored: they may be built after the card.
+    // Without a loop (null) the card shows on its own, driving no play indicator.
+    TWordCardWindow(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop *loop, QWidget *parent = nullptr);
     ~TWordCardWindow() override;
 
-    void Connect(TMainWindowPorts &ports, TLearningLoop *loop);
     TWordCardLogic *Logic() { return FLogic.get(); }
     // The control bar keeps the card's bar timer off while the mouse is on it.
     void SetControlTimerEnabled(bool enabled);
@@ -82,5 +80,4 @@ private:
     QLabel *Label(TCardLabel label) const;
 
     std::unique_ptr<TWordCardLogic> FLogic;
-    TMainWindowState &FState;
 };

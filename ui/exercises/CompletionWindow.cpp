@@ -22,8 +22,9 @@ const char *const kChoiceCaptions[] = {" Học lại", " Học nữa", " Luyện
 } // namespace
 
 TCompletionWindow::TCompletionWindow(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
-                               TExerciseControl &exercises, TExerciseExtras &extras)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus)
+                                     TExerciseControl &exercises, TExerciseExtras &extras, TExercisePanel &panel)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
+      FPanel(panel)
 {
     setObjectName(QStringLiteral("FormLearnDone"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -64,16 +65,14 @@ void TCompletionWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Choices[1]->setToolTip(QStringLiteral("Học thêm ") + GetWordPerDay() + QStringLiteral(" từ mới của ngày hôm sau (M)"));
-    if (HideSoundOnlyBanner)
-        HideSoundOnlyBanner();
+    FPanel.HideSoundOnlyBanner();
     FCompletion->Shown();
     Arrange();
 }
 
 void TCompletionWindow::hideEvent(QHideEvent *event)
 {
-    if (HideSoundOnlyBanner)
-        HideSoundOnlyBanner();
+    FPanel.HideSoundOnlyBanner();
     FCompletion->Hidden();
     QWidget::hideEvent(event);
 }
@@ -125,8 +124,8 @@ bool TCompletionWindow::eventFilter(QObject *watched, QEvent *event)
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::LeftButton)
             FCompletion->Choose(choice); // may close the window: deleted later only
-        else if (button == Qt::RightButton && PopupTrayMenu)
-            PopupTrayMenu();
+        else if (button == Qt::RightButton)
+            FPanel.PopupTrayMenu();
         return true;
     }
     case QEvent::Enter:

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "screens/exercises/StepFlow.h"
+#include "ui/exercises/ExercisePanel.h"
 
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -15,8 +15,10 @@ class QLabel;
 class TCompletionWindow final : public QWidget, public TCompletionView
 {
 public:
+    // The panel's menu opens on a right click on a choice; its sound-only
+    // banner goes with every show and hide of this window.
     TCompletionWindow(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
-                   TExerciseControl &exercises, TExerciseExtras &extras);
+                      TExerciseControl &exercises, TExerciseExtras &extras, TExercisePanel &panel);
     ~TCompletionWindow() override;
 
     TStepCompletion &Completion() { return *FCompletion; }
@@ -33,11 +35,6 @@ public:
     void HideChoices() override;
     void ShowChoice(TCompletionChoice choice) override;
 
-    // The main window's tray menu at the cursor (the right button on a choice).
-    std::function<void()> PopupTrayMenu;
-    // Hides the main window's sound-only banner (the window's show and hide steps).
-    std::function<void()> HideSoundOnlyBanner;
-
     QLabel *PanelMessage = nullptr; // owned by the window
     std::array<QLabel *, 6> Choices{}; // in the order of TCompletionChoice
 
@@ -50,5 +47,6 @@ protected:
 private:
     void Arrange();
 
+    TExercisePanel &FPanel;
     std::unique_ptr<TStepCompletion> FCompletion;
 };

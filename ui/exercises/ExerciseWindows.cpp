@@ -3,7 +3,11 @@
 #include "base/DateHelpers.h"
 #include "storage/Settings.h"
 
-TExerciseWindowsUi::TExerciseWindowsUi(TMainWindowState &state) : FState(state)
+TExerciseWindowsUi::TExerciseWindowsUi(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
+                                       TExerciseControl &control, TExerciseExtras &extras, TExercisePanel &panel,
+                                       TExerciseIndicators &indicators)
+    : FState(state), FPorts(ports), FLoop(loop), FControl(control), FExtras(extras), FPanel(panel),
+      FIndicators(indicators)
 {
 }
 
@@ -13,24 +17,15 @@ TExerciseWindowsUi::~TExerciseWindowsUi()
         delete window.data(); // not owned by a parent; deleting a null pointer does nothing
 }
 
-void TExerciseWindowsUi::Attach(TMainWindowPorts &ports, TLearningLoop &loop, TExerciseControl &control,
-                                TExerciseExtras &extras)
-{
-    FPorts = &ports;
-    FLoop = &loop;
-    FControl = &control;
-    FExtras = &extras;
-}
-
 TPractiseQuiz *TExerciseWindowsUi::OpenQuizWindow(TQuizMode mode, qint32 total, TQuizHost &host)
 {
     // Deleted by CloseQuizWindows (later) or with this object.
-    auto *window = new TQuizWindow(FState, *FPorts, host, mode, total);
+    auto *window = new TQuizWindow(FState, FPorts, host, mode, total);
     FQuizWindows.append(window);
     const QPointer<TQuizWindow> guard(window);
     window->Start();
-    if (guard && FPorts->Steps.IsStepWindowVisible())
-        FPorts->Steps.HideStepWindow();
+    if (guard && FPorts.Steps.IsStepWindowVisible())
+        FPorts.Steps.HideStepWindow();
     return guard ? &guard->Quiz() : nullptr;
 }
 
@@ -70,22 +65,14 @@ void TExerciseWindowsUi::ShowScorePopup()
         FScore = std::make_unique<TScorePopup>();
     const TPractiseQuiz *quiz = CurrentQuiz();
     const int mode = quiz ? quiz->Mode() : 0; // open, even when it shows nothing
-    FScore->ShowScore(FState.Session.LastScore(), FPorts->Card.Geometry(), GetPractising() || GetTesting(), mode,
-                      FPorts->Notices);
+    FScore->ShowScore(FState.Session.LastScore(), FPorts.Card.Geometry(), GetPractising() || GetTesting(), mode,
+                      FPorts.Notices);
 }
 
 TCompletionWindow &TExerciseWindowsUi::LearnDone()
 {
     if (!FLearnDone) {
-        FLearnDone = std::make_unique<TCompletionWindow>(FState, *FPorts, *FLoop, *FControl, *FExtras);
-        FLearnDone->PopupTrayMenu = [this] {
-            if (PopupTrayMenu)
-                PopupTrayMenu();
-        };
-        FLearnDone->HideSoundOnlyBanner = [this] {
-            if (HideSoundOnlyBanner)
-                HideSoundOnlyBanner();
-        };
+        FLearnDone = std::make_unique<TCompletionWindow>(FState, FPorts, FLoop, FControl, FExtras, FPanel);
         FState.LessonDatabase->Connect(); // the reviewing step's queries rely on it
     }
     return *FLearnDone;
@@ -94,8 +81,7 @@ TCompletionWindow &TExerciseWindowsUi::LearnDone()
 void TExerciseWindowsUi::OfferCompletion(TCompletionChoice choice)
 {
     TCompletionWindow &form = LearnDone();
-    if (ContainerRect)
-        form.Container = ContainerRect();
+    form.Container = FPanel.ContainerRect();
     if (form.isVisible())
         form.hide();
     form.ShowWindow(); // its show step runs every time
@@ -110,24 +96,20 @@ void TExerciseWindowsUi::HideCompletion()
 
 void TExerciseWindowsUi::ShowWordCounter(int number, int total, int type)
 {
-    if (OnWordCounter)
-        OnWordCounter(number, total, type);
+    FIndicators.ShowWordCounter(number, total, type);
 }
 
 void TExerciseWindowsUi::HideWordCounter()
 {
-    if (OnHideWordCounter)
-        OnHideWordCounter();
+    FIndicators.HideWordCounter();
 }
 
 void TExerciseWindowsUi::ShowClock(bool visible, qint32 seconds)
 {
-    if (OnClock)
-        OnClock(visible, SecondsToHMS(seconds));
+    FIndicators.ShowClock(visible, SecondsToHMS(seconds));
 }
 
 void TExerciseWindowsUi::ShowAutoFlag(int type, bool on)
 {
-    if (OnAutoFlag)
-        OnAutoFlag(type, on);
+    FIndicators.ShowAutoFlag(type, on);
 }

@@ -2,27 +2,25 @@
 
 #include "screens/exercises/ExerciseControl.h"
 #include "ui/exercises/CompletionWindow.h"
+#include "ui/exercises/ExercisePanel.h"
 #include "ui/exercises/QuizWindow.h"
 #include "ui/exercises/ScorePopup.h"
 
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 // The exercise windows of the program: the quiz windows (the program keeps its
 // own list of open ones, as guarded pointers), the score pop-up and the
-// step-completion window, and the main panel's indicators through callbacks of
-// the main window.
+// step-completion window, and the main panel's indicators.
 class TExerciseWindowsUi final : public TExerciseWindows
 {
 public:
-    explicit TExerciseWindowsUi(TMainWindowState &state);
+    // Only stored: the windows use them from their first showing on.
+    TExerciseWindowsUi(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
+                       TExerciseControl &control, TExerciseExtras &extras, TExercisePanel &panel,
+                       TExerciseIndicators &indicators);
     ~TExerciseWindowsUi() override;
-
-    // The ports, the controller and the loop, made after this object (the windows
-    // need them from their first use on).
-    void Attach(TMainWindowPorts &ports, TLearningLoop &loop, TExerciseControl &control, TExerciseExtras &extras);
 
     TPractiseQuiz *OpenQuizWindow(TQuizMode mode, qint32 total, TQuizHost &host) override;
     void CloseQuizWindows() override;
@@ -43,23 +41,14 @@ public:
     bool LearnDoneExists() const { return FLearnDone != nullptr; }
     TCompletionWindow *LearnDoneForm() const { return FLearnDone.get(); }
 
-    // The main window's indicators (PanelTestWordNum, PanelElapse, the "a" labels).
-    std::function<void(int number, int total, int type)> OnWordCounter;
-    std::function<void()> OnHideWordCounter;
-    std::function<void(bool visible, const QString &text)> OnClock;
-    std::function<void(int type, bool on)> OnAutoFlag;
-    // Where the main panel's container is (the completion window's choices sit above it).
-    std::function<QRect()> ContainerRect;
-    // The main window's tray menu, for the completion window's right button.
-    std::function<void()> PopupTrayMenu;
-    std::function<void()> HideSoundOnlyBanner;
-
 private:
     TMainWindowState &FState;
-    TMainWindowPorts *FPorts = nullptr;
-    TLearningLoop *FLoop = nullptr;
-    TExerciseControl *FControl = nullptr;
-    TExerciseExtras *FExtras = nullptr;
+    TMainWindowPorts &FPorts;
+    TLearningLoop &FLoop;
+    TExerciseControl &FControl;
+    TExerciseExtras &FExtras;
+    TExercisePanel &FPanel;
+    TExerciseIndicators &FIndicators;
     QList<QPointer<TQuizWindow>> FQuizWindows;
     std::unique_ptr<TScorePopup> FScore;
     std::unique_ptr<TCompletionWindow> FLearnDone;

@@ -181,8 +181,9 @@ void TMatchCardWindow::CloseCard(const QString &lastWords)
 
 // --- The set of cards ----------------------------------------------------------------------
 
-TPractiseWordCards::TPractiseWordCards(TMainWindowState &state, TMainWindowPorts &ports, TExerciseExtras &others)
-    : FMatch(state, ports), FOthers(others)
+TPractiseWordCards::TPractiseWordCards(TMainWindowState &state, TMainWindowPorts &ports, TExerciseExtras &others,
+                                       TExerciseControl &control, QWidget *owner)
+    : FMatch(state, ports, control), FOthers(others), FOwner(owner)
 {
 }
 
@@ -196,7 +197,7 @@ TMatchCardWindow *TPractiseWordCards::MakeCard(qint32 id, bool meaningCard)
 {
     // Owned by the owner window when there is one, else by this set (deleted at
     // the close or with the set).
-    auto *card = new TMatchCardWindow(*this, id, meaningCard, Owner);
+    auto *card = new TMatchCardWindow(*this, id, meaningCard, FOwner);
     FCards.append(card);
     return card;
 }

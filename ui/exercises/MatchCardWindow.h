@@ -69,12 +69,11 @@ private:
 class TPractiseWordCards final : public TExerciseExtras
 {
 public:
-    TPractiseWordCards(TMainWindowState &state, TMainWindowPorts &ports, TExerciseExtras &others);
+    // The controller is only stored (it may be built after the cards); the
+    // cards stand over the owner window (none in tests).
+    TPractiseWordCards(TMainWindowState &state, TMainWindowPorts &ports, TExerciseExtras &others,
+                       TExerciseControl &control, QWidget *owner = nullptr);
     ~TPractiseWordCards() override;
-    // The controller, made after the cards.
-    void Attach(TExerciseControl &control) { FMatch.Attach(control); }
-    // The window the cards stand over (none in tests).
-    QWidget *Owner = nullptr;
 
     void ShowHelpTopic(int topic) override { FOthers.ShowHelpTopic(topic); }
     void HideHelpTopic() override { FOthers.HideHelpTopic(); }
@@ -94,5 +93,6 @@ private:
 
     TWordMatch FMatch;
     TExerciseExtras &FOthers;
+    QWidget *FOwner;
     QList<QPointer<TMatchCardWindow>> FCards;
 };

@@ -19,7 +19,8 @@ const QString kSee = QStringLiteral("f7b11b");
 
 } // namespace
 
-TStepWindow::TStepWindow(TMainWindowState &state, TLearningLoop &loop, TExerciseControl &exercises)
+TStepWindow::TStepWindow(TMainWindowState &state, TLearningLoop &loop, TExerciseControl &exercises,
+                         TStepChooserHost host)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
       FMenuTimer(CreateTimer())
 {
@@ -54,7 +55,7 @@ TStepWindow::TStepWindow(TMainWindowState &state, TLearningLoop &loop, TExercise
         Relayout();
     };
     FMenuTimer->SetEnabled(true);
-    FChooser = std::make_unique<TStepChooser>(state, loop, exercises, *this);
+    FChooser = std::make_unique<TStepChooser>(state, loop, exercises, *this, std::move(host));
     if (FChooser->Created())
         PanelStart->move(PanelTest->x() + kWidth + kGap, PanelTest->y()); // right of Test
     else

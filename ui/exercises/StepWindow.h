@@ -15,7 +15,7 @@ class QLabel;
 class TStepWindow final : public QWidget, public TStepChooserView
 {
 public:
-    TStepWindow(TMainWindowState &state, TLearningLoop &loop, TExerciseControl &exercises);
+    TStepWindow(TMainWindowState &state, TLearningLoop &loop, TExerciseControl &exercises, TStepChooserHost host);
     ~TStepWindow() override;
 
     TStepChooser &Chooser() { return *FChooser; }

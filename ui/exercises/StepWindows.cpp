@@ -6,24 +6,20 @@
 #include <QLabel>
 #include <QScreen>
 
-TStepWindowsUi::TStepWindowsUi(TMainWindowState &state, TExerciseWindowsUi &exercises)
-    : FState(state), FExercises(exercises)
+TStepWindowsUi::TStepWindowsUi(TMainWindowState &state, TExerciseWindowsUi &exercises, TLearningLoop &loop,
+                               TExerciseControl &control, const TLoopHolds &holds, TExercisePanel &panel)
+    : FState(state), FExercises(exercises), FLoop(loop), FControl(control), FHolds(holds), FPanel(panel)
 {
 }
 
 TStepWindowsUi::~TStepWindowsUi() = default;
 
-void TStepWindowsUi::Attach(TLearningLoop &loop, TExerciseControl &control)
-{
-    FLoop = &loop;
-    FControl = &control;
-}
-
 TStepWindow &TStepWindowsUi::Step()
 {
     if (!FStep) {
-        FStep = std::make_unique<TStepWindow>(FState, *FLoop, *FControl);
-        FStep->Chooser().Host = ChooserHost;
+        TStepChooserHost host{&FHolds, [this] { return FPanel.ContainerRect(); },
+                              [this] { FPanel.HideSoundOnlyBanner(); }};
+        FStep = std::make_unique<TStepWindow>(FState, FLoop, FControl, std::move(host));
     }
     return *FStep;
 }

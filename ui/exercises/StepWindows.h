@@ -12,13 +12,14 @@
 class TStepWindowsUi final : public TStepWindows
 {
 public:
-    TStepWindowsUi(TMainWindowState &state, TExerciseWindowsUi &exercises);
+    // The step chooser reads whether the word wall is open and where the panel
+    // stands, and hides the panel's sound-only banner. Everything is only
+    // stored: the chooser is made when it first shows.
+    TStepWindowsUi(TMainWindowState &state, TExerciseWindowsUi &exercises, TLearningLoop &loop,
+                   TExerciseControl &control, const TLoopHolds &holds, TExercisePanel &panel);
     ~TStepWindowsUi() override;
-    void Attach(TLearningLoop &loop, TExerciseControl &control);
 
     TStepWindow *StepForm() const { return FStep.get(); }
-    // Given to the step chooser when it is made.
-    TStepChooserHost ChooserHost;
 
     void ShowStepWindow() override;
     void HideStepWindow() override;
@@ -47,7 +48,9 @@ private:
 
     TMainWindowState &FState;
     TExerciseWindowsUi &FExercises;
-    TLearningLoop *FLoop = nullptr;
-    TExerciseControl *FControl = nullptr;
+    TLearningLoop &FLoop;
+    TExerciseControl &FControl;
+    const TLoopHolds &FHolds; // whether the word wall is open
+    TExercisePanel &FPanel;
     std::unique_ptr<TStepWindow> FStep;
 };

@@ -1,16 +1,10 @@
 #include "ui/panel/MainPanelWindow.h"
 
-#include <QApplication>
-
 #include "base/Colors.h"
 #include "base/Log.h"
-#include "base/MessageBoxes.h"
-#include "base/ProcessExit.h"
 #include "platform/Desktop.h"
-#include "platform/UrlDownload.h"
 #include "platform/WindowManager.h"
 #include "storage/Settings.h"
-#include "ui/ErrorSnapshot.h"
 #include "ui/WindowLooks.h"
 #include "ui/notices/ListBanner.h"
 #include "ui/notices/NoticePopup.h"
@@ -62,46 +56,6 @@ protected:
 
 private:
     std::function<void()> FMenu;
-};
-
-// The step window as the logic sees it: every showing also places it above
-// the panel and styles it, as the main window's ShowStepWindow does.
-class TPanelStepWindows final : public TStepWindows
-{
-public:
-    TPanelStepWindows(TStepWindows &inner, std::function<void()> shown) : FInner(inner), FShown(std::move(shown)) {}
-    void ShowStepWindow() override
-    {
-        FInner.ShowStepWindow();
-        FShown();
-    }
-    void HideStepWindow() override { FInner.HideStepWindow(); }
-    bool IsStepWindowVisible() const override { return FInner.IsStepWindowVisible(); }
-    bool IsStartPanelVisible() const override { return FInner.IsStartPanelVisible(); }
-    void ClickStart() override { FInner.ClickStart(); }
-    void ResetStepPanelColors() override { FInner.ResetStepPanelColors(); }
-    void PlaceForTrayStart(bool startButtonShown, bool firstRun) override
-    {
-        FInner.PlaceForTrayStart(startButtonShown, firstRun);
-    }
-    void MoveStepWindowOffScreen() override { FInner.MoveStepWindowOffScreen(); }
-    QRect StepWindowGeometry() const override { return FInner.StepWindowGeometry(); }
-    bool IsHearingPanelVisible() const override { return FInner.IsHearingPanelVisible(); }
-    void PlaceStepWindow(QPoint topLeft) override { FInner.PlaceStepWindow(topLeft); }
-    void StyleStepWindow(bool stayOnTop) override { FInner.StyleStepWindow(stayOnTop); }
-    void HoldCountDown(bool held) override { FInner.HoldCountDown(held); }
-    void ShowTrayStart() override { FInner.ShowTrayStart(); }
-    bool CompletionExists() const override { return FInner.CompletionExists(); }
-    void EnsureCompletion() override { FInner.EnsureCompletion(); }
-    bool IsCompletionVisible() const override { return FInner.IsCompletionVisible(); }
-    void SetAllLearned(bool allLearned) override { FInner.SetAllLearned(allLearned); }
-    void ShowLearnDone() override { FInner.ShowLearnDone(); }
-    void OfferLearnAgainOrMore() override { FInner.OfferLearnAgainOrMore(); }
-    void LearnAgain() override { FInner.LearnAgain(); }
-
-private:
-    TStepWindows &FInner;
-    std::function<void()> FShown;
 };
 
 namespace {
@@ -187,10 +141,8 @@ bool SizedToText(const QString &name)
 
 // --- Creation -----------------------------------------------------------------------------------
 
-TMainPanelWindow::TMainPanelWindow(TExceptionHooks &hooks, const TRecorderProbe &recorder)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-      FWindows({[this](int kind) { FWordLists->OpenConsolidationList(kind); }, [this] { FWordLists->CloseWordList(); },
-                [this] { FLessons->UpdateLessonProgress(); }})
+TMainPanelWindow::TMainPanelWindow(const TMainPanelLinks &links)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), FLinks(links)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vorla"));
@@ -198,58 +150,20 @@ TMainPanelWindow::TMainPanelWindow(TExceptionHooks &hooks, const TRecorderProbe 
     setFixedSize(PanelWidth, PanelHeight);
     setAutoFillBackground(true);
 
-    FStatus = std::make_unique<TNoticePopup>([this] { return NoticeAnchors(); });
     FBackdrop = std::make_unique<TFormBackdrop>([this] { PopupMenu(); });
-    FCard = std::make_unique<TWordCardWindow>(FState);
-    FControlBar = std::make_unique<TControlBarWindow>(FCard.get());
-    FSound = std::make_unique<TWordSoundPlayer>(FState, FAudio, UrlDownloaderSeam().Get());
-    FExerciseWindows = std::make_unique<TExerciseWindowsUi>(FState);
-    FStepForms = std::make_unique<TStepWindowsUi>(FState, *FExerciseWindows);
-    FStepForms->ChooserHost = {&FHolds, [this] { return geometry(); }, [this] { ShowSoundOnlyBanner(false); }};
-    FExerciseWindows->PopupTrayMenu = [this] { PopupMenu(); };
-    FExerciseWindows->HideSoundOnlyBanner = [this] { ShowSoundOnlyBanner(false); };
-    FStepWindows = std::make_unique<TPanelStepWindows>(*FStepForms, [this] { PlaceStepWindowAbovePanel(); });
-    FExchange = std::make_unique<TServerExchange>(FState, *FStatus);
-    FPorts.reset(new TMainWindowPorts{*this, *FCard, *FControlBar, *FSound, *FStepWindows, FExercises, FWindows,
-                                      *FExchange, *FStatus, *this, FHolds, recorder});
-    FLoop = std::make_unique<TLearningLoop>(FState, *FPorts);
-    FLife = std::make_unique<TMainWindowLife>(FState, *FPorts, *FLoop);
-    FCard->Connect(*FPorts, FLoop.get());
-    ConnectControlBar();
-    FPanelControls = std::make_unique<TPanelControls>(*FLoop, *FPorts, *this);
-    ConnectExercises();
-    FWordLists = std::make_unique<TWordLists>(FState, *FPorts, *FLoop, FWordListWindows);
-    FWordLists->ClipboardText = [] { return GetClipboardText(); };
-    FLessonViews = std::make_unique<TStandInLessonViews>(*FStepWindows);
-    FLessons = std::make_unique<TLessonSwitch>(FState, *FPorts, *FLoop, *FLife, *FWordLists, *FLessonViews);
-    FLessonBackup = std::make_unique<TLessonBackup>(FState, FPorts->Notices);
-    FLessonArchives = std::make_unique<TLessonArchiveImport>(FState, FPorts->Notices, *FLessons);
-
-    // The main window's own hook: reached only while no word card exists.
-    FHook = hooks.Add([this](const std::exception &error) {
-        ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
-        TMainWindowLife::RecoverSettingsAfterError(error);
-        SaveActiveFormSnapshot(this);
-        Halt(1);
-        return true;
-    });
-    // The word card's hook comes later and runs first: it recovers the
-    // settings and ends the process at once.
-    FCardHook = hooks.Add(&WordCardExceptionHook);
-
     BuildPanel();
     connect(CheckBoxShowPhonetic, &QCheckBox::toggled, this,
-            [this](bool checked) { FPanelControls->ShowPhoneticClick(checked); });
+            [this](bool checked) { FLinks.Controls.ShowPhoneticClick(checked); });
 
     PopupMenuTray = new QMenu(this); // owned by the form
-    PopupMenuTray->addAction(QStringLiteral("Thoát"), this, [this] { FLife->ImageCloseHoverClick(); });
+    PopupMenuTray->addAction(QStringLiteral("Thoát"), this, [this] { FLinks.Life.ImageCloseHoverClick(); });
     TrayIcon1 = new QSystemTrayIcon(TrayImage(), this); // owned by the form
     TrayIcon1->setContextMenu(PopupMenuTray);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             RestoreFromTray();
         else if (reason == QSystemTrayIcon::Context)
-            FLoop->PauseForMenu();
+            FLinks.Loop.PauseForMenu();
     });
 
     const auto shortcut = [this](QKeySequence key, auto action) {
@@ -257,23 +171,13 @@ TMainPanelWindow::TMainPanelWindow(TExceptionHooks &hooks, const TRecorderProbe 
         s->setContext(Qt::ApplicationShortcut);
         connect(s, &QShortcut::activated, this, action);
     };
-    shortcut(QKeySequence(Qt::Key_Space), [this] { FLoop->ReplayCurrentWord(); });
-    shortcut(QKeySequence(Qt::Key_Right), [this] { FLoop->ShowNextWord(); });
-    shortcut(QKeySequence(Qt::Key_Left), [this] { FLoop->ShowPreviousWord(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { FLife->ImageCloseHoverClick(); });
+    shortcut(QKeySequence(Qt::Key_Space), [this] { FLinks.Loop.ReplayCurrentWord(); });
+    shortcut(QKeySequence(Qt::Key_Right), [this] { FLinks.Loop.ShowNextWord(); });
+    shortcut(QKeySequence(Qt::Key_Left), [this] { FLinks.Loop.ShowPreviousWord(); });
+    shortcut(QKeySequence(Qt::Key_Escape), [this] { FLinks.Life.ImageCloseHoverClick(); });
 }
 
 TMainPanelWindow::~TMainPanelWindow() = default;
-
-// --- Control bar ------------------------------------------------------------------------------
-
-void TMainPanelWindow::ConnectControlBar()
-{
-    FControlBar->Connect(FState, *FPorts, FLoop.get());
-    FControlBar->OnFullScreenAppInFront = [this] { return IsFullScreenAppInFront(); };
-    FControlBar->OnHideMainWindow = [this] { hide(); };
-    // The word editor has no window yet: the bar's edit and add ask for nothing.
-}
 
 QLabel *TMainPanelWindow::AddControl(QWidget *parent, const QString &name, const QRect &place, const QString &caption,
                               int points, bool bold)
@@ -424,16 +328,11 @@ void TMainPanelWindow::BuildPanel()
         ->hide();
 }
 
-bool TMainPanelWindow::FormCreate()
-{
-    return FLife->FormCreate();
-}
-
 void TMainPanelWindow::ShowMainWindow()
 {
-    if (!FLoop->InTrayMode())
+    if (!FLinks.Loop.InTrayMode())
         show();
-    FLife->FormShow();
+    FLinks.Life.FormShow();
 }
 
 QWidget &TMainPanelWindow::Backdrop() const
@@ -470,19 +369,19 @@ bool TMainPanelWindow::eventFilter(QObject *watched, QEvent *event)
             return false;
         const QString name = watched->objectName();
         if (watched == PanelControl) {
-            FLoop->PanelControlClick();
+            FLinks.Loop.PanelControlClick();
         } else if (watched == LabelLeft) {
-            FLoop->ShowPreviousWord();
+            FLinks.Loop.ShowPreviousWord();
         } else if (watched == LabelRight) {
-            FLoop->ShowNextWord();
+            FLinks.Loop.ShowNextWord();
         } else if (name == u"LabelMenu") {
             PopupMenu();
         } else if (name == u"LabelMinimize" || name == u"PanelMinimize") {
-            if (FStepWindows->IsStepWindowVisible())
-                FStepWindows->HideStepWindow();
+            if (FLinks.Steps.IsStepWindowVisible())
+                FLinks.Steps.HideStepWindow();
             MinimizeToTray();
         } else if (name == u"LabelClose" || name.startsWith(u"ImageClose") || name.startsWith(u"ImageExit")) {
-            FLife->ImageCloseHoverClick();
+            FLinks.Life.ImageCloseHoverClick();
         } else if (ExerciseClick(name)) {
         } else {
             return false;
@@ -507,9 +406,9 @@ void TMainPanelWindow::Hover(QObject *watched, bool entering)
     if (name == u"LabelSpeedWord" || name == u"LabelSpeedWin") {
         // The speed notice stays while the mouse rests on a speed number.
         if (entering)
-            FStatus->HideTimer().MouseEntered();
+            FLinks.Notices.HideTimer().MouseEntered();
         else
-            FStatus->HideTimer().MouseLeft();
+            FLinks.Notices.HideTimer().MouseLeft();
         return;
     }
     const TPanelLooks looks = HoverLooks(name, entering, Activity());
@@ -519,11 +418,11 @@ void TMainPanelWindow::Hover(QObject *watched, bool entering)
         return;
     if (entering) {
         ShowStepWindow();
-        if (FLoop->InTrayMode())
-            FStepWindows->ShowTrayStart();
-        FStepWindows->HoldCountDown(true);
-    } else if (StepLeaveRestartsCountDown(FLoop->HasUserStarted(), GetStartAutoRun())) {
-        FStepWindows->HoldCountDown(false);
+        if (FLinks.Loop.InTrayMode())
+            FLinks.Steps.ShowTrayStart();
+        FLinks.Steps.HoldCountDown(true);
+    } else if (StepLeaveRestartsCountDown(FLinks.Loop.HasUserStarted(), GetStartAutoRun())) {
+        FLinks.Steps.HoldCountDown(false);
     }
 }
 
@@ -535,14 +434,14 @@ void TMainPanelWindow::mousePressEvent(QMouseEvent *event)
 
 void TMainPanelWindow::PopupMenu()
 {
-    FLoop->PopupMenuPaused([this] { PopupMenuTray->exec(QCursor::pos()); });
+    FLinks.Loop.PopupMenuPaused([this] { PopupMenuTray->exec(QCursor::pos()); });
 }
 
 void TMainPanelWindow::closeEvent(QCloseEvent *event)
 {
     if (!FClosed) {
         FClosed = true;
-        FLife->FormClose();
+        FLinks.Life.FormClose();
     }
     event->accept();
     QCoreApplication::quit();
@@ -667,7 +566,7 @@ TPanelMetrics TMainPanelWindow::Metrics() const
 
 TPanelActivity TMainPanelWindow::Activity() const
 {
-    return ReadPanelActivity(FHolds.IsHeldBy(TLoopHold::WordWall));
+    return ReadPanelActivity(FLinks.Holds.IsHeldBy(TLoopHold::WordWall));
 }
 
 // --- The panel --------------------------------------------------------------------------------
@@ -701,7 +600,7 @@ void TMainPanelWindow::ArrangeMainPanel()
     for (QWidget *control : std::as_const(FControls))
         control->setToolTipDuration(HintPauseMs);
     ApplyFormColor();
-    const TPanelState state = ReadPanelState(FHolds.IsHeldBy(TLoopHold::WordWall));
+    const TPanelState state = ReadPanelState(FLinks.Holds.IsHeldBy(TLoopHold::WordWall));
     TPanelLooks looks = ArrangedPanelLooks(state, Metrics());
     // The toggles of automatic pronunciation and the phonetic line show their
     // settings with every layout.
@@ -767,8 +666,8 @@ void TMainPanelWindow::ApplyFormColor()
     input.LearningStep = IsLearningStep();
     input.PractisingOrTesting = GetPractising() || GetTesting();
     input.Color = ReadSetting(QString::fromLatin1(SettingKey::Color), QString());
-    input.TrayMode = FLoop->InTrayMode();
-    input.UserStarted = FLoop->HasUserStarted();
+    input.TrayMode = FLinks.Loop.InTrayMode();
+    input.UserStarted = FLinks.Loop.HasUserStarted();
     const TFormColorPlan plan = FormColorPlan(input);
     // A colour that is not one raises the conversion error, before anything changed.
     const QColor color = plan.Color.isEmpty() ? TransparentKeyColor() : HexToColor(plan.Color);
@@ -792,7 +691,7 @@ void TMainPanelWindow::PlaceControlPanel()
     if (work.isEmpty())
         return;
     move(ControlPanelPlace(GetControlPanelPosition(), work, size(), GetTaskbarHeight()));
-    if (FStepWindows->IsStepWindowVisible())
+    if (FLinks.Steps.IsStepWindowVisible())
         ShowStepWindow();
 }
 
@@ -807,8 +706,7 @@ void TMainPanelWindow::ShowDisplayMode(const QString &display, const QString &mo
     // A delay outside 0..60 left in the file shows as it is read: 0.
     ApplyLooks(DisplayBlockLooks(display, mode, QString::number(ReadDelay(GetShowMeaningAfter()).Seconds),
                                  QString::number(ReadDelay(GetShowWordAfter()).Seconds)));
-    if (FPanelControls)
-        FPanelControls->DisplayBlockShown();
+    FLinks.Controls.DisplayBlockShown();
 }
 
 void TMainPanelWindow::ShowSpeed(const TSpeedInput &speeds, const QString &summary)
@@ -829,7 +727,7 @@ void TMainPanelWindow::ShowListCaption(const QString &title)
     FListBanner->ClosePopup();
     FListBanner->SetText(title, HexToColor(QString::fromLatin1(ListBannerColor)));
     FListBanner->setGeometry(ListBannerRect(FListBanner->Label()->size()));
-    if (!FHolds.IsHeldBy(TLoopHold::WordTable))
+    if (!FLinks.Holds.IsHeldBy(TLoopHold::WordTable))
         FListBanner->Popup();
 }
 
@@ -837,18 +735,18 @@ void TMainPanelWindow::ShowListCaption(const QString &title)
 
 void TMainPanelWindow::ShowStepWindow()
 {
-    FStepWindows->ShowStepWindow();
+    FLinks.Steps.ShowStepWindow();
 }
 
 void TMainPanelWindow::PlaceStepWindowAbovePanel()
 {
-    if (FState.MainFormShown || !FLoop->InTrayMode()) {
-        const QSize stepSize = FStepWindows->StepWindowGeometry().size();
-        const QPoint place = StepWindowPlace(geometry(), stepSize, FHolds.IsHeldBy(TLoopHold::WordWall));
-        FStepWindows->PlaceStepWindow(place);
-        if (FStatus->isVisible())
-            FStatus->move(FStatus->x(), NoticeTopAboveStepWindow(place.y(), FStatus->height(),
-                                                                 FStepWindows->IsHearingPanelVisible()));
+    if (FLinks.State.MainFormShown || !FLinks.Loop.InTrayMode()) {
+        const QSize stepSize = FLinks.Steps.StepWindowGeometry().size();
+        const QPoint place = StepWindowPlace(geometry(), stepSize, FLinks.Holds.IsHeldBy(TLoopHold::WordWall));
+        FLinks.Steps.PlaceStepWindow(place);
+        if (FLinks.Notices.isVisible())
+            FLinks.Notices.move(FLinks.Notices.x(), NoticeTopAboveStepWindow(place.y(), FLinks.Notices.height(),
+                                                                 FLinks.Steps.IsHearingPanelVisible()));
     }
     ApplyStepWindowStyle();
 }
@@ -856,18 +754,18 @@ void TMainPanelWindow::PlaceStepWindowAbovePanel()
 void TMainPanelWindow::ApplyStepWindowStyle()
 {
     TStepStyleInput input;
-    input.NoticeVisible = FStatus->isVisible();
-    input.CompletionVisible = FStepWindows->IsCompletionVisible();
+    input.NoticeVisible = FLinks.Notices.isVisible();
+    input.CompletionVisible = FLinks.Steps.IsCompletionVisible();
     input.WindowColored = !FWindowColor.isEmpty();
     // The display window and the preferences have no window yet.
-    FStepWindows->StyleStepWindow(StepWindowStaysOnTop(input));
+    FLinks.Steps.StyleStepWindow(StepWindowStaysOnTop(input));
 }
 
 // --- Questions --------------------------------------------------------------------------------
 
 bool TMainPanelWindow::IsStatusOpen() const
 {
-    return FStatus->isVisible();
+    return FLinks.Notices.isVisible();
 }
 
 TNoticeAnchors TMainPanelWindow::NoticeAnchors() const
@@ -877,15 +775,15 @@ TNoticeAnchors TMainPanelWindow::NoticeAnchors() const
     anchors.Container = geometry();
     // The word editor, the preferences, the display window and the quiz have no
     // window yet: they never decide the place.
-    if (FStepWindows && FStepWindows->IsStepWindowVisible()) {
-        anchors.StepWindowTop = FStepWindows->StepWindowGeometry().y();
-        anchors.StepHearingPanelVisible = FStepWindows->IsHearingPanelVisible();
+    if (FLinks.Steps.IsStepWindowVisible()) {
+        anchors.StepWindowTop = FLinks.Steps.StepWindowGeometry().y();
+        anchors.StepHearingPanelVisible = FLinks.Steps.IsHearingPanelVisible();
     }
-    anchors.WordWallOpen = FHolds.IsHeldBy(TLoopHold::WordWall);
+    anchors.WordWallOpen = FLinks.Holds.IsHeldBy(TLoopHold::WordWall);
     if (PanelTestWordNum && PanelTestWordNum->isVisibleTo(this))
         anchors.TestCounterHeight = PanelTestWordNum->height();
     anchors.MainWindowVisible = isVisible();
-    anchors.TrayMode = FLoop && FLoop->InTrayMode();
+    anchors.TrayMode = FLinks.Loop.InTrayMode();
     return anchors;
 }
 
@@ -919,7 +817,7 @@ void TMainPanelWindow::RestoreFromTray()
 {
     show();
     raise();
-    if (!FLoop->HasUserStarted())
+    if (!FLinks.Loop.HasUserStarted())
         ShowStepWindow();
 }
 
@@ -928,10 +826,10 @@ void TMainPanelWindow::CloseMainWindow()
     // Also from the tray, where the window is hidden: the shut-down runs once.
     if (!FClosed) {
         FClosed = true;
-        FLife->FormClose();
+        FLinks.Life.FormClose();
     }
     hide();
-    FStatus->ClosePopup();
+    FLinks.Notices.ClosePopup();
     if (FListBanner)
         FListBanner->ClosePopup();
     QCoreApplication::quit();
@@ -947,8 +845,6 @@ void TMainPanelWindow::DisplayModeChanged(const QString &mode)
 
 bool TMainPanelWindow::PanelControlPress(QObject *watched, const QMouseEvent *mouse)
 {
-    if (!FPanelControls)
-        return false;
     const QString name = watched->objectName();
     if (FControls.value(name) != watched)
         return false;
@@ -961,31 +857,31 @@ bool TMainPanelWindow::PanelControlPress(QObject *watched, const QMouseEvent *mo
                                                      {QStringLiteral("LabelSpeedWord"), TSpeedLabel::DisplayTime},
                                                      {QStringLiteral("LabelSpeedWin"), TSpeedLabel::Interval}};
     if (numbers.contains(name)) {
-        FPanelControls->AdjustSpeedLabel(numbers.value(name), button, text());
+        FLinks.Controls.AdjustSpeedLabel(numbers.value(name), button, text());
         return true;
     }
     if (name == u"LabelDelay") {
-        FPanelControls->AdjustDelay(button, text());
+        FLinks.Controls.AdjustDelay(button, text());
         return true;
     }
     if (mouse->button() != Qt::LeftButton)
         return false;
     if (name == u"ImageSpeedNormal" || name == u"ImageSpeedFast" || name == u"LabelCaptionSpeed")
-        FPanelControls->ToggleSpeedMode();
+        FLinks.Controls.ToggleSpeedMode();
     else if (name == u"LabelDisplay" || name == u"LabelCaptionDisplay")
         LabelDisplayClick();
     else if (name == u"ImageSpeaker")
-        FPanelControls->SpeakerClick();
+        FLinks.Controls.SpeakerClick();
     else if (name == u"ImageSpeakerOff")
-        FPanelControls->SpeakerOffClick();
+        FLinks.Controls.SpeakerOffClick();
     else if (name == u"ImageRepeatOn" || name == u"ImageRepeatOff")
-        FPanelControls->RepeatClick();
+        FLinks.Controls.RepeatClick();
     else if (name == u"ImageRandom" || name == u"ImageNoRandom")
-        FPanelControls->RandomClick();
+        FLinks.Controls.RandomClick();
     else if (name == u"ImageLoveOff")
-        FPanelControls->LovedOnlyClick(true);
+        FLinks.Controls.LovedOnlyClick(true);
     else if (name == u"ImageLoveOn")
-        FPanelControls->LovedOnlyClick(false);
+        FLinks.Controls.LovedOnlyClick(false);
     else
         return false;
     return true;
@@ -994,8 +890,8 @@ bool TMainPanelWindow::PanelControlPress(QObject *watched, const QMouseEvent *mo
 void TMainPanelWindow::LabelDisplayClick()
 {
     if (!FFormDisplay) {
-        FFormDisplay = std::make_unique<TDisplayWindow>(*FPanelControls, [this] {
-            return FState.SoundDatabase && QFileInfo::exists(FState.SoundDatabase->DatabaseName());
+        FFormDisplay = std::make_unique<TDisplayWindow>(FLinks.Controls, [this] {
+            return FLinks.State.SoundDatabase && QFileInfo::exists(FLinks.State.SoundDatabase->DatabaseName());
         });
     }
     FFormDisplay->move(x() + BlockStride, y() - FFormDisplay->height());
@@ -1071,75 +967,68 @@ QWidget *TMainPanelWindow::SoundOnlyBanner() const
 
 // --- Exercises and the step windows ---------------------------------------------------------
 
-void TMainPanelWindow::ConnectExercises()
+void TMainPanelWindow::ShowWordCounter(int number, int total, int type)
 {
-    FExerciseExtras = std::make_unique<TStandInExerciseExtras>(FState);
-    FPractiseCards = std::make_unique<TPractiseWordCards>(FState, *FPorts, *FExerciseExtras);
-    FPractiseCards->Owner = this;
-    FExerciseControl = std::make_unique<TExerciseControl>(FState, *FPorts, *FLoop, *FExerciseWindows, *FPractiseCards);
-    FExercises.Target = FExerciseControl.get();
-    FExerciseWindows->Attach(*FPorts, *FLoop, *FExerciseControl, *FPractiseCards);
-    FStepForms->Attach(*FLoop, *FExerciseControl);
-    FPractiseCards->Attach(*FExerciseControl);
-    FAnswerKeys = std::make_unique<TAnswerKeyFilter>([this](char key) { return FExerciseControl->AnswerKey(key); });
-    qApp->installEventFilter(FAnswerKeys.get()); // removed again when the filter goes
-    FExerciseWindows->ContainerRect = [this] { return geometry(); };
-    FExerciseWindows->OnWordCounter = [this](int number, int total, int type) {
-        PanelTestWordNum->setText(QStringLiteral("%1/%2").arg(number).arg(total));
-        PanelTestWordNum->move(TestCounterPlace(type, Metrics()));
-        PanelTestWordNum->show();
-        UpdateMask(); // the see-through panel shows only its visible controls
-    };
-    FExerciseWindows->OnHideWordCounter = [this] {
-        PanelTestWordNum->hide();
-        UpdateMask();
-    };
-    FExerciseWindows->OnClock = [this](bool visible, const QString &text) {
-        if (QWidget *clock = FControls.value(QStringLiteral("PanelElapse"))) {
-            if (auto *label = qobject_cast<QLabel *>(clock))
-                label->setText(text);
-            if (clock->isVisibleTo(this) != visible) {
-                clock->setVisible(visible);
-                UpdateMask(); // the see-through panel shows only its visible controls
-            }
+    PanelTestWordNum->setText(QStringLiteral("%1/%2").arg(number).arg(total));
+    PanelTestWordNum->move(TestCounterPlace(type, Metrics()));
+    PanelTestWordNum->show();
+    UpdateMask(); // the see-through panel shows only its visible controls
+}
+
+void TMainPanelWindow::HideWordCounter()
+{
+    PanelTestWordNum->hide();
+    UpdateMask();
+}
+
+void TMainPanelWindow::ShowClock(bool visible, const QString &text)
+{
+    if (QWidget *clock = FControls.value(QStringLiteral("PanelElapse"))) {
+        if (auto *label = qobject_cast<QLabel *>(clock))
+            label->setText(text);
+        if (clock->isVisibleTo(this) != visible) {
+            clock->setVisible(visible);
+            UpdateMask(); // the see-through panel shows only its visible controls
         }
-    };
-    FExerciseWindows->OnAutoFlag = [this](int type, bool on) {
-        static const char *const labels[] = {"LabelAutoPractise", "LabelAutoTesting", "LabelAutoHearing",
-                                             "LabelAutoSeeing"};
-        static const char *const hints[] = {"Tự động ghép từ đúng: ", "Tự động kiểm tra: ",
-                                            "Tự động phản xạ Nghe: ", "Tự động phản xạ Nhìn: "};
-        if (type < 1 || type > 4)
-            return;
-        QWidget *label = FControls.value(QString::fromLatin1(labels[type - 1]));
-        if (!label)
-            return;
-        label->setStyleSheet(QStringLiteral("color: #%1;").arg(on ? QStringLiteral("00ff00") : QStringLiteral("e3dfdf")));
-        label->setToolTip(QString::fromUtf8(hints[type - 1]) + (on ? QStringLiteral("Bật") : QStringLiteral("Tắt")));
-    };
+    }
+}
+
+void TMainPanelWindow::ShowAutoFlag(int type, bool on)
+{
+    static const char *const labels[] = {"LabelAutoPractise", "LabelAutoTesting", "LabelAutoHearing",
+                                         "LabelAutoSeeing"};
+    static const char *const hints[] = {"Tự động ghép từ đúng: ", "Tự động kiểm tra: ", "Tự động phản xạ Nghe: ",
+                                        "Tự động phản xạ Nhìn: "};
+    if (type < 1 || type > 4)
+        return;
+    QWidget *label = FControls.value(QString::fromLatin1(labels[type - 1]));
+    if (!label)
+        return;
+    label->setStyleSheet(QStringLiteral("color: #%1;").arg(on ? QStringLiteral("00ff00") : QStringLiteral("e3dfdf")));
+    label->setToolTip(QString::fromUtf8(hints[type - 1]) + (on ? QStringLiteral("Bật") : QStringLiteral("Tắt")));
 }
 
 bool TMainPanelWindow::ExerciseClick(const QString &name)
 {
     if (name == u"PanelWordMatch") {
-        FExerciseControl->StartPractise();
-        FStepWindows->HideStepWindow();
+        FLinks.Exercises.StartPractise();
+        FLinks.Steps.HideStepWindow();
     } else if (name == u"PanelTesting" || name == u"ImageTesting") {
-        FExerciseControl->StartTest();
+        FLinks.Exercises.StartTest();
     } else if (name == u"PanelHearing" || name == u"ImageHearing") {
-        FExerciseControl->StartHearingPractise();
+        FLinks.Exercises.StartHearingPractise();
     } else if (name == u"PanelSeeing" || name == u"ImageSeeing") {
-        FExerciseControl->StartSeeingPractise();
+        FLinks.Exercises.StartSeeingPractise();
     } else if (name == u"LabelAutoPractise") {
-        FExerciseControl->ToggleAutoFlag(1);
+        FLinks.Exercises.ToggleAutoFlag(1);
     } else if (name == u"LabelAutoTesting") {
-        FExerciseControl->ToggleAutoFlag(2);
+        FLinks.Exercises.ToggleAutoFlag(2);
     } else if (name == u"LabelAutoHearing") {
-        FExerciseControl->ToggleAutoFlag(3);
+        FLinks.Exercises.ToggleAutoFlag(3);
     } else if (name == u"LabelAutoSeeing") {
-        FExerciseControl->ToggleAutoFlag(4);
+        FLinks.Exercises.ToggleAutoFlag(4);
     } else if (name == u"PanelStep" && PanelStep) {
-        FExerciseControl->PanelStepClick(PanelStep->text());
+        FLinks.Exercises.PanelStepClick(PanelStep->text());
     } else {
         return false;
     }

@@ -105,7 +105,7 @@ struct TBarWorld : TOneWordLesson
 {
     TFakeBarView View;
     TFakeHost Host;
-    TControlBarLogic Bar{State, Ports.Ports, View, Host};
+    TControlBarLogic Bar{State, Ports.Ports, View, Host, nullptr};
 
     TBarWorld()
     {

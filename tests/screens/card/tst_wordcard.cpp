@@ -83,8 +83,7 @@ struct TCardWorld
         WriteSetting(Key(SettingKey::ShowPhonetic), QStringLiteral("-1"));
         State.Session.UserStarted = true;
         Loop = std::make_unique<TLearningLoop>(State, CardPorts);
-        Card = std::make_unique<TWordCardLogic>(State, CardPorts, View);
-        Card->AttachLoop(Loop.get());
+        Card = std::make_unique<TWordCardLogic>(State, CardPorts, View, Loop.get());
         Forward.Target = Card.get();
         View.Now = [this] { return Scheduler.Now(); };
         Ports.ModeLabel.Modes.clear();

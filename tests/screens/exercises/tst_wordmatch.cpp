@@ -29,14 +29,13 @@ struct TWorld : TExerciseFixture
     TRecordingExerciseExtras Extras{Rec.Log};
     TLearningLoop Loop{State, Ports};
     TExerciseControl Control{State, Ports, Loop, Windows, Extras};
-    TWordMatch Match{State, Ports};
+    TWordMatch Match{State, Ports, Control};
 
     explicit TWorld(int words) : TExerciseFixture(Words(words), {0})
     {
         Forward.Target = &Control;
         Windows.State = &State;
         Windows.Ports = &Ports;
-        Match.Attach(Control);
     }
     void StartAndDealAll()
     {

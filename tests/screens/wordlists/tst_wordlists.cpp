@@ -60,13 +60,14 @@ struct TListWorld
     TRecordingWordListWindows Windows;
     std::unique_ptr<TLearningLoop> Loop;
     std::unique_ptr<TWordLists> Lists;
+    QString Clipboard; // what the lists read from the clipboard
 
     explicit TListWorld(const QList<QVariantMap> &words = Words())
         : Lesson(State, words, Ports.Notices, Ports.ModeLabel)
     {
         Sql(QStringLiteral("DELETE FROM wods"));
         Loop = std::make_unique<TLearningLoop>(State, Ports.Ports);
-        Lists = std::make_unique<TWordLists>(State, Ports.Ports, *Loop, Windows);
+        Lists = std::make_unique<TWordLists>(State, Ports.Ports, *Loop, Windows, [this] { return Clipboard; });
     }
     void Sql(const QString &sql, const QVariantList &values = {}) { State.LessonDatabase->ExecuteBound(sql, values); }
     void Row(int wid, const char *date, const QVariant &learned = QVariant())
@@ -272,7 +273,7 @@ private slots:
         TListWorld world({{{QStringLiteral("title"), QStringLiteral("look up")}},
                           {{QStringLiteral("title"), QStringLiteral("word")}},
                           {{QStringLiteral("title"), QStringLiteral("cat")}}});
-        world.Lists->ClipboardText = [] { return QStringLiteral("Look up the word, please. Words!"); };
+        world.Clipboard = QStringLiteral("Look up the word, please. Words!");
         world.Lists->OpenPastedText();
         // "words" is found by its stem.
         QCOMPARE(world.State.Session.CurrentListIds, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
@@ -292,9 +293,7 @@ private slots:
     void pastedTextIsInertInput()
     {
         TListWorld world({{{QStringLiteral("title"), QStringLiteral("word")}}});
-        world.Lists->ClipboardText = [] {
-            return QStringLiteral("word '); DROP TABLE nodes; -- \" OR 1=1 \"; DELETE FROM wods WHERE '1'='1");
-        };
+        world.Clipboard = QStringLiteral("word '); DROP TABLE nodes; -- \" OR 1=1 \"; DELETE FROM wods WHERE '1'='1");
         world.Lists->OpenPastedText();
         QCOMPARE(world.State.Session.CurrentListIds, QStringList{QStringLiteral("1")});
         QCOMPARE(world.State.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes")),
@@ -302,7 +301,7 @@ private slots:
         QCOMPARE(world.State.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM wods")),
                  QStringLiteral("1"));
         const int percent = world.Windows.MatchPercent;
-        world.Lists->ClipboardText = [] { return QString(); };
+        world.Clipboard.clear();
         world.Lists->OpenPastedText();
         QVERIFY(world.State.Session.CurrentListIds.isEmpty());
         QCOMPARE(world.Windows.MatchPercent, percent);

@@ -96,8 +96,7 @@ struct TCardWindowWorld
         WriteSetting(Key(SettingKey::ShowWordAfter), QStringLiteral("0"));
         WriteSetting(Key(SettingKey::ShowPhonetic), QStringLiteral("-1"));
         SetCurrentSpeedWord(3000);
-        Form = std::make_unique<TWordCardWindow>(State);
-        Form->Connect(Ports.Ports, nullptr);
+        Form = std::make_unique<TWordCardWindow>(State, Ports.Ports, nullptr);
     }
 
     TWordRecord ReadWord(int index)

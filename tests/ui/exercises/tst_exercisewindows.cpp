@@ -1,4 +1,5 @@
 #include "support/ExerciseDoubles.h"
+#include "support/FixedExercisePanel.h"
 #include "support/FakeScheduler.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedRandom.h"
@@ -60,16 +61,15 @@ void SaveScreen(const QString &name)
 
 struct TWorld : TExerciseFixture
 {
-    TExerciseWindowsUi Windows{State};
+    TFixedExercisePanel Panel;
     TRecordingExerciseExtras Extras{Rec.Log};
+    TExerciseWindowsUi Windows{State, Ports, Loop, Control, Extras, Panel, Panel};
     TLearningLoop Loop{State, Ports};
     TExerciseControl Control{State, Ports, Loop, Windows, Extras};
 
     TWorld() : TExerciseFixture(Words(), {1})
     {
         Forward.Target = &Control;
-        Windows.Attach(Ports, Loop, Control, Extras);
-        Windows.ContainerRect = [] { return QRect(560, 1000, 800, 60); };
         Rec.Sound.SoundLength = 700;
         Rec.Card.CardGeometry = QRect(700, 400, 520, 200);
     }
@@ -232,7 +232,7 @@ private slots:
     {
         TWorld w;
         w.State.Session.FirstRun = true;
-        TStepWindow form(w.State, w.Loop, w.Control);
+        TStepWindow form(w.State, w.Loop, w.Control, {});
         form.move(1300, 820);
         form.show();
         QVERIFY(form.LabelStart->isVisible());

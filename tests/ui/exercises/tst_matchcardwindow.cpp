@@ -1,4 +1,5 @@
 #include "support/ExerciseDoubles.h"
+#include "support/FixedExercisePanel.h"
 
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/StandIns.h"
@@ -56,18 +57,16 @@ void SaveScreen(const QString &name)
 // completion window and score pop-up.
 struct TWorld : TExerciseFixture
 {
-    TExerciseWindowsUi Windows{State};
+    TFixedExercisePanel Panel;
+    TExerciseWindowsUi Windows{State, Ports, Loop, Control, Cards, Panel, Panel};
     TStandInExerciseExtras Others{State};
-    TPractiseWordCards Cards{State, Ports, Others};
+    TPractiseWordCards Cards{State, Ports, Others, Control};
     TLearningLoop Loop{State, Ports};
     TExerciseControl Control{State, Ports, Loop, Windows, Cards};
 
     TWorld(int words, QList<int> randoms = Scatter()) : TExerciseFixture(Words(words), std::move(randoms))
     {
         Forward.Target = &Control;
-        Windows.Attach(Ports, Loop, Control, Cards);
-        Windows.ContainerRect = [] { return QRect(560, 1000, 800, 60); };
-        Cards.Attach(Control);
         Rec.Card.CardGeometry = QRect(700, 400, 520, 200);
     }
     ~TWorld()

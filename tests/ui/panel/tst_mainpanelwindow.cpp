@@ -81,14 +81,15 @@ private:
     }
 
     // The bottom of the screen with the program's windows on a grey desktop.
-    void SaveScreen(TMainPanelWindow &form, const QString &name)
+    void SaveScreen(TStarted &program, const QString &name)
     {
+        TMainPanelWindow &form = program.Form;
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QImage image(screen.size(), QImage::Format_ARGB32);
         image.fill(QColor(0x5a, 0x65, 0x70));
         QPainter painter(&image);
         for (QWidget *window : {&form.Backdrop(), static_cast<QWidget *>(&form),
-                                static_cast<QWidget *>(&form.Notices())})
+                                static_cast<QWidget *>(&program.Program.Notices())})
             if (window->isVisible())
                 painter.drawImage(window->pos(), AsSeen(*window));
         painter.end();
@@ -134,9 +135,9 @@ private slots:
         TLogCapture log;
         TStarted program(FBoxes);
         TMainPanelWindow &form = program.Form;
-        QVERIFY(form.FormCreate());
+        QVERIFY(program.Program.Start());
         QCOMPARE(program.Hooks.Count(), 2); // the main window's, then the card's
-        form.ShowMainWindow();
+        program.Program.ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         // No tray on this screen: the panel stays, centred at the bottom of the work area.
@@ -149,16 +150,16 @@ private slots:
         QCOMPARE(step->text(), QStringLiteral("L"));
 
         program.Scheduler.AdvanceBy(2'000); // the step window starts the loop; a card is up
-        QVERIFY(form.Loop().Timer().Enabled());
+        QVERIFY(program.Program.Loop().Timer().Enabled());
         QCOMPARE(Background(play), QStringLiteral("background:#00ff00"));
         Save(form, QStringLiteral("mainform-playing"));
 
-        form.Loop().PanelControlClick();
+        program.Program.Loop().PanelControlClick();
         QCOMPARE(Background(play), QStringLiteral("background:#ff0000"));
-        QVERIFY(!form.Loop().Timer().Enabled());
+        QVERIFY(!program.Program.Loop().Timer().Enabled());
         Save(form, QStringLiteral("mainform-stopped"));
 
-        form.Loop().PanelControlClick();
+        program.Program.Loop().PanelControlClick();
         SetPaused();
         program.Scheduler.AdvanceBy(1'000);
         QCOMPARE(Background(play), QStringLiteral("background:#f3ca3d"));
@@ -166,11 +167,11 @@ private slots:
         ClearPaused();
 
         // The step window's review step.
-        form.Loop().StartReviewMode();
+        program.Program.Loop().StartReviewMode();
         QCOMPARE(step->text(), QStringLiteral("R"));
         Save(form, QStringLiteral("mainform-reviewing"));
 
-        form.Life().QuitApplication();
+        program.Program.Life().QuitApplication();
         QVERIFY(!form.isVisible());
         QVERIFY(QFile::exists(GetSettingsBackupPath()));
         // Every control the layout named was there.
@@ -230,7 +231,7 @@ private slots:
         // Practising, with hearing chained: the exercise row and the green step button.
         QVERIFY(SetAutoHearing());
         QVERIFY(SetPractising());
-        form.Loop().ArrangeMainPanel();
+        program.Program.Loop().ArrangeMainPanel();
         QVERIFY(!program.Control("PanelMain")->isVisible());
         QVERIFY(!speed->isVisible());
         QVERIFY(step->isVisible());
@@ -265,7 +266,7 @@ private slots:
         QVERIFY(ClearPractising());
 
         // Reviewing, back from the exercises: the blocks again, the step button blue.
-        form.Loop().StartReviewMode();
+        program.Program.Loop().StartReviewMode();
         QVERIFY(speed->isVisible());
         QVERIFY(!wordMatch->isVisible());
         QCOMPARE(step->text(), S("R"));
@@ -274,7 +275,7 @@ private slots:
         QVERIFY(program.Control("ImageLoveOff")->isVisible());
         QCOMPARE(program.Control("ImageList")->toolTip(), S("Từ hôm nay"));
         QVERIFY(form.mask().contains(speed->geometry().center()));
-        form.Life().QuitApplication();
+        program.Program.Life().QuitApplication();
     }
 
     void countersAndTotal()
@@ -307,11 +308,11 @@ private slots:
         QVERIFY(learned->width() >= learned->sizeHint().width() - 2);
 
         // The all-remembered count starts again with every layout.
-        form.State().Session.CountAllRemembered();
-        form.Loop().StartReviewMode();
-        QCOMPARE(form.State().Session.AllRememberedCount(), quint8(0));
+        program.Program.State().Session.CountAllRemembered();
+        program.Program.Loop().StartReviewMode();
+        QCOMPARE(program.Program.State().Session.AllRememberedCount(), quint8(0));
         Save(form, QStringLiteral("mainform-counters"));
-        form.Life().QuitApplication();
+        program.Program.Life().QuitApplication();
     }
 
     void imagesSwapUnderTheMouse()
@@ -338,7 +339,7 @@ private slots:
         QCOMPARE(TextColor(learned), S("color:#800000"));
         Leave(learned);
         QCOMPARE(TextColor(learned), S("color:#29b0ff"));
-        program.Form.Life().QuitApplication();
+        program.Program.Life().QuitApplication();
     }
 
     void doubleClickMovesThePanel()
@@ -353,7 +354,7 @@ private slots:
         QTest::mouseDClick(program.Control("PanelConfig"), Qt::LeftButton);
         QCOMPARE(GetControlPanelPosition(), S("M"));
         QCOMPARE(form.pos(), QPoint(960 - form.width() / 2, 1080 - 1 - form.height()));
-        form.Life().QuitApplication();
+        program.Program.Life().QuitApplication();
     }
 
     void noticesAboveThePanel()
@@ -361,21 +362,21 @@ private slots:
         TStarted program(FBoxes);
         QVERIFY(program.Start());
         TMainPanelWindow &form = program.Form;
-        form.Notices().ShowNotice(S("Học nhẹ nhàng - Đang chạy\n\rThời gian hiển thị: 3 giây\n\rTừ mới xuất hiện sau: 1 giây"));
+        program.Program.Notices().ShowNotice(S("Học nhẹ nhàng - Đang chạy\n\rThời gian hiển thị: 3 giây\n\rTừ mới xuất hiện sau: 1 giây"));
         QVERIFY(form.IsStatusOpen());
-        const TNoticePopup &status = form.Notices();
+        const TNoticePopup &status = program.Program.Notices();
         QCOMPARE(status.pos(), QPoint(form.x(), form.y() - status.height() - 5));
-        SaveScreen(form, QStringLiteral("mainform-screen-notice"));
+        SaveScreen(program, QStringLiteral("mainform-screen-notice"));
 
         // The mouse on a speed number keeps the speed notice up.
         program.Scheduler.AdvanceBy(4'000);
         Enter(program.Control("LabelSpeedWord"));
         program.Scheduler.AdvanceBy(20'000);
-        QVERIFY(form.Notices().IsOpen());
+        QVERIFY(program.Program.Notices().IsOpen());
         Leave(program.Control("LabelSpeedWord"));
         program.Scheduler.AdvanceBy(5'000);
-        QVERIFY(!form.Notices().IsOpen());
-        form.Life().QuitApplication();
+        QVERIFY(!program.Program.Notices().IsOpen());
+        program.Program.Life().QuitApplication();
     }
 
     void listBanner()
@@ -398,7 +399,7 @@ private slots:
         QVERIFY(banner->IsOpen());
         program.Scheduler.AdvanceBy(1);
         QVERIFY(!banner->IsOpen());
-        form.Life().QuitApplication();
+        program.Program.Life().QuitApplication();
     }
 
     // With a colour, the learning step fills the screen behind the panel; the
@@ -408,9 +409,9 @@ private slots:
         TStarted started(FBoxes);
         QVERIFY(started.Start());
         TMainPanelWindow &form = started.Form;
-        form.Exercises().StartPractise();
+        started.Program.Exercises().StartPractise();
         started.Scheduler.AdvanceBy(1000);
-        const QList<TMatchCardWindow *> cards = form.PractiseCards().Cards();
+        const QList<TMatchCardWindow *> cards = started.Program.PractiseCards().Cards();
         QCOMPARE(cards.size(), 2);
         for (TMatchCardWindow *card : cards) {
             QVERIFY(card->isVisible());
@@ -418,10 +419,10 @@ private slots:
         }
         QPointer<TMatchCardWindow> word = cards.at(0);
         word->DropAt(cards.at(1)->pos());
-        QCOMPARE(form.Exercises().MatchedPairs(), 1);
+        QCOMPARE(started.Program.Exercises().MatchedPairs(), 1);
         QVERIFY(word->IsClosed());
-        form.Exercises().StopPractise();
-        QVERIFY(form.PractiseCards().Cards().isEmpty());
+        started.Program.Exercises().StopPractise();
+        QVERIFY(started.Program.PractiseCards().Cards().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(word.isNull());
     }
@@ -433,20 +434,20 @@ private slots:
         TMainPanelWindow &form = program.Form;
         QVERIFY(!form.Backdrop().isVisible());
         QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Color), S("1d3557")));
-        form.Loop().ArrangeMainPanel();
+        program.Program.Loop().ArrangeMainPanel();
         QCOMPARE(form.WindowColor(), S("1d3557"));
         QVERIFY(form.Backdrop().isVisible());
         QCOMPARE(form.Backdrop().geometry(), QGuiApplication::primaryScreen()->availableGeometry());
         QCOMPARE(form.Backdrop().palette().color(QPalette::Window), QColor(0x1d, 0x35, 0x57));
         QVERIFY(form.Backdrop().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(form.mask().isEmpty());
-        SaveScreen(form, QStringLiteral("mainform-screen-colored"));
+        SaveScreen(program, QStringLiteral("mainform-screen-colored"));
 
-        form.Loop().StartReviewMode();
+        program.Program.Loop().StartReviewMode();
         QCOMPARE(form.WindowColor(), QString());
         QVERIFY(!form.Backdrop().isVisible());
         QVERIFY(!form.mask().isEmpty());
-        form.Life().QuitApplication();
+        program.Program.Life().QuitApplication();
         QVERIFY(!form.Backdrop().isVisible());
     }
 };

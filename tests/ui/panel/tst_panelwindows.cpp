@@ -96,7 +96,7 @@ private slots:
         QVERIFY(program.Start());
         TMainPanelWindow &form = program.Form;
         SetStep(QStringLiteral("1"));
-        form.Loop().UpdateSpeedLabels(false);
+        program.Program.Loop().UpdateSpeedLabels(false);
         QLabel *win = program.Control("LabelSpeedWin");
         QLabel *word = program.Control("LabelSpeedWord");
         QCOMPARE(win->text(), QStringLiteral("1"));
@@ -107,11 +107,11 @@ private slots:
         QTest::mousePress(win, Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(GetLearnSpeedWin(), QStringLiteral("2"));
         QCOMPARE(win->text(), QStringLiteral("2"));
-        QCOMPARE(form.Loop().Timer().Interval(), 2000);
+        QCOMPARE(program.Program.Loop().Timer().Interval(), 2000);
         QTest::mousePress(word, Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(GetLearnSpeedWord(), QStringLiteral("4"));
-        QVERIFY(form.Notices().isVisible()); // the summary as a notice
-        SaveScreen({&form, &form.Notices()}, QStringLiteral("speedblock-learning-notice"));
+        QVERIFY(program.Program.Notices().isVisible()); // the summary as a notice
+        SaveScreen({&form, &program.Program.Notices()}, QStringLiteral("speedblock-learning-notice"));
 
         // The fast mode shows the divisor.
         QTest::mousePress(program.Control("ImageSpeedNormal"), Qt::LeftButton, {}, QPoint(3, 3));
@@ -120,14 +120,14 @@ private slots:
         QVERIFY(!win->isVisibleTo(&form));
         SaveWindow(&form, QStringLiteral("speedblock-learning-fast"));
 
-        form.Loop().StartReviewMode();
+        program.Program.Loop().StartReviewMode();
         QCOMPARE(win->text(), QStringLiteral("10"));
         SaveWindow(&form, QStringLiteral("speedblock-reviewing"));
 
         // The delay label in "EV" with a delay.
         WriteSetting(Key(SettingKey::Display), QStringLiteral("EV"));
         SetShowMeaningAfter(3);
-        form.PanelControls().UpdateDisplayModeIndicator();
+        program.Program.PanelControls().UpdateDisplayModeIndicator();
         QLabel *delay = program.Control("LabelDelay");
         QVERIFY(delay->isVisibleTo(&form));
         QTest::mousePress(delay, Qt::LeftButton, {}, QPoint(3, 3));
@@ -139,13 +139,13 @@ private slots:
         WriteSetting(Key(SettingKey::Display), QStringLiteral("S"));
         WriteBoolSetting(Key(SettingKey::SoundOn), false);
         SetPlay();
-        form.PanelControls().UpdateDisplayModeIndicator();
+        program.Program.PanelControls().UpdateDisplayModeIndicator();
         QVERIFY(form.SoundOnlyBanner() && form.SoundOnlyBanner()->isVisible());
         QCOMPARE(form.SoundOnlyBanner()->geometry().bottom(), form.y() - 6);
-        SaveScreen({&form, form.SoundOnlyBanner(), &form.Notices()}, QStringLiteral("speedblock-soundonly"));
+        SaveScreen({&form, form.SoundOnlyBanner(), &program.Program.Notices()}, QStringLiteral("speedblock-soundonly"));
         WriteSetting(Key(SettingKey::Display), QStringLiteral("A"));
         WriteBoolSetting(Key(SettingKey::SoundOn), true);
-        form.PanelControls().UpdateDisplayModeIndicator();
+        program.Program.PanelControls().UpdateDisplayModeIndicator();
         QVERIFY(!form.SoundOnlyBanner()->isVisible());
         SetStep(QStringLiteral("1"));
     }
@@ -168,8 +168,8 @@ private slots:
         QVERIFY(program.Start());
         TMainPanelWindow &form = program.Form;
         QVERIFY(SetPractising());
-        form.Loop().ArrangeMainPanel();
-        form.ExerciseWindows().ShowWordCounter(3, 12, type);
+        program.Program.Loop().ArrangeMainPanel();
+        program.Program.ExerciseWindows().ShowWordCounter(3, 12, type);
         QLabel *counter = program.Control("PanelTestWordNum");
         const QWidget *own = form.findChild<QWidget *>(button);
         QVERIFY(counter->isVisible());
@@ -181,12 +181,12 @@ private slots:
         QVERIFY(form.mask().isEmpty() || (QRegion(counter->geometry()) - form.mask()).isEmpty());
         SaveWindow(&form, QStringLiteral("exercise-counter-") + QString::fromLatin1(QTest::currentDataTag()));
         // So does the clock beside it, once it runs.
-        form.ExerciseWindows().ShowClock(true, 7);
+        program.Program.ExerciseWindows().ShowClock(true, 7);
         QLabel *clock = program.Control("PanelElapse");
         QVERIFY(clock->isVisible());
         QVERIFY(form.mask().isEmpty() || (QRegion(clock->geometry()) - form.mask()).isEmpty());
-        form.ExerciseWindows().ShowClock(false, 7);
-        form.ExerciseWindows().HideWordCounter();
+        program.Program.ExerciseWindows().ShowClock(false, 7);
+        program.Program.ExerciseWindows().HideWordCounter();
         QVERIFY(!counter->isVisible());
         ClearPractising();
     }
@@ -199,19 +199,19 @@ private slots:
         TMainPanelWindow &form = program.Form;
         form.ShowSoundOnlyBanner(true);
         QVERIFY(form.SoundOnlyBanner()->isVisible());
-        form.StepForms().ShowStepWindow();
-        QVERIFY(form.StepForms().IsStepWindowVisible());
+        program.Program.StepForms().ShowStepWindow();
+        QVERIFY(program.Program.StepForms().IsStepWindowVisible());
         QVERIFY(!form.SoundOnlyBanner()->isVisible());
         // The word wall is closed: the window stands right above the panel.
-        QCOMPARE(form.StepForms().StepWindowGeometry().bottom() + 1, form.y());
-        form.StepForms().HideStepWindow();
+        QCOMPARE(program.Program.StepForms().StepWindowGeometry().bottom() + 1, form.y());
+        program.Program.StepForms().HideStepWindow();
 
         // The completion window's show and hide steps hide it too.
         form.ShowSoundOnlyBanner(true);
-        form.StepForms().ShowLearnDone();
+        program.Program.StepForms().ShowLearnDone();
         QVERIFY(!form.SoundOnlyBanner()->isVisible());
         form.ShowSoundOnlyBanner(true);
-        form.ExerciseWindows().LearnDoneForm()->hide();
+        program.Program.ExerciseWindows().LearnDoneForm()->hide();
         QVERIFY(!form.SoundOnlyBanner()->isVisible());
     }
 
@@ -221,12 +221,12 @@ private slots:
         TStarted program(FBoxes);
         QVERIFY(program.Start());
         TMainPanelWindow &form = program.Form;
-        form.StepForms().ShowLearnDone();
-        form.StepForms().OfferLearnAgainOrMore();
-        TCompletionWindow *done = form.ExerciseWindows().LearnDoneForm();
+        program.Program.StepForms().ShowLearnDone();
+        program.Program.StepForms().OfferLearnAgainOrMore();
+        TCompletionWindow *done = program.Program.ExerciseWindows().LearnDoneForm();
         QVERIFY(done && done->isVisible());
         SetPlay();
-        const bool cardUp = form.Card().IsVisible();
+        const bool cardUp = program.Program.Card().IsVisible();
         QMenu *shown = nullptr;
         bool playingUnderTheMenu = true;
         // The menu runs its own loop: it is looked at and closed from inside.
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(display->geometry().bottom() + 1, form.y());
         QCOMPARE(display->x(), form.x() + 96);
         QCOMPARE(display->UpDownShowWordAfter->value(), 0);
-        QCOMPARE(form.Notices().Label()->text(),
+        QCOMPARE(program.Program.Notices().Label()->text(),
                  QStringLiteral("Thời gian Từ xuất hiện sau khi hiển thị Nghĩa phải là số từ 0 đến 60!"));
         QCOMPARE(display->Captions.value(QStringLiteral("A"))->text(), QStringLiteral("Phản xạ logic"));
         QVERIFY(display->ImageConfigAuto->isVisible());
@@ -280,10 +280,10 @@ private slots:
         QTest::mousePress(automatic->Boxes.at(2), Qt::RightButton, {}, QPoint(3, 3));
         QVERIFY(GetAutoE());
         QVERIFY(automatic->Boxes.at(2)->isChecked());
-        SaveScreen({&form, display, automatic, &form.Notices()}, QStringLiteral("displaywindow-autotype"));
+        SaveScreen({&form, display, automatic, &program.Program.Notices()}, QStringLiteral("displaywindow-autotype"));
 
         // "S" without a sound store of the accent: refused.
-        TLessonStore &sounds = *form.State().SoundDatabase;
+        TLessonStore &sounds = *program.Program.State().SoundDatabase;
         const QString soundStore = sounds.DatabaseName();
         sounds.Disconnect();
         sounds.SetDatabaseName(FRoot.filePath(QStringLiteral("missing_uk.snd")));
@@ -303,7 +303,7 @@ private slots:
         SaveWindow(&form, QStringLiteral("displaywindow-chosen-ve"));
 
         // The reviewing step offers no settings image.
-        form.Loop().StartReviewMode();
+        program.Program.Loop().StartReviewMode();
         form.LabelDisplayClick();
         QVERIFY(display->isVisible());
         QCOMPARE(display->Captions.value(QStringLiteral("A"))->text(), QStringLiteral("Phản xạ ngẫu nhiên"));
@@ -321,11 +321,10 @@ private slots:
         TLogCapture log;
         TStarted program(FBoxes);
         QVERIFY(program.Start());
-        TMainPanelWindow &form = program.Form;
-        TWordCardWindow &card = form.Card();
+        TWordCardWindow &card = program.Program.Card();
         QVERIFY(card.IsVisible());
-        TControlBarWindow &bar = form.ControlBar();
-        form.State().Session.CurrentWord = card.Logic()->Word();
+        TControlBarWindow &bar = program.Program.ControlBar();
+        program.Program.State().Session.CurrentWord = card.Logic()->Word();
 
         ClearLocked();
         bar.ShowOver(card.geometry(), card.Color(), false);

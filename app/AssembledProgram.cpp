@@ -1,0 +1,53 @@
+#include "app/AssembledProgram.h"
+
+#include "base/MessageBoxes.h"
+#include "base/ProcessExit.h"
+#include "platform/Desktop.h"
+#include "platform/UrlDownload.h"
+#include "ui/ErrorSnapshot.h"
+
+#include <QApplication>
+
+TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProbe &recorder)
+    : FWindows({[this](int kind) { FWordLists.OpenConsolidationList(kind); }, [this] { FWordLists.CloseWordList(); },
+                [this] { FLessons.UpdateLessonProgress(); }}),
+      FLessonViews(FStepWindows),
+      FExerciseExtras(FState),
+      FPorts{FPanel,           FCard,   FControlBar, FSound,    FStepWindows,
+             FExerciseControl, FWindows, FExchange,  FNotices, FPanel, FHolds, recorder},
+      FNotices([this] { return FPanel.NoticeAnchors(); }),
+      FPanel(TMainPanelLinks{FState, FNotices, FStepWindows, FHolds, FLoop, FLife, FPanelControls,
+                             FExerciseControl}),
+      FCard(FState, FPorts, &FLoop),
+      FControlBar(FCard, FState, FPorts, FLoop, FPanel),
+      FSound(FState, FAudio, UrlDownloaderSeam().Get()),
+      FExchange(FState, FNotices),
+      FLoop(FState, FPorts),
+      FLife(FState, FPorts, FLoop),
+      FPanelControls(FLoop, FPorts, FPanel),
+      FExerciseWindows(FState, FPorts, FLoop, FExerciseControl, FPractiseCards, FPanel, FPanel),
+      FStepForms(FState, FExerciseWindows, FLoop, FExerciseControl, FHolds, FPanel),
+      FStepWindows(FStepForms, FPanel),
+      FPractiseCards(FState, FPorts, FExerciseExtras, FExerciseControl, &FPanel),
+      FExerciseControl(FState, FPorts, FLoop, FExerciseWindows, FPractiseCards),
+      FAnswerKeys([this](char key) { return FExerciseControl.AnswerKey(key); }),
+      FWordLists(FState, FPorts, FLoop, FWordListWindows, [] { return GetClipboardText(); }),
+      FLessons(FState, FPorts, FLoop, FLife, FWordLists, FLessonViews),
+      FLessonBackup(FState, FNotices),
+      FLessonArchives(FState, FNotices, FLessons),
+      // The main window's hook: reached only while no word card exists.
+      FPanelHook(hooks.Add([this](const std::exception &error) {
+          ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
+          TMainWindowLife::RecoverSettingsAfterError(error);
+          SaveActiveFormSnapshot(&FPanel);
+          Halt(1);
+          return true;
+      })),
+      // The word card's hook comes later and runs first: it recovers the
+      // settings and ends the process at once.
+      FCardHook(hooks.Add(&WordCardExceptionHook))
+{
+    qApp->installEventFilter(&FAnswerKeys); // removed again when the filter goes
+}
+
+TAssembledProgram::~TAssembledProgram() = default;

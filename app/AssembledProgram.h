@@ -1,0 +1,109 @@
+#pragma once
+
+#include "base/ExceptionHooks.h"
+#include "content/LessonArchiveImport.h"
+#include "content/LessonBackup.h"
+#include "content/ServerExchange.h"
+#include "content/WordSound.h"
+#include "learning/MainWindowState.h"
+#include "platform/SdlAudioLibrary.h"
+#include "screens/exercises/ExerciseControl.h"
+#include "screens/lessons/LessonSwitch.h"
+#include "screens/panel/LearningLoop.h"
+#include "screens/panel/MainWindowLife.h"
+#include "screens/panel/LoopHolds.h"
+#include "screens/panel/MainWindowPorts.h"
+#include "screens/panel/ProcessRecorderProbe.h"
+#include "screens/panel/SpeedControls.h"
+#include "screens/panel/StandIns.h"
+#include "screens/wordlists/WordLists.h"
+#include "ui/card/ControlBarWindow.h"
+#include "ui/card/WordCardWindow.h"
+#include "ui/exercises/AnswerKeyFilter.h"
+#include "ui/exercises/ExerciseWindows.h"
+#include "ui/exercises/MatchCardWindow.h"
+#include "ui/exercises/StepWindows.h"
+#include "ui/notices/NoticePopup.h"
+#include "ui/panel/MainPanelWindow.h"
+#include "ui/panel/PanelStepWindows.h"
+
+// The program's windows and presenters, each built once, with its
+// collaborators handed to its constructor.
+//
+// The members are built in the order they are declared here. Where two of
+// them need each other (the ports and the windows behind them, the loop and
+// the word card, the exercise controller and its windows, the main panel
+// window and the windows that show over it), the one declared first takes a
+// reference to the later one and only stores it: no constructor calls into a
+// member declared after its own. Everything is complete before the first event,
+// timer or call reaches any of them, and the members go in the reverse order,
+// so that a window outlives the presenters that drive it.
+class TAssembledProgram
+{
+public:
+    // Adds the main window's and then the word card's exception hook (the
+    // card's, added last, runs first).
+    // The recorder probe looks among the running processes unless another is given.
+    explicit TAssembledProgram(TExceptionHooks &hooks, const TRecorderProbe &recorder = ProcessRecorderProbe());
+    ~TAssembledProgram();
+    TAssembledProgram(const TAssembledProgram &) = delete;
+    TAssembledProgram &operator=(const TAssembledProgram &) = delete;
+
+    // Audio start and start-up; false when start-up failed (the caller ends
+    // the process after the error box).
+    bool Start() { return FLife.FormCreate(); }
+    // Shows the panel (or only the tray icon) and runs the first-show step.
+    void ShowMainWindow() { FPanel.ShowMainWindow(); }
+
+    TMainPanelWindow &Panel() { return FPanel; }
+    TMainWindowState &State() { return FState; }
+    TLearningLoop &Loop() { return FLoop; }
+    TMainWindowLife &Life() { return FLife; }
+    // The windows that hold the learning loop while they are up.
+    TLoopHolds &LoopHolds() { return FHolds; }
+    // The notice pop-up, every window's way to tell the user something.
+    TNoticePopup &Notices() { return FNotices; }
+    // The speed, delay and display controls and the toggles of the panel.
+    TPanelControls &PanelControls() { return FPanelControls; }
+    TWordCardWindow &Card() { return FCard; }
+    TControlBarWindow &ControlBar() { return FControlBar; }
+    TExerciseControl &Exercises() { return FExerciseControl; }
+    TExerciseWindowsUi &ExerciseWindows() { return FExerciseWindows; }
+    TPractiseWordCards &PractiseCards() { return FPractiseCards; }
+    TStepWindowsUi &StepForms() { return FStepForms; }
+    // Switching, deleting, backing up and adding lessons.
+    TLessonSwitch &Lessons() { return FLessons; }
+    TLessonBackup &LessonBackup() { return FLessonBackup; }
+    TLessonArchiveImport &LessonArchives() { return FLessonArchives; }
+
+private:
+    TMainWindowState FState;
+    TSdlAudioLibrary FAudio;
+    TLoopHolds FHolds;
+    TStandInOtherWindows FWindows;
+    TStandInWordListWindows FWordListWindows;
+    TStandInLessonViews FLessonViews;
+    TStandInExerciseExtras FExerciseExtras; // help topics and statistics
+    TMainWindowPorts FPorts;
+    TNoticePopup FNotices;
+    TMainPanelWindow FPanel;
+    TWordCardWindow FCard;
+    TControlBarWindow FControlBar;
+    TWordSoundPlayer FSound;
+    TServerExchange FExchange;
+    TLearningLoop FLoop;
+    TMainWindowLife FLife;
+    TPanelControls FPanelControls;
+    TExerciseWindowsUi FExerciseWindows;
+    TStepWindowsUi FStepForms;
+    TPanelStepWindows FStepWindows; // the step window placed above the panel at every showing
+    TPractiseWordCards FPractiseCards; // the drag-to-match cards
+    TExerciseControl FExerciseControl;
+    TAnswerKeyFilter FAnswerKeys;
+    TWordLists FWordLists;
+    TLessonSwitch FLessons;
+    TLessonBackup FLessonBackup;
+    TLessonArchiveImport FLessonArchives;
+    TExceptionHooks::TRegistration FPanelHook;
+    TExceptionHooks::TRegistration FCardHook;
+};
