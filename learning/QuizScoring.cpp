@@ -1,5 +1,7 @@
 #include "learning/QuizScoring.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,31 @@ int TypingPoints(TQuizMode mode, int right, int wrong, int tenths, int titleLeng
     const double share = right + 2.0 * wrong > 0 ? double(right) / (2.0 * wrong + right) : 0.0;
     const double v = (rate / k) * base * share;
     return RoundHalfEven(v / base * (mode == qmHearing ? 10.0 : 2.0));
+}
+
+int QuizPoints(TQuizMode mode, int tenths, int right, int wrong, int titleLength)
+{
+    if (mode == qmTest)
+        return TestPoints(tenths);
+    return TypingPoints(mode, right, wrong, tenths, titleLength);
+}
+
+TTestScore ScoreTestAnswer(TTestAnswer answer, int tenths)
+{
+    switch (answer) {
+    case TTestAnswer::Right:
+        return {TestPoints(tenths), 1};
+    case TTestAnswer::Wrong:
+        return {TestWrongPoints, -1};
+    case TTestAnswer::TimedOut:
+        break;
+    }
+    return {TestTimeoutPoints, -1};
+}
+
+bool EntryIsRight(const QString &entry, const QString &title)
+{
+    return QLocale().toLower(entry) == QLocale().toLower(title) || entry.compare(title, Qt::CaseInsensitive) == 0;
 }
 
 QString HiddenPrompt(const QString &title, bool soundPlayed)

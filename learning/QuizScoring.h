@@ -31,6 +31,23 @@ int TestPoints(int tenths);
 // more), with a title of titleLength characters. Not clamped.
 int TypingPoints(TQuizMode mode, int right, int wrong, int tenths, int titleLength);
 
+// The points of the word in the mode so far: a right test answer after tenths, or
+// the typed entries of a hearing or seeing word (right and wrong ones).
+int QuizPoints(TQuizMode mode, int tenths, int right, int wrong, int titleLength);
+
+// How a test question was answered.
+enum class TTestAnswer : quint8 { Right, Wrong, TimedOut };
+// A test answer's points and the result stored with them (ok: 1 right, -1 else).
+struct TTestScore
+{
+    int Points;
+    int Ok;
+};
+TTestScore ScoreTestAnswer(TTestAnswer answer, int tenths);
+
+// A typed entry (trimmed) is right when it is the title whatever the case.
+bool EntryIsRight(const QString &entry, const QString &title);
+
 // The entries a hearing word asks for: its length plus an extra, 5 when 3L/2 is
 // above 30, else draw(30 - 3L/2) (draw(n): a uniform integer 0..n-1). A word
 // whose sound does not play asks for the same number.

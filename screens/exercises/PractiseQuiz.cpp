@@ -1,58 +1,16 @@
 #include "screens/exercises/PractiseQuiz.h"
 
 #include "base/DateHelpers.h"
+#include "base/RandomSource.h"
 #include "learning/WordSchedule.h"
+#include "storage/ScheduleStore.h"
 #include "storage/Settings.h"
-
-#include <QLocale>
 
 namespace {
 
 constexpr int kClockMs = 100;
 
-QString Quoted(QString meaning)
-{
-    meaning.remove(u'"');
-    return u'"' + meaning + u'"';
-}
-
 } // namespace
-
-TTestQuestion DealTestQuestion(TScheduleStore &store, const TWordRecord &word, const QString &today,
-                               TRandomSource &random)
-{
-    TTestQuestion question;
-    question.RightPosition = random.Random(4);
-    QList<qint32> excluded{word.id};
-    QString shown = Quoted(word.meaning);
-    bool wordsLeft = true;
-    for (int position = 0; position < 4; ++position) {
-        TQuizOption &option = question.Options[size_t(position)];
-        if (position == question.RightPosition) {
-            option = {word.id, store.WordMeaning(word.id), true};
-            continue;
-        }
-        // Once no wrong choice is left the other options stay unfilled, but the
-        // right one is still placed.
-        QString id = wordsLeft ? store.RandomDayWordIdExcept(today, excluded) : QString();
-        wordsLeft = !id.isEmpty();
-        if (!wordsLeft)
-            continue;
-        QString meaning = store.WordMeaning(id.toInt());
-        if (shown.contains(meaning)) {
-            // Once more, taken without a further test.
-            id = store.RandomDayWordIdExcept(today, excluded);
-            wordsLeft = !id.isEmpty();
-            if (!wordsLeft)
-                continue;
-            meaning = store.WordMeaning(id.toInt());
-        }
-        option = {id.toInt(), meaning, true};
-        excluded.append(option.Id);
-        shown += u',' + Quoted(meaning);
-    }
-    return question;
-}
 
 TPractiseQuiz::TPractiseQuiz(TMainWindowState &state, TMainWindowPorts &ports, TQuizHost &host, TQuizView &view,
                              TQuizMode mode, qint32 total)
@@ -117,30 +75,17 @@ void TPractiseQuiz::PrepareQuestion()
     FRight = 0;
     FWrong = 0;
     FTyped = 0;
-    QString prompt;
-    QString hint;
-    if (FMode == qmSeeing) {
-        prompt = FWord.meaning;
-        FEntriesLeft = 1;
-    } else {
-        const bool played = PlayForced(FWord.id) > 0;
-        prompt = QuizScoring::HiddenPrompt(FWord.title, played);
-        FEntriesLeft = QuizScoring::HearingEntries(int(FWord.title.size()),
-                                                   [](int n) { return RandomSource().Random(n); });
-    }
+    const bool played = FMode != qmSeeing && PlayForced(FWord.id) > 0;
+    TScheduleStore store(*FState.LessonDatabase);
+    TQuizQuestion question = DealQuizQuestion(FMode, FWord, played, store, TodayStr(), RandomSource());
+    FEntriesLeft = question.Entries;
     if (FMode == qmTest) {
-        TScheduleStore store(*FState.LessonDatabase);
-        FQuestion = DealTestQuestion(store, FWord, TodayStr(), RandomSource());
+        FQuestion = question.Test;
         FAnswerKey = QuizScoring::AnswerKey(FQuestion.RightPosition);
-        FView.ShowQuestion(FMode, prompt, hint, &FQuestion);
+        FView.ShowQuestion(FMode, question.Prompt, question.Hint, &FQuestion);
         return;
     }
-    if (FMode == qmSeeing) {
-        hint = FWord.meaning;
-        if (!FWord.pos.isEmpty())
-            hint += QStringLiteral("\n\r") + FWord.pos;
-    }
-    FView.ShowQuestion(FMode, prompt, hint, nullptr);
+    FView.ShowQuestion(FMode, question.Prompt, question.Hint, nullptr);
     if (FMode == qmHearing)
         FView.ShowEntriesLeft(FEntriesLeft);
 }
@@ -156,9 +101,7 @@ void TPractiseQuiz::ClockTick()
 
 int TPractiseQuiz::ComputeScore() const
 {
-    if (FMode == qmTest)
-        return QuizScoring::TestPoints(FTenths);
-    return QuizScoring::TypingPoints(FMode, FRight, FWrong, FTenths, int(FWord.title.size()));
+    return QuizScoring::QuizPoints(FMode, FTenths, FRight, FWrong, int(FWord.title.size()));
 }
 
 void TPractiseQuiz::AnswerOption(int position)
@@ -166,39 +109,38 @@ void TPractiseQuiz::AnswerOption(int position)
     if (FMode != qmTest || !HasQuestion() || position < 0 || position > 3)
         return;
     const TQuizOption &option = FQuestion.Options[size_t(position)];
-    TestAnswered(option.Filled && option.Id == FWord.id, false, false);
+    const bool right = option.Filled && option.Id == FWord.id;
+    TestAnswered(right ? QuizScoring::TTestAnswer::Right : QuizScoring::TTestAnswer::Wrong, false);
 }
 
 void TPractiseQuiz::AnswerByKey(char key)
 {
     if (FMode != qmTest || !HasQuestion() || key < '1' || key > '4')
         return;
-    TestAnswered(key == FAnswerKey, false, true);
+    TestAnswered(key == FAnswerKey ? QuizScoring::TTestAnswer::Right : QuizScoring::TTestAnswer::Wrong, true);
 }
 
 void TPractiseQuiz::TimeOut()
 {
     if (FMode != qmTest || !HasQuestion())
         return;
-    TestAnswered(false, true, false);
+    TestAnswered(QuizScoring::TTestAnswer::TimedOut, false);
 }
 
-void TPractiseQuiz::TestAnswered(bool right, bool timeout, bool byKey)
+void TPractiseQuiz::TestAnswered(QuizScoring::TTestAnswer answer, bool byKey)
 {
     const std::weak_ptr<bool> alive = FAlive;
     const qint32 id = FWord.id;
-    if (right)
-        FState.Session.SetLastScore(ComputeScore());
-    else
-        FState.Session.SetLastScore(timeout ? QuizScoring::TestTimeoutPoints : QuizScoring::TestWrongPoints);
-    FState.Schedule->SetPracticeResult(id, qmTest, right ? 1 : -1);
+    const QuizScoring::TTestScore score = QuizScoring::ScoreTestAnswer(answer, FTenths);
+    FState.Session.SetLastScore(score.Points);
+    FState.Schedule->SetPracticeResult(id, qmTest, score.Ok);
     FHost.ShowScore();
     if (alive.expired())
         return;
     FTenths = 0;
     if (byKey)
         FAnswerKey = 0;
-    if (!byKey && FState.Session.QuizInLearning) {
+    if (AnswerEndsQuiz(FState.Session.QuizInLearning, byKey)) {
         FClock->SetEnabled(false);
         FHost.EndAutoQuiz(); // stops the quiz: this object may be gone
         return;
@@ -218,8 +160,7 @@ void TPractiseQuiz::SubmitEntry(const QString &text)
         return;
     ++FTyped;
     const QString entry = text.trimmed();
-    const bool right = QLocale().toLower(entry) == QLocale().toLower(FWord.title)
-                       || entry.compare(FWord.title, Qt::CaseInsensitive) == 0;
+    const bool right = QuizScoring::EntryIsRight(entry, FWord.title);
     if (right)
         ++FRight;
     else

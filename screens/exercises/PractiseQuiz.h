@@ -1,39 +1,15 @@
 #pragma once
 
-#include "base/RandomSource.h"
 #include "base/Timer.h"
 #include "learning/MainWindowState.h"
+#include "learning/QuizDealing.h"
 #include "learning/QuizScoring.h"
 #include "screens/panel/MainWindowPorts.h"
 
-#include <QList>
 #include <QString>
 
-#include <array>
+#include <functional>
 #include <memory>
-
-// One option of a test question.
-struct TQuizOption
-{
-    qint32 Id = 0;
-    QString Meaning;
-    bool Filled = false;
-};
-
-// A dealt test question: the four options and the position (0..3) of the right one.
-struct TTestQuestion
-{
-    std::array<TQuizOption, 4> Options;
-    int RightPosition = 0;
-};
-
-// Deals a test question over today's list: the word's meaning lands at a random
-// position; every other option takes a random word of today's list not used yet
-// in the question (once more when its meaning is already among those shown). When
-// no word is left the remaining wrong options stay unfilled (they keep what they
-// showed); the right one is placed all the same.
-TTestQuestion DealTestQuestion(TScheduleStore &store, const TWordRecord &word, const QString &today,
-                               TRandomSource &random);
 
 // What the quiz window shows; the window implements it.
 class TQuizView
@@ -51,7 +27,7 @@ public:
     virtual void ClearInput() = 0;
 };
 
-// What the quiz asks of the main window and the Parts around it.
+// What the quiz asks of the main window and the windows around it.
 class TQuizHost
 {
 public:
@@ -115,7 +91,7 @@ public:
 
 private:
     void PrepareQuestion();
-    void TestAnswered(bool right, bool timeout, bool byKey);
+    void TestAnswered(QuizScoring::TTestAnswer answer, bool byKey);
     // Score shown, result stored (ok 1 whatever the points), next question.
     void FinishWord();
     qint64 PlayForced(qint32 id);

@@ -59,6 +59,70 @@ private slots:
         QCOMPARE(TypingPoints(TQuizMode(mode), right, wrong, tenths, length), points);
     }
 
+    // A test answer: right ones earn the time's points, wrong ones and time-outs
+    // their fixed points whatever the clock; only a right answer stores ok 1.
+    void testAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("tenths");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("ok");
+        QTest::newRow("right at 0.5 s") << int(TTestAnswer::Right) << 5 << 6 << 1;
+        QTest::newRow("right at 4.1 s") << int(TTestAnswer::Right) << 41 << 1 << 1;
+        QTest::newRow("wrong at once") << int(TTestAnswer::Wrong) << 0 << -5 << -1;
+        QTest::newRow("wrong at 4.1 s") << int(TTestAnswer::Wrong) << 41 << -5 << -1;
+        QTest::newRow("timed out") << int(TTestAnswer::TimedOut) << 50 << -10 << -1;
+    }
+    void testAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, tenths);
+        QFETCH(int, points);
+        QFETCH(int, ok);
+        const TTestScore score = ScoreTestAnswer(TTestAnswer(answer), tenths);
+        QCOMPARE(score.Points, points);
+        QCOMPARE(score.Ok, ok);
+    }
+
+    // The points of the word so far follow the mode: the test's time points, or the
+    // typed entries' points.
+    void quizPoints_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<int>("points");
+        QTest::newRow("test at 3.0 s, typing counts ignored") << int(qmTest) << 1 << 3;
+        QTest::newRow("seeing right at 3.0 s") << int(qmSeeing) << 0 << 1;
+        QTest::newRow("seeing wrong") << int(qmSeeing) << 1 << -3;
+    }
+    void quizPoints()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, wrong);
+        QFETCH(int, points);
+        QCOMPARE(QuizPoints(TQuizMode(mode), 30, 1 - wrong, wrong, 5), points);
+    }
+
+    void typedEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("the title") << "apple" << "apple" << true;
+        QTest::newRow("another case") << "APPLE" << "Apple" << true;
+        QTest::newRow("accented letters in another case") << "ĐẸP TRAI" << "đẹp trai" << true;
+        QTest::newRow("a letter more") << "apples" << "apple" << false;
+        QTest::newRow("another accent") << "dep" << "đẹp" << false;
+        QTest::newRow("nothing typed") << "" << "apple" << false;
+    }
+    void typedEntries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        QFETCH(bool, right);
+        QCOMPARE(EntryIsRight(entry, title), right);
+    }
+
     void scoresAreClampedNeverWrapped_data()
     {
         QTest::addColumn<int>("score");

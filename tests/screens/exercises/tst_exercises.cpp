@@ -5,17 +5,14 @@
 #include "support/TodayLesson.h"
 
 #include "base/MessageBoxes.h"
-#include "base/RandomSource.h"
 #include "learning/PracticeTypes.h"
 #include "learning/QuizScoring.h"
 #include "learning/WordSchedule.h"
 #include "screens/exercises/ExerciseControl.h"
 #include "screens/exercises/StepFlow.h"
 #include "screens/panel/LearningLoop.h"
-#include "storage/ScheduleStore.h"
 #include "storage/Settings.h"
 
-#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -148,51 +145,6 @@ private slots:
         // The next question follows with a fresh clock.
         QVERIFY(quiz.Word().id != id);
         QCOMPARE(quiz.Tenths(), 0);
-    }
-
-    void testDealing_data()
-    {
-        QTest::addColumn<int>("position");
-        for (int p = 0; p < 4; ++p)
-            QTest::newRow(qPrintable(QStringLiteral("right at %1").arg(p + 1))) << p;
-    }
-    void testDealing()
-    {
-        QFETCH(int, position);
-        TWorld w(Titles(6));
-        TSeededRandom engine(7);
-        TScriptedRandom random{{position}};
-        TScheduleStore store(*w.State.LessonDatabase);
-        TWordRecord word;
-        w.State.LessonDatabase->ReadNode(w.Lesson.Ids.at(2), word);
-        const TTestQuestion q = DealTestQuestion(store, word, QStringLiteral("2024-03-14"), random);
-        QCOMPARE(q.RightPosition, position);
-        QSet<qint32> ids;
-        for (const TQuizOption &option : q.Options) {
-            QVERIFY(option.Filled);
-            QVERIFY(w.Lesson.Ids.contains(option.Id));
-            QCOMPARE(option.Meaning, QStringLiteral("nghĩa word%1").arg(w.Lesson.Ids.indexOf(option.Id) + 1));
-            ids.insert(option.Id);
-        }
-        QCOMPARE(ids.size(), 4);
-        QCOMPARE(q.Options[size_t(position)].Id, word.id);
-    }
-
-    void testWithFewWordsLeavesOptionsUnfilled()
-    {
-        TWorld w(Titles(2));
-        TScriptedRandom random{{3}};
-        TScheduleStore store(*w.State.LessonDatabase);
-        TWordRecord word;
-        w.State.LessonDatabase->ReadNode(w.Lesson.Ids.at(0), word);
-        const TTestQuestion q = DealTestQuestion(store, word, QStringLiteral("2024-03-14"), random);
-        QVERIFY(q.Options[0].Filled);
-        QCOMPARE(q.Options[0].Id, w.Lesson.Ids.at(1));
-        QVERIFY(!q.Options[1].Filled);
-        QVERIFY(!q.Options[2].Filled);
-        // The right meaning is always offered, even after the wrong ones ran out.
-        QVERIFY(q.Options[3].Filled);
-        QCOMPARE(q.Options[3].Id, word.id);
     }
 
     void keysAnswerOnlyAUserTest()
