@@ -31,13 +31,15 @@
 // collaborators handed to its constructor.
 //
 // The members are built in the order they are declared here. Where two of
-// them need each other (the ports and the windows behind them, the loop and
-// the word card, the exercise controller and its windows, the main panel
-// window and the windows that show over it), the one declared first takes a
-// reference to the later one and only stores it: no constructor calls into a
-// member declared after its own. Everything is complete before the first event,
-// timer or call reaches any of them, and the members go in the reverse order,
-// so that a window outlives the presenters that drive it.
+// them need each other (the loop and the word card, the exercise controller and
+// its windows, the ports and the windows behind them), the one declared first
+// takes a reference to the later one and only stores it; no constructor calls
+// into a member declared after its own. A reference to a later member is
+// always to its own class, never to one of its interfaces: turning an object
+// into a base-class reference needs the object to be under construction, so
+// the ports, which hold interfaces only, come after everything they name.
+// Everything is complete before the first event, timer or call reaches any of
+// them.
 class TAssembledProgram
 {
 public:
@@ -82,9 +84,7 @@ private:
     TLoopHolds FHolds;
     TStandInOtherWindows FWindows;
     TStandInWordListWindows FWordListWindows;
-    TStandInLessonViews FLessonViews;
     TStandInExerciseExtras FExerciseExtras; // help topics and statistics
-    TMainWindowPorts FPorts;
     TNoticePopup FNotices;
     TMainPanelWindow FPanel;
     TWordCardWindow FCard;
@@ -94,11 +94,13 @@ private:
     TLearningLoop FLoop;
     TMainWindowLife FLife;
     TPanelControls FPanelControls;
+    TPractiseWordCards FPractiseCards; // the drag-to-match cards
     TExerciseWindowsUi FExerciseWindows;
     TStepWindowsUi FStepForms;
     TPanelStepWindows FStepWindows; // the step window placed above the panel at every showing
-    TPractiseWordCards FPractiseCards; // the drag-to-match cards
+    TStandInLessonViews FLessonViews;
     TExerciseControl FExerciseControl;
+    TMainWindowPorts FPorts; // after every window and service it names
     TAnswerKeyFilter FAnswerKeys;
     TWordLists FWordLists;
     TLessonSwitch FLessons;

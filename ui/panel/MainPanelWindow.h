@@ -30,7 +30,7 @@ struct TMainPanelLinks
 {
     TMainWindowState &State;
     TNoticePopup &Notices;
-    TStepWindows &Steps; // every showing places the step window above the panel
+    TPanelStepWindows &Steps; // every showing places the step window above the panel
     const TLoopHolds &Holds; // the windows that hold the loop while they are up
     TLearningLoop &Loop;
     TMainWindowLife &Life;
