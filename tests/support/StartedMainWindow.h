@@ -11,9 +11,27 @@
 
 #include "base/ExceptionHooks.h"
 #include "app/AssembledProgram.h"
+#include "storage/Files.h"
+#include "storage/Folders.h"
+#include "storage/Settings.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
+
+// Puts the program's folders under root: the program folder seeded from the
+// build, the main database in place, no review at start.
+inline void PrepareProgramRoot(const QTemporaryDir &root)
+{
+    QVERIFY(root.isValid());
+    qputenv(RootEnvironmentVariable, root.path().toUtf8());
+    QVERIFY(SeedProgramFolder(QStringLiteral(VORLA_BUILD_DIR "/app"), GetExeFolder()));
+    LoadDataFolder();
+    QVERIFY(QDir().mkpath(DataFolder()));
+    QVERIFY(ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath()));
+    QVERIFY(WriteSetting(SettingKey::RunReview, "0"));
+}
 
 struct TStartedMainWindow
 {

@@ -109,13 +109,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(FRoot.isValid());
-        qputenv(RootEnvironmentVariable, FRoot.path().toUtf8());
-        QVERIFY(SeedProgramFolder(QStringLiteral(VORLA_BUILD_DIR "/app"), GetExeFolder()));
-        LoadDataFolder();
-        QVERIFY(QDir().mkpath(DataFolder()));
-        QVERIFY(ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath()));
-        QVERIFY(WriteSetting(SettingKey::RunReview, "0"));
+        PrepareProgramRoot(FRoot);
     }
 
     void cleanup()

@@ -78,13 +78,7 @@ class TestPanelWindows : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(FRoot.isValid());
-        qputenv(RootEnvironmentVariable, FRoot.path().toUtf8());
-        QVERIFY(SeedProgramFolder(QStringLiteral(VORLA_BUILD_DIR "/app"), GetExeFolder()));
-        LoadDataFolder();
-        QVERIFY(QDir().mkpath(DataFolder()));
-        QVERIFY(ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath()));
-        QVERIFY(WriteSetting(SettingKey::RunReview, "0"));
+        PrepareProgramRoot(FRoot);
     }
 
     void cleanup() { QCursor::setPos(5, 5); }
