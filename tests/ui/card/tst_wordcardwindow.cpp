@@ -126,7 +126,7 @@ private:
     void Save(QWidget &form, const QString &name)
     {
         QDir().mkpath(FPictures);
-        QVERIFY(form.grab().save(FPictures + QStringLiteral("formvorla-") + name + QStringLiteral(".png")));
+        QVERIFY(form.grab().save(FPictures + QStringLiteral("wordcard-") + name + QStringLiteral(".png")));
     }
 
     // Every visible label's text lies inside its label and inside the card.

@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(FStatus->pos(), QPoint(699, 961 - FStatus->height() - 5));
 
         QDir().mkpath(Pictures);
-        QVERIFY(FStatus->grab().save(Pictures + QStringLiteral("formstatus-%1.png").arg(QTest::currentDataTag())));
+        QVERIFY(FStatus->grab().save(Pictures + QStringLiteral("notice-%1.png").arg(QTest::currentDataTag())));
     }
 
     void multilineTextTakesItsLines()

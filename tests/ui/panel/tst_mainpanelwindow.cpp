@@ -146,24 +146,24 @@ private slots:
         program.Scheduler.AdvanceBy(2'000); // the step window starts the loop; a card is up
         QVERIFY(program.Program.Loop().Timer().Enabled());
         QCOMPARE(Background(play), QStringLiteral("background:#00ff00"));
-        Save(form, QStringLiteral("mainform-playing"));
+        Save(form, QStringLiteral("mainpanel-playing"));
 
         program.Program.Loop().PanelControlClick();
         QCOMPARE(Background(play), QStringLiteral("background:#ff0000"));
         QVERIFY(!program.Program.Loop().Timer().Enabled());
-        Save(form, QStringLiteral("mainform-stopped"));
+        Save(form, QStringLiteral("mainpanel-stopped"));
 
         program.Program.Loop().PanelControlClick();
         SetPaused();
         program.Scheduler.AdvanceBy(1'000);
         QCOMPARE(Background(play), QStringLiteral("background:#f3ca3d"));
-        Save(form, QStringLiteral("mainform-held"));
+        Save(form, QStringLiteral("mainpanel-held"));
         ClearPaused();
 
         // The step window's review step.
         program.Program.Loop().StartReviewMode();
         QCOMPARE(step->text(), QStringLiteral("R"));
-        Save(form, QStringLiteral("mainform-reviewing"));
+        Save(form, QStringLiteral("mainpanel-reviewing"));
 
         program.Program.Life().QuitApplication();
         QVERIFY(!form.isVisible());
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(program.Control("ImageClose")->isVisible());
         QVERIFY(!program.Control("ImageExit")->isVisible());
         QCOMPARE(program.Control("ImageList")->toolTip(), S("Từ sẽ học hôm nay"));
-        Save(form, QStringLiteral("mainform-learning"));
+        Save(form, QStringLiteral("mainpanel-learning"));
 
         // Practising, with hearing chained: the exercise row and the green step button.
         QVERIFY(SetAutoHearing());
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(!form.mask().isEmpty());
         QVERIFY(form.mask().contains(wordMatch->geometry().center()));
         QVERIFY(!form.mask().contains(speed->geometry().center()));
-        Save(form, QStringLiteral("mainform-practising"));
+        Save(form, QStringLiteral("mainpanel-practising"));
 
         // Hover while practising: the hearing button lights up under the mouse.
         QWidget *hearing = program.Control("PanelHearing");
@@ -305,7 +305,7 @@ private slots:
         program.Program.State().Session.CountAllRemembered();
         program.Program.Loop().StartReviewMode();
         QCOMPARE(program.Program.State().Session.AllRememberedCount(), quint8(0));
-        Save(form, QStringLiteral("mainform-counters"));
+        Save(form, QStringLiteral("mainpanel-counters"));
         program.Program.Life().QuitApplication();
     }
 
@@ -360,7 +360,7 @@ private slots:
         QVERIFY(form.IsStatusOpen());
         const TNoticePopup &status = program.Program.Notices();
         QCOMPARE(status.pos(), QPoint(form.x(), form.y() - status.height() - 5));
-        SaveScreen(program, QStringLiteral("mainform-screen-notice"));
+        SaveScreen(program, QStringLiteral("mainpanel-screen-notice"));
 
         // The mouse on a speed number keeps the speed notice up.
         program.Scheduler.AdvanceBy(4'000);
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(banner->Color(), QColor(0x01, 0xb0, 0xf1));
         QVERIFY(banner->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QDir().mkpath(FPictures);
-        QVERIFY(banner->grab().save(FPictures + QStringLiteral("mainform-listbanner.png")));
+        QVERIFY(banner->grab().save(FPictures + QStringLiteral("mainpanel-listbanner.png")));
         // It hides itself after 8 s.
         program.Scheduler.AdvanceBy(7'999);
         QVERIFY(banner->IsOpen());
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(form.Backdrop().palette().color(QPalette::Window), QColor(0x1d, 0x35, 0x57));
         QVERIFY(form.Backdrop().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(form.mask().isEmpty());
-        SaveScreen(program, QStringLiteral("mainform-screen-colored"));
+        SaveScreen(program, QStringLiteral("mainpanel-screen-colored"));
 
         program.Program.Loop().StartReviewMode();
         QCOMPARE(form.WindowColor(), QString());
