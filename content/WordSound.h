@@ -98,10 +98,10 @@ public:
     TDownloadLimits DownloadLimits = WordSoundDownloadLimits();
     static TDownloadLimits WordSoundDownloadLimits();
 
-    // For tests: the state of the retry chain and the current stream.
+    // The retry chain: whether a play is being retried, and how many times so far.
     bool SoundRetrying() const { return FSoundRetrying; }
     quint16 SoundRetryCount() const { return FSoundRetryCount; }
-    TAudioStream SoundStream() const { return FSoundStream; }
+    // The next play of the current word asks the server (ForceSoundFetch).
     bool IsSoundFetchForced() const { return FForceSoundFetch; }
 
 private:
