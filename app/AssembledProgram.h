@@ -25,7 +25,6 @@
 #include "ui/exercises/StepWindows.h"
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
-#include "ui/panel/PanelStepWindows.h"
 
 // The program's windows and presenters, each built once, with its
 // collaborators handed to its constructor.
@@ -97,7 +96,6 @@ private:
     TPractiseWordCards FPractiseCards; // the drag-to-match cards
     TExerciseWindowsUi FExerciseWindows;
     TStepWindowsUi FStepForms;
-    TPanelStepWindows FStepWindows; // the step window placed above the panel at every showing
     TStandInLessonViews FLessonViews;
     TExerciseControl FExerciseControl;
     TMainWindowPorts FPorts; // after every window and service it names

@@ -11,6 +11,7 @@ public:
     QRect ContainerRect() const override { return QRect(560, 1000, 800, 60); }
     void PopupTrayMenu() override {}
     void HideSoundOnlyBanner() override {}
+    void PlaceStepWindowAbovePanel() override {}
     void ShowWordCounter(int, int, int) override {}
     void HideWordCounter() override {}
     void ShowClock(bool, const QString &) override {}

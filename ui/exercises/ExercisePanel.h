@@ -4,13 +4,16 @@
 #include <QString>
 
 // The main panel as the exercise windows see it: where its container stands
-// (the step chooser and the completion choices sit above it), its menu and
-// its sound-only banner. The main panel window implements it.
+// (the step chooser and the completion choices sit above it), the place of the
+// step window above it, its menu and its sound-only banner. The main panel
+// window implements it.
 class TExercisePanel
 {
 public:
     virtual ~TExercisePanel() = default;
     virtual QRect ContainerRect() const = 0;
+    // Places the step window above the panel and styles it (every showing).
+    virtual void PlaceStepWindowAbovePanel() = 0;
     // The panel's tray menu at the cursor.
     virtual void PopupTrayMenu() = 0;
     virtual void HideSoundOnlyBanner() = 0;

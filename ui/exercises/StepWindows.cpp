@@ -29,6 +29,7 @@ void TStepWindowsUi::ShowStepWindow()
     TStepWindow &step = Step();
     step.show();
     step.raise();
+    FPanel.PlaceStepWindowAbovePanel();
 }
 
 void TStepWindowsUi::HideStepWindow()

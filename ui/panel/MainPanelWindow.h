@@ -10,7 +10,7 @@
 #include "screens/panel/SpeedControls.h"
 #include "ui/card/ControlBarWindow.h"
 #include "ui/exercises/ExercisePanel.h"
-#include "ui/panel/PanelStepWindows.h"
+#include "ui/exercises/StepWindows.h"
 
 #include <QHash>
 #include <QWidget>
@@ -30,7 +30,7 @@ struct TMainPanelLinks
 {
     TMainWindowState &State;
     TNoticePopup &Notices;
-    TPanelStepWindows &Steps; // every showing places the step window above the panel
+    TStepWindowsUi &Steps;
     const TLoopHolds &Holds; // the windows that hold the loop while they are up
     TLearningLoop &Loop;
     TMainWindowLife &Life;
@@ -51,8 +51,7 @@ class TMainPanelWindow final : public QWidget,
                                public TPanelControlsView,
                                public TControlBarMainWindow,
                                public TExercisePanel,
-                               public TExerciseIndicators,
-                               public TStepWindowPlacement
+                               public TExerciseIndicators
 {
     Q_OBJECT
 
@@ -80,15 +79,13 @@ public:
     QRect ContainerRect() const override { return geometry(); }
     void PopupTrayMenu() override { PopupMenu(); }
     void HideSoundOnlyBanner() override { ShowSoundOnlyBanner(false); }
+    void PlaceStepWindowAbovePanel() override;
 
     // TExerciseIndicators (PanelTestWordNum, PanelElapse, the "a" labels)
     void ShowWordCounter(int number, int total, int type) override;
     void HideWordCounter() override;
     void ShowClock(bool visible, const QString &text) override;
     void ShowAutoFlag(int type, bool on) override;
-
-    // TStepWindowPlacement
-    void PlaceStepWindowAbovePanel() override;
 
     // TMainPanel
     void ShowPlayState(TPlayState state) override;
