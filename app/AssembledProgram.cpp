@@ -11,10 +11,10 @@
 TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProbe &recorder)
     : FWindows({[this](int kind) { FWordLists.OpenConsolidationList(kind); }, [this] { FWordLists.CloseWordList(); },
                 [this] { FLessons.UpdateLessonProgress(); }}),
-      FExerciseExtras(FState),
+      FExerciseExtras(FState, FStatisticsRefresh),
       FNotices([this] { return FPanel.NoticeAnchors(); }),
       FPanel(TMainPanelLinks{FState, FNotices, FStepForms, FHolds, FLoop, FLife, FPanelControls,
-                             FExerciseControl}),
+                             FExerciseControl, FWordLists}),
       FCard(FState, FPorts, &FLoop),
       FControlBar(FCard, FState, FPorts, FLoop, FPanel),
       FSound(FState, FAudio, UrlDownloaderSeam().Get()),
@@ -25,15 +25,23 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FPractiseCards(FState, FPorts, FExerciseExtras, FExerciseControl, &FPanel),
       FExerciseWindows(FState, FPorts, FLoop, FExerciseControl, FPractiseCards, FPanel, FPanel),
       FStepForms(FState, FExerciseWindows, FLoop, FExerciseControl, FHolds, FPanel),
-      FLessonViews(FStepForms),
       FExerciseControl(FState, FPorts, FLoop, FExerciseWindows, FPractiseCards),
       FPorts{FPanel,           FCard,    FControlBar, FSound,   FStepForms,   FExerciseControl,
              FWindows,         FExchange, FNotices,   FPanel,   FHolds,       recorder},
-      FAnswerKeys([this](char key) { return FExerciseControl.AnswerKey(key); }),
+      // The answer keys leave the word table and the word editor alone.
+      FAnswerKeys([this](char key) {
+          return !FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor})
+                 && FExerciseControl.AnswerKey(key);
+      }),
+      FWordTable(TWordTableLinks{FState, FPorts, FLoop, FWordLists, FWordEditor,
+                                 [this] { FPanel.ReloadDisplayWindow(); }, {}}),
+      FWordListWindows(FWordTable),
+      FLessonViews(FWordTable, FStatisticsRefresh, FStepForms),
       FWordLists(FState, FPorts, FLoop, FWordListWindows, [] { return GetClipboardText(); }),
       FLessons(FState, FPorts, FLoop, FLife, FWordLists, FLessonViews),
       FLessonBackup(FState, FNotices),
       FLessonArchives(FState, FNotices, FLessons),
+      FWordTableWindow(FWordTable, FHolds),
       // The main window's hook: reached only while no word card exists.
       FPanelHook(hooks.Add([this](const std::exception &error) {
           ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));

@@ -9,6 +9,7 @@
 #include "platform/SdlAudioLibrary.h"
 #include "screens/exercises/ExerciseControl.h"
 #include "screens/lessons/LessonSwitch.h"
+#include "screens/lessons/LessonViews.h"
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowLife.h"
 #include "screens/panel/LoopHolds.h"
@@ -16,7 +17,10 @@
 #include "screens/panel/ProcessRecorderProbe.h"
 #include "screens/panel/SpeedControls.h"
 #include "screens/panel/StandIns.h"
+#include "screens/statistics/StatisticsRefresh.h"
+#include "screens/wordlists/ProgramWordListWindows.h"
 #include "screens/wordlists/WordLists.h"
+#include "screens/wordtable/WordTable.h"
 #include "ui/card/ControlBarWindow.h"
 #include "ui/card/WordCardWindow.h"
 #include "ui/exercises/AnswerKeyFilter.h"
@@ -25,6 +29,7 @@
 #include "ui/exercises/StepWindows.h"
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
+#include "ui/wordtable/WordTableWindow.h"
 
 // The program's windows and presenters, each built once, with its
 // collaborators handed to its constructor.
@@ -76,13 +81,18 @@ public:
     TLessonSwitch &Lessons() { return FLessons; }
     TLessonBackup &LessonBackup() { return FLessonBackup; }
     TLessonArchiveImport &LessonArchives() { return FLessonArchives; }
+    TWordLists &WordLists() { return FWordLists; }
+    TWordTable &WordTable() { return FWordTable; }
+    TWordTableWindow &WordTableWindow() { return FWordTableWindow; }
+    // The statistics window's figures read again.
+    TStatisticsRefresh &StatisticsRefresh() { return FStatisticsRefresh; }
 
 private:
     TMainWindowState FState;
     TSdlAudioLibrary FAudio;
     TLoopHolds FHolds;
     TStandInOtherWindows FWindows;
-    TStandInWordListWindows FWordListWindows;
+    TStatisticsRefresh FStatisticsRefresh;
     TStandInExerciseExtras FExerciseExtras; // help topics and statistics
     TNoticePopup FNotices;
     TMainPanelWindow FPanel;
@@ -96,14 +106,18 @@ private:
     TPractiseWordCards FPractiseCards; // the drag-to-match cards
     TExerciseWindowsUi FExerciseWindows;
     TStepWindowsUi FStepForms;
-    TStandInLessonViews FLessonViews;
     TExerciseControl FExerciseControl;
     TMainWindowPorts FPorts; // after every window and service it names
     TAnswerKeyFilter FAnswerKeys;
+    TStandInWordEditor FWordEditor;
+    TWordTable FWordTable;
+    TProgramWordListWindows FWordListWindows;
+    TProgramLessonViews FLessonViews;
     TWordLists FWordLists;
     TLessonSwitch FLessons;
     TLessonBackup FLessonBackup;
     TLessonArchiveImport FLessonArchives;
+    TWordTableWindow FWordTableWindow;
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
 };

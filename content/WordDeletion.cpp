@@ -30,13 +30,20 @@ bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &
     const bool wasOpen = lessonDatabase.Connected();
     if (!wasOpen)
         lessonDatabase.Connect();
-    try {
-        lessonDatabase.DeleteWordRows(wordId);
-    } catch (const std::exception &e) {
-        qCWarning(lcVorla) << "word" << wordId << "not deleted from its lesson:" << e.what();
+    bool deleted = lessonDatabase.Connected();
+    if (deleted) {
+        try {
+            lessonDatabase.DeleteWordRows(wordId);
+        } catch (const std::exception &e) {
+            qCWarning(lcVorla) << "word" << wordId << "not deleted from its lesson:" << e.what();
+            deleted = false;
+        }
     }
     if (!wasOpen)
         lessonDatabase.Disconnect();
+    // A word that stays keeps its sounds.
+    if (!deleted)
+        return false;
     for (const QString &path : soundStorePaths) {
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;

@@ -15,8 +15,9 @@ QStringList WordSoundStorePaths(const QString &lessonId);
 // Deletes the word from the lesson's word store (opened for the deletion when it is
 // closed, and then closed again; a store that was open stays open) and from each sound
 // store file that exists, each on a connection of its own, so that a store also open
-// elsewhere (the workbook import's) sees the deletion too. Errors are logged and
-// ignored; the result is true.
+// elsewhere (the workbook import's) sees the deletion too. False, with the sounds
+// kept, when the word's rows did not go (logged); a sound store that fails is
+// logged and passed over.
 bool DeleteWord(qint32 wordId, const QString &lessonId, TLessonStore &lessonDatabase);
 // The same with the sound stores named.
 bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &soundStorePaths);

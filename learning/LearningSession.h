@@ -50,6 +50,10 @@ public:
     // first preparation. The schedule compares it with today to notice midnight.
     QString ScheduleDate;
 
+    // A word deleted from the lesson leaves the open word list and both histories
+    // (each cursor stays on the entry it was on, or the one before the gap).
+    void ForgetWord(qint32 id);
+
     // The points of the last result, a signed byte: values outside -128..127
     // are clamped, never wrapped. Starts at 3.
     qint8 LastScore() const { return FLastScore; }

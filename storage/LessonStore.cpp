@@ -369,7 +369,10 @@ bool TLessonStore::HasUnlearnedWord()
 
 void TLessonStore::DeleteWordRows(qint64 id)
 {
+    // All three or none: a word never stays half deleted.
+    TSavepoint savepoint(*this, "delete_word");
     ExecuteBound(QStringLiteral("DELETE FROM nodes WHERE id = ?"), {id});
     ExecuteBound(QStringLiteral("DELETE FROM sync WHERE nid = ?"), {id});
     ExecuteBound(QStringLiteral("DELETE FROM wods WHERE wid = ?"), {id});
+    savepoint.Release();
 }

@@ -97,6 +97,11 @@ QString CheckVersionRequestUrl()
     return ScriptUrl(QStringLiteral("task=check_version&version=") + QLatin1String(ServerCheckVersion));
 }
 
+QString HelpPageUrl(int pageId)
+{
+    return ScriptUrl(QStringLiteral("task=help&hid=") + QString::number(pageId));
+}
+
 QString DownloadRequestUrl(const QString &fileName)
 {
     return ScriptUrl(QStringLiteral("task=download&file=") + Plain(fileName));

@@ -59,6 +59,8 @@ QString SyncIniRequestUrl(const TSyncIniRequest &request);
 QString FixDataRequestUrl(const QString &lessonCode, const QString &lastFixedDate);
 // task=check_version&version=ServerCheckVersion.
 QString CheckVersionRequestUrl();
+// A help page: task=help&hid=pageId.
+QString HelpPageUrl(int pageId);
 // task=download&file=name.
 QString DownloadRequestUrl(const QString &fileName);
 // The download workers' form: stream=1&task=download&file=name.

@@ -44,6 +44,8 @@ public:
     // word store, which the reviewing step's queries rely on.
     virtual void EnsureCompletion() = 0;
     virtual bool IsCompletionVisible() const = 0;
+    // Hides the completion window when it is up.
+    virtual void HideCompletion() = 0;
     virtual void SetAllLearned(bool allLearned) = 0;
     // Shows the completion window (its show step runs every time).
     virtual void ShowLearnDone() = 0;

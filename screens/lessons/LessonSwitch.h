@@ -27,27 +27,6 @@ public:
     virtual void PressStepStart() = 0;
 };
 
-// While the word table, the word wall's kinds, the statistics and the lesson manager
-// are not built: nothing to refresh; the step window's start is pressed when it is up.
-class TStandInLessonViews final : public TLessonViews
-{
-public:
-    explicit TStandInLessonViews(TStepWindows &steps) : FSteps(steps) {}
-    int WordTableKind() const override { return 0; }
-    void ReloadWordTable() override {}
-    int WordWallKind() const override { return 0; }
-    void RefreshStatistics() override {}
-    void RefillLessonList() override {}
-    void PressStepStart() override
-    {
-        if (FSteps.IsStepWindowVisible())
-            FSteps.ClickStart();
-    }
-
-private:
-    TStepWindows &FSteps;
-};
-
 // Which lesson is current, and the lessons that go: making a lesson current
 // (its start-up run again on the live window), recording its progress in the
 // catalogue, and deleting a lesson that is not the current one.

@@ -4,7 +4,8 @@
 #include "learning/MainWindowState.h"
 #include "screens/exercises/ExerciseControl.h"
 #include "screens/panel/MainWindowPorts.h"
-#include "screens/wordlists/WordListWindows.h"
+#include "screens/statistics/StatisticsRefresh.h"
+#include "screens/wordtable/WordEditorPort.h"
 
 #include <functional>
 #include <utility>
@@ -46,38 +47,35 @@ private:
     const TTargets FTargets;
 };
 
-// The word wall and the word table are not built yet: nothing shows.
-class TStandInWordListWindows final : public TWordListWindows
+// The word editor is not built yet: the table's double click and "Thêm từ..."
+// open nothing.
+class TStandInWordEditor final : public TWordEditorPort
 {
 public:
-    bool IsWordWallOpen() const override { return false; }
-    void CloseWordWall() override {}
-    void EnsureWordWall() override {}
-    void ShowWordWall(int) override {}
-    void SetMatch(int, const QString &) override {}
-    bool IsWordTableOpen() const override { return false; }
-    void CloseWordTable() override {}
-    void EnsureWordTable() override {}
-    void ShowWordTable(int) override {}
-    void SetWordWallKind(int) override {}
-    void ShowHelpTopic(int) override {}
+    void EditTableRow(qint64, int) override {}
+    void AddWord() override {}
+    void CloseEditor() override {}
 };
 
 // --- Exercises: the windows that come later -------------------------------------------------
 
-// Help topics, the statistics window and the drag-to-match word cards are not
-// built yet: topics and refreshes show nothing; a dealt card is matched at once
-// (its pair stored right) so the practice still ends.
+// Help topics and the drag-to-match word cards are not built yet: topics show
+// nothing; a dealt card is matched at once (its pair stored right) so the
+// practice still ends. The statistics' refresh goes to its relay.
 class TStandInExerciseExtras final : public TExerciseExtras
 {
 public:
-    explicit TStandInExerciseExtras(TMainWindowState &state) : FState(state) {}
+    TStandInExerciseExtras(TMainWindowState &state, TStatisticsRefresh &statistics)
+        : FState(state), FStatistics(statistics)
+    {
+    }
     void ShowHelpTopic(int) override {}
     void HideHelpTopic() override {}
-    void RefreshStatistics() override {}
+    void RefreshStatistics() override { FStatistics.Refresh(); }
     void DealWordCard(qint32 id) override;
     void CloseWordCards() override {}
 
 private:
     TMainWindowState &FState;
+    TStatisticsRefresh &FStatistics;
 };

@@ -213,6 +213,7 @@ private slots:
         QTest::newRow("name with & and =") << "download" << "a&task=x=1" << "task=download&file=a%26task%3Dx%3D1";
         QTest::newRow("corrections") << "fix" << "EN 1" << "task=fix_data&lesson_code=EN%201&lastfixed_date=";
         QTest::newRow("version check") << "version" << "" << "task=check_version&version=20170102";
+        QTest::newRow("help page") << "help" << "105" << "task=help&hid=105";
     }
     void requestForms()
     {
@@ -222,6 +223,7 @@ private slots:
         const QString url = form == u"stream"     ? StreamDownloadRequestUrl(value)
                             : form == u"download" ? DownloadRequestUrl(value)
                             : form == u"fix"      ? FixDataRequestUrl(value, QString())
+                            : form == u"help"     ? HelpPageUrl(value.toInt())
                                                   : CheckVersionRequestUrl();
         QCOMPARE(url, FServer.Address() + QStringLiteral("/addon/vorla.php?") + query);
     }

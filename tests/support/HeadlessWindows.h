@@ -105,6 +105,7 @@ public:
     bool CompletionExists() const override { return FCompletionExists; }
     void EnsureCompletion() override;
     bool IsCompletionVisible() const override { return false; }
+    void HideCompletion() override {}
     void SetAllLearned(bool allLearned) override { FAllLearned = allLearned; }
     void ShowLearnDone() override { ++LearnDoneShown; }
     void OfferLearnAgainOrMore() override {}

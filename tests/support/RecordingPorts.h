@@ -185,6 +185,7 @@ public:
     bool CompletionExists() const override;
     void EnsureCompletion() override { FLog.Add(QStringLiteral("Steps.EnsureCompletion")); }
     bool IsCompletionVisible() const override;
+    void HideCompletion() override { FLog.Add(QStringLiteral("Steps.HideCompletion")); }
     void SetAllLearned(bool allLearned) override;
     void ShowLearnDone() override { FLog.Add(QStringLiteral("Steps.ShowLearnDone")); }
     void OfferLearnAgainOrMore() override { FLog.Add(QStringLiteral("Steps.OfferLearnAgainOrMore")); }

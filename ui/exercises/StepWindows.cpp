@@ -117,6 +117,12 @@ bool TStepWindowsUi::IsCompletionVisible() const
     return FExercises.LearnDoneForm() && FExercises.LearnDoneForm()->isVisible();
 }
 
+void TStepWindowsUi::HideCompletion()
+{
+    if (IsCompletionVisible())
+        FExercises.LearnDoneForm()->hide();
+}
+
 void TStepWindowsUi::SetAllLearned(bool allLearned)
 {
     FExercises.LearnDone().Completion().AllLearned = allLearned;

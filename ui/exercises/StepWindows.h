@@ -38,6 +38,7 @@ public:
     bool CompletionExists() const override { return FExercises.LearnDoneExists(); }
     void EnsureCompletion() override { FExercises.LearnDone(); }
     bool IsCompletionVisible() const override;
+    void HideCompletion() override;
     void SetAllLearned(bool allLearned) override;
     void ShowLearnDone() override;
     void OfferLearnAgainOrMore() override;

@@ -166,10 +166,14 @@ TMainPanelWindow::TMainPanelWindow(const TMainPanelLinks &links)
             FLinks.Loop.PauseForMenu();
     });
 
+    // The program's keys leave the word table and the word editor alone.
     const auto shortcut = [this](QKeySequence key, auto action) {
         auto *s = new QShortcut(key, this); // owned by the form
         s->setContext(Qt::ApplicationShortcut);
-        connect(s, &QShortcut::activated, this, action);
+        connect(s, &QShortcut::activated, this, [this, action] {
+            if (!FLinks.Holds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor}))
+                action();
+        });
     };
     shortcut(QKeySequence(Qt::Key_Space), [this] { FLinks.Loop.ReplayCurrentWord(); });
     shortcut(QKeySequence(Qt::Key_Right), [this] { FLinks.Loop.ShowNextWord(); });
@@ -382,6 +386,14 @@ bool TMainPanelWindow::eventFilter(QObject *watched, QEvent *event)
             MinimizeToTray();
         } else if (name == u"LabelClose" || name.startsWith(u"ImageClose") || name.startsWith(u"ImageExit")) {
             FLinks.Life.ImageCloseHoverClick();
+        } else if (name == u"LabelTotalWords") {
+            FLinks.Lists.OpenLessonWords();
+        } else if (name == u"LabelLearned_Count" || name == u"LabelCaptionLearned") {
+            FLinks.Lists.OpenLearnedWords();
+        } else if (name == u"LabelLoved_Count" || name == u"LabelCaptionLoved") {
+            FLinks.Lists.OpenLovedWords();
+        } else if (name == u"ImageList" || name == u"ImageListHover") {
+            FLinks.Lists.OpenTodayWords();
         } else if (ExerciseClick(name)) {
         } else {
             return false;
@@ -885,6 +897,12 @@ bool TMainPanelWindow::PanelControlPress(QObject *watched, const QMouseEvent *mo
     else
         return false;
     return true;
+}
+
+void TMainPanelWindow::ReloadDisplayWindow()
+{
+    if (FFormDisplay && FFormDisplay->isVisible())
+        FFormDisplay->LoadDisplaySettings();
 }
 
 void TMainPanelWindow::LabelDisplayClick()

@@ -8,6 +8,7 @@
 #include "screens/panel/MainWindowPorts.h"
 #include "screens/panel/PanelLayout.h"
 #include "screens/panel/SpeedControls.h"
+#include "screens/wordlists/WordLists.h"
 #include "ui/card/ControlBarWindow.h"
 #include "ui/exercises/ExercisePanel.h"
 #include "ui/exercises/StepWindows.h"
@@ -36,6 +37,7 @@ struct TMainPanelLinks
     TMainWindowLife &Life;
     TPanelControls &Controls;
     TExerciseControl &Exercises;
+    TWordLists &Lists; // the counters and the list image open word lists
 };
 
 // The main window: the control panel (PanelContainer) at the bottom of the
@@ -125,6 +127,8 @@ public:
 
     // The display window; nullptr before its first use.
     TDisplayWindow *DisplayWindow() const { return FFormDisplay.get(); }
+    // The display-mode window reads its settings again when it is up.
+    void ReloadDisplayWindow();
     // The display label: opens or closes the display window.
     void LabelDisplayClick();
     // The sound-only banner above the panel; nullptr before it first showed.

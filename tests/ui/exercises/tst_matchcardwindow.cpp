@@ -59,7 +59,8 @@ struct TWorld : TExerciseFixture
 {
     TFixedExercisePanel Panel;
     TExerciseWindowsUi Windows{State, Ports, Loop, Control, Cards, Panel, Panel};
-    TStandInExerciseExtras Others{State};
+    TStatisticsRefresh Statistics;
+    TStandInExerciseExtras Others{State, Statistics};
     TPractiseWordCards Cards{State, Ports, Others, Control};
     TLearningLoop Loop{State, Ports};
     TExerciseControl Control{State, Ports, Loop, Windows, Cards};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "screens/lessons/LessonSwitch.h"
+
+class TStatisticsRefresh;
+class TStepWindows;
+class TWordTable;
+
+// The program's windows as a lesson switch refreshes them: the word table's list
+// read again, the statistics' figures, the step window's start.
+class TProgramLessonViews final : public TLessonViews
+{
+public:
+    TProgramLessonViews(TWordTable &table, TStatisticsRefresh &statistics, TStepWindows &steps);
+
+    int WordTableKind() const override;
+    void ReloadWordTable() override;
+    // The word wall is not built yet: its kind reads 0.
+    int WordWallKind() const override { return 0; }
+    void RefreshStatistics() override;
+    // The lesson manager is not built yet: no list to fill.
+    void RefillLessonList() override {}
+    void PressStepStart() override;
+
+private:
+    TWordTable &FTable;
+    TStatisticsRefresh &FStatistics;
+    TStepWindows &FSteps;
+};
