@@ -97,8 +97,11 @@ int main(int argc, char **argv)
     window.resize(900, 700);
     QTableView *grid = window.Table();
 
-    const long peakBefore = PeakKb();
     const auto paint = [&] { (void)window.grab(); };
+    // The main window's list of 50,000 ids is not the table's memory.
+    lists.LoadWordList(wlWholeLesson);
+    paint();
+    const long peakBefore = PeakKb();
     const auto open = [&] {
         lists.LoadWordList(wlWholeLesson);
         table.Show(wlWholeLesson);

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Lists up to this many ids are looked up by id.
+constexpr qsizetype ShortListSize = 2000;
+
 // The device and inode of the file; empty when it cannot be read.
 QByteArray FileIdentity(const QString &path)
 {
@@ -98,7 +101,11 @@ QList<qint32> TWordTableStore::ListIds(const QList<qint32> &listIds, const QStri
 {
     if (listIds.isEmpty())
         return {};
-    QString sql = QStringLiteral("SELECT id FROM nodes WHERE id IN ") + IdList(listIds);
+    // A short list is looked up by its ids; a long one (the whole lesson, say) is
+    // cheaper as one pass over the table, kept to the list's ids here.
+    const bool shortList = listIds.size() <= ShortListSize;
+    QString sql = QStringLiteral("SELECT id FROM nodes WHERE ")
+                  + (shortList ? QStringLiteral("id IN ") + IdList(listIds) : QStringLiteral("1=1"));
     QVariantList values;
     if (!search.isEmpty()) {
         sql += QStringLiteral(" AND (title LIKE ?1 ESCAPE '\\' OR meaning LIKE ?1 ESCAPE '\\' OR pos = ?2"
@@ -110,11 +117,15 @@ QList<qint32> TWordTableStore::ListIds(const QList<qint32> &listIds, const QStri
     else if (filter == TLearnedFilter::NotLearned)
         sql += QStringLiteral(" AND learned_on IS NULL");
     sql += QStringLiteral(" ORDER BY id;");
+    const QSet<qint32> listed = shortList ? QSet<qint32>() : QSet<qint32>(listIds.begin(), listIds.end());
     const auto statement = FLesson.PrepareBound(sql, values);
     QList<qint32> ids;
     ids.reserve(listIds.size());
-    while (statement->Step() == 100)
-        ids.append(statement->ColumnInt(0));
+    while (statement->Step() == 100) {
+        const qint32 id = statement->ColumnInt(0);
+        if (shortList || listed.contains(id))
+            ids.append(id);
+    }
     return ids;
 }
 

@@ -11,6 +11,7 @@
 #include "screens/panel/MainWindowPorts.h"
 #include "screens/wordlists/WordLists.h"
 #include "screens/wordtable/WordEditorPort.h"
+#include "storage/Savepoint.h"
 #include "storage/Settings.h"
 
 #include <QFileInfo>
@@ -238,12 +239,15 @@ void TWordTable::ToggleLearned(qint32 id)
     const bool learned = row.LearnedOn.isEmpty();
     try {
         FLinks.State.LessonDatabase->Connect();
+        // The mark, its day rows, its journal and the count: one write of the file.
+        TSavepoint savepoint(*FLinks.State.LessonDatabase, "word_table_learned");
         if (learned) {
             FLinks.State.Schedule->SetLearned(id);
         } else {
             FLinks.State.Session.SetLastScore(-3);
             FLinks.State.Schedule->ClearLearned(id);
         }
+        savepoint.Release();
     } catch (const std::exception &error) {
         qCWarning(lcVorla) << "word table: learned mark not written:" << error.what();
         ReportError(QString::fromUtf8(error.what()));
@@ -263,10 +267,12 @@ void TWordTable::ToggleLoved(qint32 id)
     const bool loved = row.LovedOn.isEmpty();
     try {
         FLinks.State.LessonDatabase->Connect();
+        TSavepoint savepoint(*FLinks.State.LessonDatabase, "word_table_loved");
         if (loved)
             FLinks.State.Schedule->SetLoved(id);
         else
             FLinks.State.Schedule->ClearLoved(id);
+        savepoint.Release();
     } catch (const std::exception &error) {
         qCWarning(lcVorla) << "word table: loved mark not written:" << error.what();
         ReportError(QString::fromUtf8(error.what()));
