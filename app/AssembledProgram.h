@@ -19,6 +19,7 @@
 #include "screens/panel/StandIns.h"
 #include "screens/statistics/StatisticsRefresh.h"
 #include "screens/wordlists/ProgramWordListWindows.h"
+#include "storage/SettingsWriteBack.h"
 #include "screens/wordlists/WordLists.h"
 #include "screens/wordtable/WordTable.h"
 #include "ui/card/ControlBarWindow.h"
@@ -88,6 +89,9 @@ public:
     TStatisticsRefresh &StatisticsRefresh() { return FStatisticsRefresh; }
 
 private:
+    // First made, last gone: every settings write of the program goes through
+    // it, and its end writes the last of them.
+    TSettingsWriteBack FSettingsWriteBack;
     TMainWindowState FState;
     TSdlAudioLibrary FAudio;
     TLoopHolds FHolds;
