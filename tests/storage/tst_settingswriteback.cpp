@@ -41,6 +41,13 @@ void InOneLoopPass(const std::function<void()> &what)
 
 const QByteArray Stored = "[Preferences]\r\nLesson=4\r\nAccent=us\r\n";
 
+// Virtual time for one test.
+struct TVirtualTime
+{
+    TFakeScheduler Scheduler;
+    TScopedFakeScheduler Installed{Scheduler.Install()};
+};
+
 } // namespace
 
 class TestSettingsWriteBack : public QObject
@@ -48,8 +55,8 @@ class TestSettingsWriteBack : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> FRoot;
-    std::unique_ptr<TFakeScheduler> FScheduler;
-    std::optional<TScopedFakeScheduler> FInstalled;
+    std::unique_ptr<TVirtualTime> FTime;
+    TFakeScheduler *FScheduler = nullptr;
 
     QString File() const { return GetSettingsFilePath(); }
 
@@ -63,14 +70,14 @@ private slots:
         LoadDataFolder();
         SetAtomicWriteInterruptForTests(-1);
         Put(File(), Stored);
-        FScheduler = std::make_unique<TFakeScheduler>();
-        FInstalled.emplace(FScheduler->Install());
+        FTime = std::make_unique<TVirtualTime>();
+        FScheduler = &FTime->Scheduler;
     }
     void cleanup()
     {
         QVERIFY(!HasPendingIniWrites());
-        FInstalled.reset();
-        FScheduler.reset();
+        FScheduler = nullptr;
+        FTime.reset();
         SetAtomicWriteInterruptForTests(-1);
         qunsetenv(RootEnvironmentVariable);
         LoadDataFolder();
