@@ -6,6 +6,7 @@
 #include "storage/Settings.h"
 #include "storage/SettingsWriteBack.h"
 #include "support/FakeScheduler.h"
+#include "support/FileBytes.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -17,15 +18,12 @@ namespace {
 
 QByteArray Bytes(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    return ReadFileBytes(path);
 }
 
 void Put(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    QVERIFY(WriteFileBytes(path, bytes));
 }
 
 // Runs what in one pass of a real event loop.
