@@ -21,6 +21,7 @@
 #include "screens/wordlists/ProgramWordListWindows.h"
 #include "screens/wordlists/WordLists.h"
 #include "screens/wordtable/WordTable.h"
+#include "storage/SettingsWriteBack.h"
 #include "ui/card/ControlBarWindow.h"
 #include "ui/card/WordCardWindow.h"
 #include "ui/exercises/AnswerKeyFilter.h"
@@ -88,6 +89,9 @@ public:
     TStatisticsRefresh &StatisticsRefresh() { return FStatisticsRefresh; }
 
 private:
+    // First made, last gone: every settings write of the program goes through
+    // it, and its end writes the last of them.
+    TSettingsWriteBack FSettingsWriteBack;
     TMainWindowState FState;
     TSdlAudioLibrary FAudio;
     TLoopHolds FHolds;

@@ -75,8 +75,10 @@ int main(int argc, char *argv[])
     QObject::connect(&sessionSignals, &TSessionSignals::SessionEnding, &app, [&running](int) {
         if (running)
             running->Life().QuitApplication();
-        else
+        else {
+            FlushSettings();
             Halt(0);
+        }
     });
 
     TAssembledProgram program(app.Hooks());

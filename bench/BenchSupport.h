@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -128,6 +129,45 @@ inline double MedianMs(const std::function<void()> &run, int runs,
     const auto middle = times.begin() + runs / 2;
     std::nth_element(times.begin(), middle, times.end());
     return double(*middle) / 1e6;
+}
+
+// Wall-clock and CPU time of one operation, in milliseconds.
+struct TTimes
+{
+    double WallMs = 0;
+    double CpuMs = 0; // this thread's CPU time: the work, without the waits for the disk
+};
+
+inline qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The medians of the wall-clock and of the CPU time of runs timed runs of run
+// (each median taken on its own); prepare (when given) runs untimed before each.
+inline TTimes MedianTimes(const std::function<void()> &run, int runs, const std::function<void()> &prepare = {})
+{
+    std::vector<qint64> walls, cpus;
+    walls.reserve(size_t(runs));
+    cpus.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        const qint64 cpu = ThreadCpuNs();
+        timer.start();
+        run();
+        walls.push_back(timer.nsecsElapsed());
+        cpus.push_back(ThreadCpuNs() - cpu);
+    }
+    const auto median = [runs](std::vector<qint64> &values) {
+        const auto middle = values.begin() + runs / 2;
+        std::nth_element(values.begin(), middle, values.end());
+        return double(*middle) / 1e6;
+    };
+    return {median(walls), median(cpus)};
 }
 
 } // namespace BenchSupport

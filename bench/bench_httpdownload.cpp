@@ -1,5 +1,7 @@
-// A 50 MB download from the local test server on loopback, three ways, each
-// the best of a few runs:
+// A 50 MB download from the local test server on loopback, two ways, taken in
+// turn over a few runs; each is reported as its median (with the fastest and the
+// slowest run), and the worker against bare libcurl as the median of the
+// run-by-run ratios:
 //   bare libcurl   curl_easy_perform of the same URL straight into a file
 //   worker         THTTPDownload into its ".tmp", progress handed to this
 //                  (GUI) thread
@@ -22,7 +24,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -134,9 +138,7 @@ int main(int argc, char **argv)
     const QString url = server.Address() + QStringLiteral("/big");
     QTemporaryDir dir;
 
-    double bare = 1e18;
-    TWorkerRun best;
-    best.Ms = 1e18;
+    std::vector<double> bare, worker, shareOfBare;
     double longestGap = 0;
     double longestHandler = 0;
     qint64 rssGrowth = 0;
@@ -146,22 +148,32 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bare libcurl download failed\n");
             return 1;
         }
-        bare = qMin(bare, ms);
         const TWorkerRun run = WorkerRun(url, DownloadTempFile(dir.filePath(QStringLiteral("worker.bin"))));
         if (run.Ms < 0) {
             std::fprintf(stderr, "worker download failed\n");
             return 1;
         }
-        if (run.Ms < best.Ms)
-            best = run;
+        bare.push_back(ms);
+        worker.push_back(run.Ms);
+        shareOfBare.push_back(100.0 * ms / run.Ms);
         longestGap = qMax(longestGap, run.LongestGapMs);
         longestHandler = qMax(longestHandler, run.LongestHandlerMs);
         rssGrowth = qMax(rssGrowth, run.RssGrowthKiB);
     }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const auto low = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
+    const auto high = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
     const double mb = double(Size) / 1e6;
-    std::printf("bare libcurl   %8.1f ms  %7.1f MB/s\n", bare, mb / bare * 1000);
-    std::printf("worker         %8.1f ms  %7.1f MB/s  (%.0f %% of bare)\n", best.Ms, mb / best.Ms * 1000,
-                100.0 * bare / best.Ms);
+    std::printf("medians of %d runs (fastest - slowest)\n", Runs);
+    std::printf("bare libcurl   %8.1f ms  %7.1f MB/s  (%.1f - %.1f ms)\n", median(bare), mb / median(bare) * 1000,
+                low(bare), high(bare));
+    std::printf("worker         %8.1f ms  %7.1f MB/s  (%.1f - %.1f ms)\n", median(worker),
+                mb / median(worker) * 1000, low(worker), high(worker));
+    std::printf("worker against bare, run by run: median %.0f %% of bare's speed (%.0f - %.0f %%; target >= 80 %%)\n",
+                median(shareOfBare), low(shareOfBare), high(shareOfBare));
     std::printf("memory growth  %8lld KiB (body %lld KiB)\n", rssGrowth, Size / 1024);
     std::printf("longest GUI-thread gap %.2f ms (scheduling included), longest progress handler %.3f ms\n",
                 longestGap, longestHandler);

@@ -131,8 +131,9 @@ int main(int argc, char **argv)
             db.Disconnect();
         });
         db.Connect();
-        std::printf("%-30s %10s %10.3f %10.3f%s\n", name, qPrintable(result), warm, cold,
-                    warm < 5.0 ? "" : "  (over 5 ms)");
+        // Target: 5 ms each way; cold is the usual case (the store opened just before).
+        std::printf("%-30s %10s %10.3f %10.3f%s%s\n", name, qPrintable(result), warm, cold,
+                    warm < 5.0 ? "" : "  (warm over 5 ms)", cold < 5.0 ? "" : "  (cold over 5 ms)");
     }
     db.Disconnect();
     const double open = MedianMs([&db] {

@@ -1,6 +1,11 @@
 // The main window's start-up and the learning loop's tick, over the stand-in
-// windows: start-up with a 50,000-word lesson and a year of schedule rows, a
-// tick that presents nothing, and the memory taken by 200 more presented words.
+// windows: start-up with a 50,000-word sample lesson (where the program looks
+// for it) and a year of schedule rows, a tick that presents nothing, and the
+// memory taken by 200 more presented words. The settings write-back is in force,
+// as in the program. Each tick runs in its own pass of an event loop, as the
+// loop's timer runs it (the settings file is checked once per pass); for
+// comparison, the same ticks called back to back outside an event loop, where
+// every settings read checks the file.
 
 #include "BenchSupport.h"
 #include "support/FakeScheduler.h"
@@ -14,9 +19,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -60,6 +69,30 @@ qint64 ResidentKb()
     return -1;
 }
 
+// The median time of one loop tick in microseconds, each tick run from a timer
+// in its own pass of an event loop.
+double MedianTickInEventLoopUs(TProgram &program, int ticks)
+{
+    std::vector<qint64> times;
+    times.reserve(size_t(ticks));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        program.Loop.TimerVorlaTimer();
+        times.push_back(elapsed.nsecsElapsed());
+        if (qsizetype(times.size()) == ticks)
+            loop.quit();
+    });
+    timer.start();
+    loop.exec();
+    const auto middle = times.begin() + ticks / 2;
+    std::nth_element(times.begin(), middle, times.end());
+    return double(*middle) / 1e3;
+}
+
 void Print(const char *what, double value, const char *unit)
 {
     std::printf("%-62s %10.4f %s\n", what, value, unit);
@@ -86,7 +119,8 @@ int main(int argc, char **argv)
     WriteSetting(SettingKey::RunReview, QStringLiteral("0"));
     WriteSetting(SettingKey::RandomTest, QStringLiteral("0"));
     ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath());
-    const QString lessonPath = GetLessonDbPathFor(QStringLiteral("trial"));
+    // The sample lesson where the program opens it (the setting Lesson is "trial").
+    const QString lessonPath = GetCurrentLessonDbPath();
     QFile::remove(lessonPath);
     {
         TLessonStore lesson;
@@ -96,12 +130,18 @@ int main(int argc, char **argv)
     }
 
     // Start-up: from the main window's creation to the panel shown.
-    Print("start-up, 50,000 words and a year of schedule rows", BenchSupport::MedianMs([] {
+    QString wordsOpened;
+    Print("start-up, 50,000 words and a year of schedule rows", BenchSupport::MedianMs([&] {
               TProgram program;
               program.Life.FormCreate();
               program.Life.FormShow();
+              wordsOpened = program.State.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes"));
               program.Life.FormClose();
           }, 21), "ms");
+    if (wordsOpened != QString::number(kWords)) {
+        std::fprintf(stderr, "the start-up opened a lesson of %s words, not the benchmark's\n", qPrintable(wordsOpened));
+        return 1;
+    }
 
     TProgram program;
     program.Life.FormCreate();
@@ -109,18 +149,21 @@ int main(int argc, char **argv)
     scheduler.AdvanceBy(5'000); // started, a card is up
 
     constexpr int kTicks = 2000;
-    const auto perTick = [&] {
+    const auto perTickOutsideLoop = [&] {
         return BenchSupport::MedianMs([&] {
                    for (int i = 0; i < kTicks; ++i)
                        program.Loop.TimerVorlaTimer();
                }, 15) * 1000.0 / kTicks;
     };
     SetPaused();
-    Print("loop tick held by a gate (Paused)", perTick(), "us");
+    Print("loop tick held by a gate (Paused), median", MedianTickInEventLoopUs(program, kTicks * 5), "us");
+    Print("  the same outside an event loop, mean of 2000", perTickOutsideLoop(), "us");
     ClearPaused();
     SetStep(QStringLiteral("2"));
     program.Card.FadeIn(); // a card is up: the reviewing tick waits for it
-    Print("loop tick waiting for the card (reviewing step)", perTick(), "us");
+    Print("loop tick waiting for the card (reviewing step), median", MedianTickInEventLoopUs(program, kTicks * 5),
+          "us");
+    Print("  the same outside an event loop, mean of 2000", perTickOutsideLoop(), "us");
     program.Card.Close();
     SetStep(QStringLiteral("1"));
 

@@ -3,7 +3,11 @@
 //   bulk insert   100,000 word rows in one transaction
 //   point reads   100,000 look-ups by random id
 //   scan          a full scan with a LIKE filter
-//   open + key    open, key (key derivation included) and read the schema
+//   open + key    open, key and read the schema, three ways: the key of a password
+//                 derived before in this process (kept per process: no derivation), a
+//                 password whose key is not kept (derivation included; target under
+//                 2 ms), and the first open in a fresh process (the engine's and the
+//                 cipher library's start included)
 // The reads and the scan run with a page cache of 16 pages, so that nearly every page they touch
 // is read from the file (and decrypted) again.
 
@@ -14,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -29,6 +34,7 @@ constexpr int Rows = 100000;
 constexpr int Reads = 100000;
 constexpr int Runs = 5;
 constexpr int OpenRuns = 50;
+constexpr int FirstOpenRuns = 11;
 const QByteArray Password = "benchmark password";
 
 struct Word
@@ -171,6 +177,35 @@ double OpenAndKey(const QString& path, bool encrypted)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Pushes every kept key out of the process's key cache (it keeps the last few).
+void ForgetKeptKeys()
+{
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray other = "another password " + QByteArray::number(i);
+        if (!PageCodecContext::FromPassword(other.constData(), int(other.size())))
+            std::exit(1);
+    }
+}
+
+// Run as a child: the first open + key of the encrypted file in this process,
+// the codec's registration included; prints the milliseconds.
+int FirstOpenInProcess(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (RegisterPageCodecVfs() != SQLITE_OK)
+        return 1;
+    {
+        Database db(path, true);
+        sqlite3_stmt* schema = db.Prepare("SELECT count(*) FROM sqlite_master");
+        if (sqlite3_step(schema) != SQLITE_ROW)
+            db.Fail("schema");
+        sqlite3_finalize(schema);
+    }
+    std::printf("%.4f\n", double(timer.nsecsElapsed()) / 1e6);
+    return 0;
+}
+
 double KeyDerivation()
 {
     QElapsedTimer timer;
@@ -196,6 +231,8 @@ void Report(const char* part, const std::vector<double>& plain,
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArrayView(argv[1]) == "--first-open")
+        return FirstOpenInProcess(QFile::decodeName(argv[2]));
     if (RegisterPageCodecVfs() != SQLITE_OK) {
         std::fprintf(stderr, "cannot register the codec layer\n");
         return 1;
@@ -222,6 +259,23 @@ int main(int argc, char** argv)
         plain[3].push_back(OpenAndKey(plainPath, false));
         encrypted[3].push_back(OpenAndKey(encryptedPath, true));
     }
+    std::vector<double> uncached;
+    for (int run = 0; run < OpenRuns; ++run) {
+        ForgetKeptKeys();
+        uncached.push_back(OpenAndKey(encryptedPath, true));
+    }
+    std::vector<double> firstOpen;
+    for (int run = 0; run < FirstOpenRuns; ++run) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), encryptedPath});
+        bool ok = false;
+        const double ms = child.waitForFinished(60000) ? child.readAllStandardOutput().trimmed().toDouble(&ok) : 0;
+        if (!ok) {
+            std::fprintf(stderr, "the first-open child failed\n");
+            return 1;
+        }
+        firstOpen.push_back(ms);
+    }
     std::printf("medians of %d runs (open: %d runs), page cache of 16 pages for reads and scans\n",
                 Runs, OpenRuns);
     Report("bulk insert", plain[0], encrypted[0], 1.30);
@@ -229,10 +283,16 @@ int main(int argc, char** argv)
     Report("LIKE scan", plain[2], encrypted[2], 1.15);
     Report("open + key", plain[3], encrypted[3], 0);
     std::vector<double> derivations;
-    for (int run = 0; run < OpenRuns; ++run)
+    for (int run = 0; run < OpenRuns; ++run) {
+        ForgetKeptKeys();
         derivations.push_back(KeyDerivation());
-    std::printf("open + key of the encrypted file: %.3f ms (target < 2 ms), of which key "
-                "derivation and cipher set-up %.3f ms\n",
-                Median(encrypted[3]), Median(derivations));
+    }
+    std::printf("open + key of the encrypted file, median:\n");
+    std::printf("  key kept from an earlier open  %8.3f ms\n", Median(encrypted[3]));
+    std::printf("  key not kept (derived)         %8.3f ms  (target < 2 ms), of which key derivation and "
+                "cipher set-up %.3f ms\n",
+                Median(uncached), Median(derivations));
+    std::printf("  first open in a new process    %8.3f ms  (%d processes; the codec's registration included)\n",
+                Median(firstOpen), FirstOpenRuns);
     return 0;
 }

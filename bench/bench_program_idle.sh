@@ -2,18 +2,30 @@
 # The real program under Xvfb with its loop playing on the sample lesson:
 # resident memory after start-up and the CPU it takes over 60 s of the loop.
 # Usage: bench/bench_program_idle.sh [path/to/vorla] [seconds]   (needs Xvfb)
+# The program defaults to the release build the README makes (build-rel). The
+# display is a free one that Xvfb picks. SDL_AUDIODRIVER chooses the sound
+# driver (dummy unless set: a machine without a sound card would stop start-up
+# at the "no output device" box).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-$here/build-release/app/vorla}
+program=${1:-$here/build-rel/app/vorla}
 seconds=${2:-60}
-display=:78
+if [ ! -x "$program" ]; then
+    echo "no program at $program: build it first (see README.md) or give its path" >&2
+    exit 2
+fi
 root=$(mktemp -d)
-Xvfb $display -screen 0 1920x1080x24 >/dev/null 2>&1 &
+displayfile=$root/display
+Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$displayfile" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$root"' EXIT
-sleep 1
-# A machine without a sound card would stop start-up at the "no output device" box.
-export VORLA_ROOT=$root DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
+if [ ! -s "$displayfile" ]; then
+    echo "Xvfb did not start" >&2
+    exit 2
+fi
+export VORLA_ROOT=$root/vorla DISPLAY=:$(head -n1 "$displayfile") QT_QPA_PLATFORM=xcb
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # A first run makes the data folder; the measured run is an ordinary day.
 "$program" & pid=$!; sleep 3; kill -TERM $pid; wait $pid || true

@@ -6,6 +6,9 @@
 //                 read and compared (no parse)
 //   parsed        the file edited by another program before each read: stat,
 //                 read and parse (what every read cost before the cache)
+//   in one pass   reads inside one pass of the event loop, as the loop's tick
+//                 makes them: the file is checked at the first read only, the
+//                 others are a table look-up without a system call
 
 #include "BenchSupport.h"
 
@@ -14,6 +17,8 @@
 #include "storage/Settings.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -96,9 +101,22 @@ int main(int argc, char **argv)
         1);
     const qint64 parses = IniParseCountForTests() - parsesBefore;
 
+    SetIniSettleTimeForTests(-1);
+    double inPass = 0;
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            inPass = MicrosecondsPerRead(BenchSupport::MedianMs(ReadMany, Runs), ReadsPerRun);
+            loop.quit();
+        });
+        loop.exec();
+    }
+
     std::printf("one key of a %d-key settings file, median per read:\n", Keys);
     std::printf("  cached        %8.3f us  (%d runs of %d reads)\n", cached, Runs, ReadsPerRun);
     std::printf("  just changed  %8.3f us  (%d runs of %d reads)\n", changed, Runs, ReadsPerRun);
     std::printf("  parsed        %8.3f us  (%d reads, %lld parses)\n", parsed, ParsedRuns, parses);
+    std::printf("  in one pass   %8.3f us  (%d runs of %d reads in one event-loop pass)\n", inPass, Runs,
+                ReadsPerRun);
     return Sink > 0 ? 0 : 1;
 }

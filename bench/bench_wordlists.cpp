@@ -191,12 +191,8 @@ int main(int argc, char **argv)
         }
     }
 
-    const auto match = [&](const QString &text) {
-        const TextMatch::TMatchResult result = TextMatch::MatchText(
-            text, store.ListTitlesByLength(), [&](const QString &t) { return lesson.FindIdByTitleOrStem(t); },
-            [](qint32) {});
-        return result;
-    };
+    // As the program matches a pasted text (the found words are not added to today's list).
+    const auto match = [&](const QString &text) { return TWordLists::MatchTextInLesson(lesson, text, [](qint32) {}); };
     const QString tenThousand = PastedText(titles, 10000);
     TextMatch::TMatchResult result = match(tenThousand);
     Print(QStringLiteral("pasted text, 10,000 words (%1 KB, %2 found, %3 %)")

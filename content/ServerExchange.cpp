@@ -118,7 +118,9 @@ void TServerExchange::SyncSettingsToServer()
     if (IsSampleLesson() || !LessonIsId(lesson))
         return;
     TSyncIniRequest request;
-    request.EncodedIni = EncodeServerParam(LoadUtf8File(DataFolder() + QStringLiteral("Vorla.ini")));
+    if (!FlushSettings()) // the file goes as it is on disk
+        qCWarning(lcVorla) << "the settings changes could not be written before the upload";
+    request.EncodedIni = EncodeServerParam(LoadUtf8File(GetSettingsFilePath()));
     request.FontSize = GetFontSize();
     request.WordPerDay = GetWordPerDay();
     request.RunReview = GetRunReview();

@@ -4,6 +4,7 @@
 #include "base/MessageBoxes.h"
 #include "base/ProcessExit.h"
 #include "base/TextHelpers.h"
+#include "base/Timer.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/ServerRequests.h"
@@ -41,9 +42,13 @@ qint64 SecondsToMs(double seconds)
 } // namespace
 
 TWordSoundPlayer::TWordSoundPlayer(TMainWindowState &state, TAudioLibrary &audio, TUrlDownloader &downloader)
-    : FState(state), FAudio(audio), FDownloader(downloader)
+    : FState(state), FAudio(audio), FDownloader(downloader), FIdleOutput(CreateTimer())
 {
+    FIdleOutput->SetInterval(OutputIdleMs);
+    FIdleOutput->OnTimer = [this] { SuspendIdleOutput(); };
 }
+
+TWordSoundPlayer::~TWordSoundPlayer() = default;
 
 TDownloadLimits TWordSoundPlayer::WordSoundDownloadLimits()
 {
@@ -190,7 +195,19 @@ bool TWordSoundPlayer::StartStream(const QString &path, qint64 &length, bool &cr
     if (seconds < 0)
         return false;
     length = SecondsToMs(seconds);
+    // The idle time counts from this play.
+    FIdleOutput->SetEnabled(false);
+    FIdleOutput->SetEnabled(true);
     return FAudio.ChannelPlay(FSoundStream);
+}
+
+void TWordSoundPlayer::SuspendIdleOutput()
+{
+    if (IsSoundPlaying())
+        return;
+    FIdleOutput->SetEnabled(false);
+    FreeStream();
+    FAudio.SuspendOutput();
 }
 
 void TWordSoundPlayer::FreeStream()

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class TTimer;
+
 // Word sounds.
 class TWordSound
 {
@@ -62,6 +66,7 @@ class TWordSoundPlayer final : public TWordSound
 public:
     // The audio library frees its own streams; the player only forgets them.
     TWordSoundPlayer(TMainWindowState &state, TAudioLibrary &audio, TUrlDownloader &downloader);
+    ~TWordSoundPlayer();
     TWordSoundPlayer(const TWordSoundPlayer &) = delete;
     TWordSoundPlayer &operator=(const TWordSoundPlayer &) = delete;
 
@@ -94,6 +99,11 @@ public:
     // The next numbered retry name; a file of that name is deleted.
     QString GetNumberedSoundTempPath();
 
+    // Once nothing has played for this long, the output device is closed (an
+    // open one keeps an audio thread waking many times a second); the next
+    // sound opens it again.
+    static constexpr int OutputIdleMs = 2000;
+
     // The limits of a word-sound download.
     TDownloadLimits DownloadLimits = WordSoundDownloadLimits();
     static TDownloadLimits WordSoundDownloadLimits();
@@ -111,6 +121,8 @@ private:
     // while measuring or starting (the stream stays for the caller to free).
     bool StartStream(const QString &path, qint64 &length, bool &created);
     void FreeStream();
+    // Closes the output device unless a sound plays (then it looks again later).
+    void SuspendIdleOutput();
     bool IsHeldByStream(const QString &path) const;
     // The fetched sound's files for id (download target and its copy).
     static QString FetchedSoundPath(qint32 id);
@@ -118,6 +130,7 @@ private:
     TMainWindowState &FState;
     TAudioLibrary &FAudio;
     TUrlDownloader &FDownloader;
+    std::unique_ptr<TTimer> FIdleOutput; // runs from a play until the device is closed
 
     TAudioStream FSoundStream = 0;
     QString FStreamPath; // the file the current stream was made from

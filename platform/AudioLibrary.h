@@ -59,4 +59,10 @@ public:
     // Stops and frees the stream; its handle becomes invalid. False for an
     // invalid handle.
     virtual bool StreamFree(TAudioStream stream) = 0;
+
+    // Closes the output device while nothing plays, so that no audio thread
+    // runs for it; the current stream is freed. The library stays started: the
+    // next StreamCreateFile opens the device again. Does nothing while a stream
+    // plays or before Init.
+    virtual void SuspendOutput() = 0;
 };

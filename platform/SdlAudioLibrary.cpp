@@ -38,17 +38,35 @@ public:
     // Starts everything; false (with SDL's error set) when a step fails.
     bool Open(int frequency)
     {
+        FFrequency = frequency;
         FAudioSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!FAudioSubsystem)
             return false;
         FDecoders = true; // Mix_Quit is safe after any Mix_Init result
         if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
             return false;
-        FMixerOpen = Mix_OpenAudio(frequency, AUDIO_S16SYS, 2, kBufferFrames) == 0;
+        return OpenDevice();
+    }
+
+    bool DeviceOpen() const { return FMixerOpen; }
+
+    // The device again after CloseDevice; false (SDL's error set) when it fails.
+    bool OpenDevice()
+    {
+        if (!FMixerOpen)
+            FMixerOpen = Mix_OpenAudio(FFrequency, AUDIO_S16SYS, 2, kBufferFrames) == 0;
         return FMixerOpen;
     }
 
+    void CloseDevice()
+    {
+        if (FMixerOpen)
+            Mix_CloseAudio();
+        FMixerOpen = false;
+    }
+
 private:
+    int FFrequency = 0;
     bool FAudioSubsystem = false;
     bool FDecoders = false;
     bool FMixerOpen = false;
@@ -85,15 +103,22 @@ bool TSdlAudioLibrary::Init(int frequency)
         FLastError = QString::fromUtf8(SDL_GetError());
         return false;
     }
-    int actualFrequency = 0;
-    int channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&actualFrequency, &format, &channels) == 0) {
+    if (!MeasureOutput()) {
         FLastError = QString::fromUtf8(SDL_GetError());
         return false;
     }
-    FBytesPerSecond = actualFrequency * channels * int(SDL_AUDIO_BITSIZE(format) / 8);
     FOutput = std::move(output);
+    return true;
+}
+
+bool TSdlAudioLibrary::MeasureOutput()
+{
+    int actualFrequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&actualFrequency, &format, &channels) == 0)
+        return false;
+    FBytesPerSecond = actualFrequency * channels * int(SDL_AUDIO_BITSIZE(format) / 8);
     return true;
 }
 
@@ -101,6 +126,10 @@ TAudioStream TSdlAudioLibrary::StreamCreateFile(const QString &path)
 {
     if (!FOutput) {
         FLastError = QStringLiteral("The audio output is not started");
+        return 0;
+    }
+    if (!FOutput->DeviceOpen() && !(FOutput->OpenDevice() && MeasureOutput())) {
+        FLastError = QString::fromUtf8(SDL_GetError());
         return 0;
     }
     std::unique_ptr<Mix_Chunk, TChunkFree> chunk(Mix_LoadWAV(QFile::encodeName(path).constData()));
@@ -178,4 +207,14 @@ bool TSdlAudioLibrary::StreamFree(TAudioStream stream)
     FChunk.reset();
     FStream = 0;
     return true;
+}
+
+void TSdlAudioLibrary::SuspendOutput()
+{
+    if (!FOutput || !FOutput->DeviceOpen() || Mix_Playing(kChannel) != 0)
+        return;
+    // The chunk was made for this device: it goes first.
+    FChunk.reset();
+    FStream = 0;
+    FOutput->CloseDevice();
 }

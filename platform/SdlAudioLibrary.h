@@ -11,6 +11,10 @@ struct Mix_Chunk;
 // channel; its length in bytes is that decoded audio, as the original library
 // reports the decoded length of a stream.
 //
+// The device is closed while the player has nothing to play (SuspendOutput):
+// an open device keeps SDL's audio thread waking for every buffer, sound or
+// not. The next stream opens it again.
+//
 // The output device and the mixer are process-wide: while one instance has
 // started them, Init of another instance fails.
 class TSdlAudioLibrary final : public TAudioLibrary
@@ -30,6 +34,7 @@ public:
     bool ChannelStop(TAudioStream stream) override;
     TChannelActivity ChannelIsActive(TAudioStream stream) override;
     bool StreamFree(TAudioStream stream) override;
+    void SuspendOutput() override;
 
     // Why the last failing call failed (SDL's message), for logs.
     QString LastError() const { return FLastError; }
@@ -42,6 +47,8 @@ private:
     };
 
     bool IsCurrent(TAudioStream stream);
+    // The open device's bytes per second of audio; false when it cannot be asked.
+    bool MeasureOutput();
 
     // Declared first so that it is closed last, after the chunk is freed.
     std::unique_ptr<TOutput> FOutput;

@@ -2,9 +2,13 @@
 
 #include "storage/Files.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
@@ -238,79 +242,68 @@ qsizetype InsertionLine(const TIniContent &c, qsizetype sectionLine)
     return last;
 }
 
-// The parsed files, each with the stamp it was read under. A read checks the
-// stamp and parses the file again only when it changed; while a change is too
-// recent for the stamp to be trusted, the bytes are compared as well.
-class TIniCache
+// Passes of the GUI thread's event loop. The dispatcher signals before it
+// waits for events and after it woke up; what runs between two signals (one
+// timer's tick, one click) is one pass, and a file checked once in a pass is
+// not checked again in it. Outside the GUI thread's event loop (start-up
+// before exec, tests, other threads) there are no passes: every read checks.
+class TLoopPasses
 {
 public:
-    QMutex Mutex;
-
-    // The file as it is now. Valid while Mutex is held and until the next call.
-    const TIniContent &Current(const QString &path)
+    // The pass running now, or 0 outside one.
+    quint64 Current()
     {
-        static const TIniContent missing;
-        const qint64 checkedAt = WallClockNs();
-        const std::optional<TFileStamp> stamp = StampOf(path);
-        if (!stamp) {
-            FFiles.remove(path);
-            return missing;
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return 0;
+        QThread *thread = QThread::currentThread();
+        if (thread != app->thread() || thread->loopLevel() == 0)
+            return 0;
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread);
+        if (!dispatcher)
+            return 0;
+        if (FDispatcher != dispatcher) {
+            FDispatcher = dispatcher;
+            const auto nextPass = [this] { ++FPass; };
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, nextPass);
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, nextPass);
+            ++FPass;
         }
-        auto entry = FFiles.find(path);
-        if (entry != FFiles.end() && entry->Stamp == *stamp && entry->Settled)
-            return entry->Content;
-        TLoaded loaded = Load(path);
-        if (loaded.State == TFileState::Missing) { // gone since the stat
-            FFiles.remove(path);
-            return missing;
-        }
-        const bool settled = IsSettled(*stamp, checkedAt);
-        if (entry != FFiles.end() && entry->Content.State == loaded.State && entry->Content.Bytes == loaded.Bytes) {
-            entry->Stamp = *stamp;
-            entry->Settled = settled;
-            return entry->Content;
-        }
-        return Remember(path, {*stamp, settled, Parse(std::move(loaded))});
-    }
-
-    // After our own write of bytes: the new file (a new inode after the
-    // rename) is what we wrote. It is still compared on the next reads, for
-    // another program may have written it in the same tick.
-    void Wrote(const QString &path, const QByteArray &bytes)
-    {
-        const std::optional<TFileStamp> stamp = StampOf(path);
-        if (!stamp) {
-            FFiles.remove(path);
-            return;
-        }
-        Remember(path, {*stamp, false, Parse({TFileState::Ok, bytes})});
+        return FPass.load();
     }
 
 private:
-    struct TEntry
-    {
-        TFileStamp Stamp;
-        bool Settled = false;
-        TIniContent Content;
-    };
-
-    const TIniContent &Remember(const QString &path, TEntry entry)
-    {
-        if (FFiles.size() >= CachedFilesLimit && !FFiles.contains(path))
-            FFiles.clear();
-        TEntry &stored = FFiles[path];
-        stored = std::move(entry);
-        return stored.Content;
-    }
-
-    QHash<QString, TEntry> FFiles;
+    QPointer<QAbstractEventDispatcher> FDispatcher;
+    std::atomic<quint64> FPass{1};
 };
 
-TIniCache &Cache()
+// A key written for later: what the file will hold, and what a read of that
+// line gives back.
+struct TPendingWrite
 {
-    static TIniCache cache;
-    return cache;
-}
+    QString Section;
+    QString Key;
+    QString Value; // without CR, LF and NUL
+    QString ReadBack;
+};
+
+// The keys of one file not yet written to it, in the order of their first write.
+struct TPendingFile
+{
+    std::vector<TPendingWrite> Writes;
+    QHash<TSectionKey, size_t> Index;
+
+    void Put(TPendingWrite write)
+    {
+        const TSectionKey name(AskedName(write.Section), AskedName(write.Key));
+        if (const auto found = Index.constFind(name); found != Index.cend()) {
+            Writes[*found] = std::move(write);
+            return;
+        }
+        Index.insert(name, Writes.size());
+        Writes.push_back(std::move(write));
+    }
+};
 
 // A section or key name that reads back as itself from one line.
 bool IsWritableName(const QString &name, QChar forbidden)
@@ -350,16 +343,157 @@ QByteArray WithValue(const TIniContent &c, const QString &section, const QString
     return bytes;
 }
 
+// The parsed files, each with the stamp it was read under, and the keys
+// written for later. A read checks the stamp (once per pass of the event loop)
+// and parses the file again only when it changed; while a change is too recent
+// for the stamp to be trusted, the bytes are compared as well.
+class TIniCache
+{
+public:
+    QMutex Mutex;
+
+    // The file as it is now. Valid while Mutex is held and until the next call.
+    const TIniContent &Current(const QString &path)
+    {
+        const quint64 pass = FPasses.Current();
+        auto entry = FFiles.find(path);
+        if (pass != 0 && entry != FFiles.end() && entry->CheckedPass == pass)
+            return entry->Content;
+        const qint64 checkedAt = WallClockNs();
+        const std::optional<TFileStamp> stamp = StampOf(path);
+        if (!stamp)
+            return Remember(path, {{}, false, false, pass, {}}).Content;
+        if (entry != FFiles.end() && entry->Exists && entry->Stamp == *stamp && entry->Settled) {
+            entry->CheckedPass = pass;
+            return entry->Content;
+        }
+        TLoaded loaded = Load(path);
+        if (loaded.State == TFileState::Missing) // gone since the stat
+            return Remember(path, {{}, false, false, pass, {}}).Content;
+        const bool settled = IsSettled(*stamp, checkedAt);
+        if (entry != FFiles.end() && entry->Exists && entry->Content.State == loaded.State
+            && entry->Content.Bytes == loaded.Bytes) {
+            entry->Stamp = *stamp;
+            entry->Settled = settled;
+            entry->CheckedPass = pass;
+            return entry->Content;
+        }
+        return Remember(path, {*stamp, true, settled, pass, Parse(std::move(loaded))}).Content;
+    }
+
+    // The value of a key written for later, if there is one.
+    const TPendingWrite *Pending(const QString &path, const TSectionKey &name) const
+    {
+        const auto file = FPending.constFind(path);
+        if (file == FPending.cend())
+            return nullptr;
+        const auto found = file->Index.constFind(name);
+        return found == file->Index.cend() ? nullptr : &file->Writes[*found];
+    }
+
+    bool HasPending(const QString &path) const { return FPending.contains(path); }
+    bool HasPending() const { return !FPending.isEmpty(); }
+
+    void AddPending(const QString &path, TPendingWrite write) { FPending[path].Put(std::move(write)); }
+
+    // Writes the file's keys held for later, and extra (when given) after them,
+    // in one atomic replacement. On failure nothing changes: the file stays as
+    // it was, the held keys stay held, extra is dropped.
+    bool Write(const QString &path, const TPendingWrite *extra)
+    {
+        const auto pending = FPending.constFind(path);
+        if (pending == FPending.cend() && !extra)
+            return true;
+        TIniContent c = Current(path);
+        if (c.State == TFileState::Unreadable)
+            return false; // never replace what we could not read
+        std::vector<const TPendingWrite *> writes;
+        if (pending != FPending.cend())
+            for (const TPendingWrite &w : pending->Writes)
+                writes.push_back(&w);
+        if (extra)
+            writes.push_back(extra);
+        for (const TPendingWrite *w : writes)
+            c = Parse({TFileState::Ok, WithValue(c, w->Section, w->Key, w->Value)});
+        if (!WriteFileAtomically(path, c.Bytes))
+            return false;
+        FPending.remove(path);
+        Wrote(path, std::move(c));
+        return true;
+    }
+
+    // Writes the held keys of every file; a file that fails keeps its keys.
+    bool WriteAll()
+    {
+        bool all = true;
+        for (const QString &path : FPending.keys())
+            all = Write(path, nullptr) && all;
+        return all;
+    }
+
+    // Drops the held keys and what was read of the file.
+    void Forget(const QString &path)
+    {
+        FPending.remove(path);
+        FFiles.remove(path);
+    }
+
+private:
+    struct TEntry
+    {
+        TFileStamp Stamp;
+        bool Exists = false;
+        bool Settled = false;
+        quint64 CheckedPass = 0; // the pass in which the stamp was last compared
+        TIniContent Content;
+    };
+
+    // After our own write: the new file (a new inode after the rename) is
+    // what we wrote. It is still compared on the next reads, for another
+    // program may have written it in the same tick of file times.
+    void Wrote(const QString &path, TIniContent content)
+    {
+        const std::optional<TFileStamp> stamp = StampOf(path);
+        if (!stamp) {
+            FFiles.remove(path);
+            return;
+        }
+        Remember(path, {*stamp, true, false, FPasses.Current(), std::move(content)});
+    }
+
+    TEntry &Remember(const QString &path, TEntry entry)
+    {
+        if (FFiles.size() >= CachedFilesLimit && !FFiles.contains(path))
+            FFiles.clear();
+        TEntry &stored = FFiles[path];
+        stored = std::move(entry);
+        return stored;
+    }
+
+    TLoopPasses FPasses;
+    QHash<QString, TEntry> FFiles;
+    QHash<QString, TPendingFile> FPending;
+};
+
+TIniCache &Cache()
+{
+    static TIniCache cache;
+    return cache;
+}
+
 } // namespace
 
 std::optional<QString> ReadIniValue(const QString &file, const QString &section, const QString &key)
 {
     TIniCache &cache = Cache();
     const QMutexLocker lock(&cache.Mutex);
+    const TSectionKey name(AskedName(section), AskedName(key));
+    if (const TPendingWrite *pending = cache.Pending(file, name))
+        return pending->ReadBack;
     const TIniContent &c = cache.Current(file);
     if (c.State != TFileState::Ok)
         return std::nullopt;
-    const auto found = c.Keys.constFind(TSectionKey(AskedName(section), AskedName(key)));
+    const auto found = c.Keys.constFind(name);
     if (found == c.Keys.cend())
         return std::nullopt;
     return found->Value;
@@ -371,24 +505,72 @@ QString ReadIniString(const QString &file, const QString &section, const QString
     return ReadIniValue(file, section, key).value_or(defaultValue);
 }
 
+namespace {
+
+// The write as it will reach the file, or nothing when it cannot be written.
+std::optional<TPendingWrite> PrepareWrite(const QString &section, const QString &key, const QString &value)
+{
+    if (!IsWritableName(section, u']') || !IsWritableName(key, u'='))
+        return std::nullopt;
+    QString clean = value;
+    clean.remove(u'\r').remove(u'\n').remove(QChar(0));
+    QString readBack = ValueOf(QByteArray('=' + clean.toUtf8()));
+    return TPendingWrite{section, key, std::move(clean), std::move(readBack)};
+}
+
+} // namespace
+
 bool WriteIniString(const QString &file, const QString &section, const QString &key,
                     const QString &value)
 {
-    if (!IsWritableName(section, u']') || !IsWritableName(key, u'='))
+    const std::optional<TPendingWrite> write = PrepareWrite(section, key, value);
+    if (!write)
         return false;
-    QString clean = value;
-    clean.remove(u'\r').remove(u'\n').remove(QChar(0));
-
     TIniCache &cache = Cache();
     const QMutexLocker lock(&cache.Mutex);
-    const TIniContent &c = cache.Current(file);
-    if (c.State == TFileState::Unreadable)
-        return false; // never replace what we could not read
-    const QByteArray bytes = WithValue(c, section, key, clean);
-    if (!WriteFileAtomically(file, bytes))
+    return cache.Write(file, &*write);
+}
+
+bool WriteIniStringLater(const QString &file, const QString &section, const QString &key,
+                         const QString &value)
+{
+    std::optional<TPendingWrite> write = PrepareWrite(section, key, value);
+    if (!write)
         return false;
-    cache.Wrote(file, bytes);
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    if (cache.Current(file).State == TFileState::Unreadable)
+        return false; // it would never be written
+    cache.AddPending(file, std::move(*write));
     return true;
+}
+
+bool FlushIniWrites()
+{
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    return cache.WriteAll();
+}
+
+bool HasPendingIniWrites()
+{
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    return cache.HasPending();
+}
+
+bool HasPendingIniWrites(const QString &file)
+{
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    return cache.HasPending(file);
+}
+
+void DiscardIniWrites(const QString &file)
+{
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    cache.Forget(file);
 }
 
 qint64 IniParseCountForTests()

@@ -4,9 +4,14 @@
 #include <optional>
 
 // INI files with the semantics of the Windows private-profile routines, read
-// and written one key at a time. The parsed file is kept between calls; every
-// call checks the file (times, size, inode) and parses it again only when it
-// changed, so a change by another program is seen at the next call:
+// and written one key at a time. The parsed file is kept between calls; a call
+// checks the file (times, size, inode) and parses it again only when it
+// changed, so a change by another program is seen at the next call. In the GUI
+// thread's event loop the file is checked once per pass of the loop (one
+// timer's tick, one click): later reads in the same pass cost no system call.
+// - keys can be written for later (WriteIniStringLater): every read sees them
+//   at once, and FlushIniWrites puts all of a file's keys into it in one
+//   replacement;
 // - sections and keys compare without regard to letter case; the first
 //   matching key wins, as on Windows;
 // - blanks around a value and one pair of enclosing quotes are dropped on read,
@@ -33,10 +38,33 @@ std::optional<QString> ReadIniValue(const QString &file, const QString &section,
 QString ReadIniString(const QString &file, const QString &section, const QString &key,
                       const QString &defaultValue);
 
-// Writes one key. False when the file could not be read or written, or when the
-// section or key name cannot be written as one line.
+// Writes one key at once, with the keys held for later for the same file, in
+// one atomic replacement. False when the file could not be read or written, or
+// when the section or key name cannot be written as one line; then the file
+// and the held keys stay as they were.
 bool WriteIniString(const QString &file, const QString &section, const QString &key,
                     const QString &value);
+
+// Writes the key for later: from now on every read of the file in this process
+// gives the new value, and the file gets it at the next FlushIniWrites (or the
+// next WriteIniString on the same file). False, with nothing held, when the
+// write could not succeed now (a name that cannot be one line, a file that
+// cannot be read).
+bool WriteIniStringLater(const QString &file, const QString &section, const QString &key,
+                         const QString &value);
+
+// Writes the keys held for later, each file's in one atomic replacement (with
+// its disk sync). False when a file could not be written: its keys stay held
+// and are still read back, and the next flush tries again.
+bool FlushIniWrites();
+
+// Whether keys are held for later, for any file or for this one.
+bool HasPendingIniWrites();
+bool HasPendingIniWrites(const QString &file);
+
+// Drops the keys held for the file and what was read of it: the next read
+// checks the file. For callers that replace the file themselves.
+void DiscardIniWrites(const QString &file);
 
 // For tests: how many times a file's content has been parsed since the start.
 qint64 IniParseCountForTests();

@@ -9,6 +9,7 @@
 #include "storage/SqlColumns.h"
 #include "storage/SqliteBlobStream.h"
 #include "storage/SqliteErrors.h"
+#include "storage/TitleLookup.h"
 #include "storage/WordStemmer.h"
 
 #include <QFile>
@@ -209,11 +210,7 @@ qint32 TLessonStore::FindIdByTitle(const QString &title)
 
 qint32 TLessonStore::FindIdByTitleOrStem(const QString &text)
 {
-    const QString word = NormalizeSpaces(text);
-    if (const qint32 id = FindIdByTitle(word))
-        return id;
-    const QString stem = StemWord(word);
-    return stem != word ? FindIdByTitle(stem) : 0;
+    return TTitleLookup(*this).FindIdByTitleOrStem(text);
 }
 
 qint32 TLessonStore::FindIdByTitlePos(const QString &title, const QString &pos)

@@ -2,9 +2,11 @@
 
 #include "base/DateHelpers.h"
 #include "base/IntegerText.h"
+#include "base/Log.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
+#include "storage/SettingsWriteBack.h"
 #include "storage/SqlColumns.h"
 
 #include <QFile>
@@ -39,7 +41,24 @@ QString ReadSetting(const QString &key, const QString &defaultValue)
 
 bool WriteSetting(const QString &key, const QString &value)
 {
+    if (TSettingsWriteBack *writeBack = TSettingsWriteBack::Active())
+        return writeBack->Write(key, value);
     return WriteIniString(GetSettingsFilePath(), SettingsSection, key, value);
+}
+
+bool FlushSettings()
+{
+    return FlushIniWrites();
+}
+
+void DiscardPendingSettings()
+{
+    DiscardIniWrites(GetSettingsFilePath());
+}
+
+bool SettingsFileExists()
+{
+    return QFileInfo::exists(GetSettingsFilePath()) || HasPendingIniWrites(GetSettingsFilePath());
 }
 
 bool ReadBoolSetting(const QString &key, bool defaultValue)
@@ -210,12 +229,15 @@ QByteArray GetDictionaryPassword() { return QByteArrayLiteral("plum?gravy7318@TO
 
 bool BackupSettings()
 {
+    if (!FlushSettings())
+        qCWarning(lcVorla) << "the settings changes could not be written before the backup";
     const QString settings = GetSettingsFilePath();
     return QFileInfo(settings).isFile() && CopyFileReplacing(settings, GetSettingsBackupPath());
 }
 
 bool RestoreSettingsFromBackup()
 {
+    DiscardPendingSettings();
     const QString settings = GetSettingsFilePath();
     const QString backup = GetSettingsBackupPath();
     if (QFileInfo(backup).isFile())

@@ -28,7 +28,8 @@ namespace SettingDefault {
 } // namespace SettingDefault
 
 // The core: any file error reads as the default; a failed write keeps the old
-// value and returns false.
+// value and returns false. While a TSettingsWriteBack exists, a write changes
+// the value for every reader at once and reaches the file shortly after.
 QString ReadSetting(const QString &key, const QString &defaultValue);
 bool WriteSetting(const QString &key, const QString &value);
 bool ReadBoolSetting(const QString &key, bool defaultValue);
@@ -104,8 +105,19 @@ void NextEnabledMode(const QString &mode, QString &result);
 QByteArray GetDatabasePassword();   // main database and lesson files
 QByteArray GetDictionaryPassword(); // phonetic dictionary
 
-// "Vorla.ini.bak": copied from "Vorla.ini" at an orderly close, copied back after
-// a conversion error. Both copies go through a temporary file and a rename.
+// Puts every settings change still held in memory into the file now (one
+// atomic replacement). False when the file could not be written (the changes
+// stay held).
+bool FlushSettings();
+// Forgets the changes held in memory and what was read of the file, for a
+// caller that replaces the file with another.
+void DiscardPendingSettings();
+// The settings file exists, or will at the next flush.
+bool SettingsFileExists();
+
+// "Vorla.ini.bak": copied from "Vorla.ini" at an orderly close (the changes held
+// in memory written first), copied back after a conversion error (they are
+// dropped). Both copies go through a temporary file and a rename.
 // BackupSettings keeps the old backup when there is no settings file to copy.
 bool BackupSettings();
 // Restores "Vorla.ini" from the backup; with no backup the damaged file is

@@ -13,7 +13,10 @@ namespace {
 // row's word looked up by its key instead of the set of every unlearned word built first.
 constexpr char kNotLearnedWid[] =
     " AND EXISTS (SELECT 1 FROM nodes WHERE nodes.id = wods.wid AND nodes.learned_on IS NULL)";
-constexpr char kNotLearned[] = " AND learned_on IS NULL ";
+// "+" keeps the engine off the index on learned_on: most words of a lesson are
+// unlearned, and that index would hand them over one by one, each row then looked
+// up again in the table, where a scan (or the list's own index) reads each once.
+constexpr char kNotLearned[] = " AND +learned_on IS NULL ";
 
 // A lower bound, as day text, for the stamps and days of a window of that many days before
 // now (a day kept in hand for stamps with a time-zone offset). It only narrows the index
@@ -84,7 +87,7 @@ QStringList TWordListStore::ListLearned()
 
 QStringList TWordListStore::ListNotLearned()
 {
-    return Ids(QStringLiteral("SELECT id FROM nodes WHERE learned_on IS NULL "));
+    return Ids(QStringLiteral("SELECT id FROM nodes WHERE +learned_on IS NULL "));
 }
 
 QStringList TWordListStore::ListAllWords(bool hideLearned)

@@ -63,7 +63,7 @@ void TMainWindowLife::OpenMainDatabase()
 {
     FState.MainDatabase = std::make_unique<TMainDatabase>(GetMainDbPath());
     if (!FileExists(GetMainDbPath())) {
-        if (FileExists(DataFolder() + QStringLiteral("Vorla.ini"))) {
+        if (SettingsFileExists()) {
             if (ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath(), false))
                 FState.Session.FirstRun = true;
         } else {
@@ -289,8 +289,12 @@ void TMainWindowLife::FormClose()
 
 void TMainWindowLife::RecoverSettingsAfterError(const std::exception &error)
 {
-    if (typeid(error) != typeid(EConvertError))
+    if (typeid(error) != typeid(EConvertError)) {
+        // The settings are sound: what the program changed last stays.
+        if (!FlushSettings())
+            qCWarning(lcVorla) << "the last settings changes could not be written";
         return;
+    }
     try {
         if (!RestoreSettingsFromBackup())
             qCWarning(lcVorla) << "the settings could neither be restored nor put aside";

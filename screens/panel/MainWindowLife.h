@@ -34,7 +34,8 @@ public:
 
     // After a conversion error (a damaged settings value): "Vorla.ini" comes back
     // from the backup of the last orderly close and the user is asked to restart.
-    // Other errors change nothing. Never throws.
+    // After any other error the settings changes still in memory are written.
+    // Never throws.
     static void RecoverSettingsAfterError(const std::exception &error);
     // The fatal-error text of a failed start.
     static QString StartupErrorText(const QString &message);

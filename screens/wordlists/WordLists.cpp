@@ -6,6 +6,7 @@
 #include "storage/LessonStore.h"
 #include "storage/Savepoint.h"
 #include "storage/Settings.h"
+#include "storage/TitleLookup.h"
 #include "storage/WordListStore.h"
 
 namespace WordListTexts {
@@ -180,21 +181,28 @@ void TWordLists::OpenTodayWords()
     OpenWordList(IsLearningStep() ? wlToLearnToday : wlToReviewToday);
 }
 
+TextMatch::TMatchResult TWordLists::MatchTextInLesson(TLessonStore &lesson, const QString &text,
+                                                      const std::function<void(qint32)> &onFound)
+{
+    TWordListStore store(lesson);
+    const QStringList titles = store.ListTitlesByLength();
+    // One savepoint over the look-ups and the words added to today's list: one read
+    // transaction for every token, one write of the file, not one per word.
+    TSavepoint savepoint(lesson, "pasted_text");
+    TTitleLookup titleLookup(lesson);
+    TextMatch::TMatchResult match = TextMatch::MatchText(
+        text, titles, [&titleLookup](const QString &token) { return titleLookup.FindIdByTitleOrStem(token); },
+        onFound);
+    savepoint.Release();
+    return match;
+}
+
 QStringList TWordLists::CollectWordsFromText(const QString &text)
 {
-    TLessonStore &db = *FState.LessonDatabase;
-    TWordListStore store(db);
-    const QStringList titles = store.ListTitlesByLength();
-    // One savepoint over the words added to today's list: one write of the file, not one
-    // per word.
-    TSavepoint savepoint(db, "pasted_text");
-    const TextMatch::TMatchResult match = TextMatch::MatchText(
-        text, titles, [&db](const QString &token) { return db.FindIdByTitleOrStem(token); },
-        [this](qint32 id) {
-            if (FState.Schedule)
-                FState.Schedule->AddWordToToday(id);
-        });
-    savepoint.Release();
+    const TextMatch::TMatchResult match = MatchTextInLesson(*FState.LessonDatabase, text, [this](qint32 id) {
+        if (FState.Schedule)
+            FState.Schedule->AddWordToToday(id);
+    });
     if (match.Percent)
         FWindows.SetMatch(*match.Percent, *match.Html);
     return match.Ids;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "learning/MainWindowState.h"
+#include "learning/TextMatch.h"
 #include "screens/panel/MainWindowPorts.h"
 #include "screens/wordlists/WordListWindows.h"
 
@@ -82,6 +83,11 @@ public:
     // The pasted text's words: looked up, each found word added to today's list, the match
     // percentage and report handed to the word wall. The ids in order of first occurrence.
     QStringList CollectWordsFromText(const QString &text);
+    // The matching under it: the text's words looked up in the lesson, each found word
+    // handed to onFound, all inside one savepoint (one read of the file's state and
+    // one write for the words added).
+    static TextMatch::TMatchResult MatchTextInLesson(TLessonStore &lesson, const QString &text,
+                                                     const std::function<void(qint32)> &onFound);
 
 private:
     TMainWindowState &FState;

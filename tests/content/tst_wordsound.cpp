@@ -6,6 +6,7 @@
 #include "storage/Folders.h"
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
+#include "support/FakeScheduler.h"
 #include "support/FileBytes.h"
 #include "support/LessonFixture.h"
 #include "support/LogCapture.h"
@@ -109,8 +110,16 @@ public:
         FPlaying = false;
         return true;
     }
+    void SuspendOutput() override
+    {
+        if (FPlaying)
+            return;
+        ++Suspended;
+        FCurrent = 0;
+    }
     // The sound ends by itself.
     void EndSound() { FPlaying = false; }
+    int Suspended = 0; // times the device was closed
 
 private:
     TAudioStream FCurrent = 0;
@@ -517,6 +526,39 @@ private slots:
         w.Player->DeletePlayedSoundFiles();
         QVERIFY(TSoundWorld::TempFiles().isEmpty());
         QCOMPARE(w.State.Session.PlayedSoundIds, QStringList{cafe});
+    }
+
+    // The output device closes once nothing has played for a while, never while
+    // a sound plays; the next sound opens a stream as ever.
+    void idleOutputIsClosed()
+    {
+        TFakeScheduler scheduler;
+        const TScopedFakeScheduler installed = scheduler.Install();
+        TSoundWorld w;
+        TSoundWorld::PutStore(QStringLiteral("us"), {{w.Hello, kUsSound}});
+        w.SetCurrentWord(w.Hello, QStringLiteral("hello"), 0);
+        const QString us = QStringLiteral("us");
+        QVERIFY(w.Player->PlayWordSound(w.Hello, us) > 0);
+        scheduler.AdvanceBy(TWordSoundPlayer::OutputIdleMs * 3);
+        QCOMPARE(w.Audio.Suspended, 0); // it still plays
+        w.Audio.EndSound();
+        scheduler.AdvanceBy(TWordSoundPlayer::OutputIdleMs);
+        QCOMPARE(w.Audio.Suspended, 1);
+        QVERIFY(!w.Player->IsSoundPlaying());
+
+        // A play restarts the idle time.
+        QVERIFY(w.Player->PlayWordSound(w.Hello, us) > 0);
+        QVERIFY(w.Player->IsSoundPlaying());
+        w.Audio.EndSound();
+        scheduler.AdvanceBy(TWordSoundPlayer::OutputIdleMs / 2);
+        QVERIFY(w.Player->PlayWordSound(w.Hello, us) > 0);
+        w.Audio.EndSound();
+        scheduler.AdvanceBy(TWordSoundPlayer::OutputIdleMs - 1);
+        QCOMPARE(w.Audio.Suspended, 1);
+        scheduler.AdvanceBy(1);
+        QCOMPARE(w.Audio.Suspended, 2);
+        scheduler.AdvanceBy(TWordSoundPlayer::OutputIdleMs * 5);
+        QCOMPARE(w.Audio.Suspended, 2);
     }
 
     void badServerAnswersStoreNothing_data()

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <SDL2/SDL_mixer.h>
+
 #include <memory>
 
 // The SDL2_mixer audio library over SDL's dummy output driver, which consumes
@@ -69,6 +71,36 @@ private slots:
         // Nothing of the failed start is left behind.
         TSdlAudioLibrary audio;
         QVERIFY2(audio.Init(44100), qPrintable(audio.LastError()));
+    }
+
+    // An idle output closes its device (no audio thread runs); the next stream
+    // opens it again. A playing stream keeps it.
+    void suspendedOutputOpensAgainForTheNextStream()
+    {
+        const auto deviceOpen = [] {
+            int frequency = 0, channels = 0;
+            Uint16 format = 0;
+            return Mix_QuerySpec(&frequency, &format, &channels) != 0;
+        };
+        auto audio = Started();
+        TAudioStream stream = audio->StreamCreateFile(Hello());
+        QVERIFY(stream != 0);
+        QVERIFY(audio->ChannelPlay(stream));
+        audio->SuspendOutput();
+        QVERIFY(deviceOpen());
+        QCOMPARE(audio->ChannelIsActive(stream), TChannelActivity::Playing);
+        QVERIFY(audio->ChannelStop(stream));
+        audio->SuspendOutput();
+        QVERIFY(!deviceOpen());
+        QCOMPARE(audio->ChannelGetLength(stream), -1); // freed with the device
+        audio->SuspendOutput();                        // twice is harmless
+
+        stream = audio->StreamCreateFile(Hello());
+        QVERIFY2(stream != 0, qPrintable(audio->LastError()));
+        QVERIFY(deviceOpen());
+        QCOMPARE(audio->ChannelBytes2Seconds(stream, 264600), 1.5);
+        QVERIFY(audio->ChannelPlay(stream));
+        QCOMPARE(audio->ChannelIsActive(stream), TChannelActivity::Playing);
     }
 
     void outputBelongsToOneInstance()

@@ -8,6 +8,7 @@
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowLife.h"
 #include "screens/panel/StandIns.h"
+#include "storage/SettingsWriteBack.h"
 #include "support/HeadlessWindows.h"
 
 // The panel as the loop sees it; no tray on this desktop.
@@ -37,6 +38,8 @@ public:
 // One program run: the main window's state, its stand-in windows and logic.
 struct TProgram
 {
+    // As in the program: settings writes reach the file a second later.
+    TSettingsWriteBack SettingsWriteBack;
     TMainWindowState State;
     TQuietPanel Panel;
     TRecordingNotices Notices;
