@@ -4,6 +4,7 @@
 #include "support/RecordingNotices.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHttpServer.h"
+#include "support/WorkbookBuilder.h"
 
 #include "base/DateHelpers.h"
 #include "base/TextHelpers.h"
@@ -417,6 +418,60 @@ private slots:
         QCOMPARE(FView.Logs, QStringList());
         QCOMPARE(Words(GetLessonDbPathFor("-1")).size(), 1);
         QCOMPARE(Cells(path, "Fruit$"), expected);
+    }
+
+    // Many rows flagged "1", one word twice: every word is deleted and every flagged row
+    // marked, in one rewrite after the sheet's last row; other rows stay as they were.
+    void manyDeletedRows()
+    {
+        using namespace WorkbookBuilder;
+        QList<QStringList> rows{{"word", "meaning", "delete"}};
+        QList<QStringList> expected = rows;
+        for (int i = 1; i <= 40; ++i) {
+            const QString word = QStringLiteral("word %1").arg(i);
+            const bool deleted = i % 3 == 0;
+            rows.append({word, QStringLiteral("nghĩa %1").arg(i), deleted ? "1" : ""});
+            expected.append({deleted ? "DELETED - " + word : word, rows.last()[1], deleted ? "2" : ""});
+        }
+        rows.append({"word 3", "nghĩa khác", "1"});  // the same word flagged again
+        expected.append({"DELETED - word 3", "nghĩa khác", "2"});
+        QStringList texts;
+        const TSheet sheet = TextSheet(QStringLiteral("Words"), rows, texts);
+        QDir().mkpath(BookFolder());
+        const QString path = BookFolder() + QStringLiteral("many.xls");
+        QVERIFY(WriteFileBytes(path, CompoundFile({{"Workbook", Biff8Stream({SharedStrings(texts)}, {sheet})}})));
+
+        Run()->RunWorkbookImport(path);
+
+        QCOMPARE(BoxTexts(), QStringList());
+        QCOMPARE(FView.Logs.size(), 14);
+        QCOMPARE(FView.Logs.first(), QStringLiteral("Đã xóa từ: Words: word 3"));
+        QCOMPARE(Words(GetLessonDbPathFor("-1")).size(), 40 - 13);
+        QCOMPARE(Cells(path, "Words$"), expected);
+    }
+
+    // A sheet without any value (none at all, or only formatted blank cells) makes no
+    // lesson: the log says so, no box; the other sheets are imported.
+    void emptySheets()
+    {
+        using namespace WorkbookBuilder;
+        QStringList texts;
+        const TSheet animals = TextSheet(QStringLiteral("Animals"), {{"word", "meaning"}, {"dog", "con chó"}}, texts);
+        const TSheet empty{QStringLiteral("Trống"), {}};
+        const TSheet blanks{QStringLiteral("Blanks"), {Blank(0, 0), MulBlank(1, 0, 30), Blank(900, 200)}};
+        QDir().mkpath(BookFolder());
+        const QString path = BookFolder() + QStringLiteral("empty.xls");
+        QVERIFY(WriteFileBytes(path, CompoundFile({{"Workbook", Biff8Stream({SharedStrings(texts)},
+                                                                            {empty, animals, blanks})}})));
+
+        Run()->RunWorkbookImport(path);
+
+        QCOMPARE(BoxTexts(), QStringList());
+        QCOMPARE(FView.Logs, (QStringList{"Bỏ qua Sheet \"Trống\" vì Sheet không có dữ liệu.",
+                                          "Bỏ qua Sheet \"Blanks\" vì Sheet không có dữ liệu."}));
+        QCOMPARE(Lessons(), QStringList{"-1|Animals|L1|0|0|0|1"});
+        QCOMPARE(FView.NewWords, QStringList{"Animals: dog"});
+        QCOMPARE(FSelector.Selected, QList<qint32>());
     }
 
     // The word is deleted, then the rewrite fails: the error box ends the sheet and the

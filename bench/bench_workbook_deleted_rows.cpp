@@ -1,0 +1,129 @@
+// Importing a 5,000-row sheet of which 500 rows are marked for deletion, into a new
+// local lesson (no sounds, no server, no dictionary): the words are deleted and the
+// marked rows rewritten in the workbook. The same sheet without marks for comparison.
+// Target: the 500 marked rows under 3 s (median).
+
+#include "BenchSupport.h"
+#include "BenchWorkbooks.h"
+
+#include "base/IntegerText.h"
+#include "base/Notices.h"
+#include "content/LessonImportView.h"
+#include "content/WorkbookRun.h"
+#include "platform/Workbook.h"
+#include "storage/MainDatabase.h"
+#include "storage/Settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Rows = 5000;
+constexpr int Runs = 5;
+
+using BenchWorkbooks::TCell;
+
+class TQuietView final : public TLessonImportView
+{
+public:
+    void SetProgressText(const QString &) override {}
+    void SetProgressMaximum(int) override {}
+    void SetProgressPosition(int) override {}
+    void SetPercentText(const QString &) override {}
+    void SetStatus(const QString &) override {}
+    void SetNewWordsLabel(const QString &) override {}
+    void SetExistedWordsLabel(const QString &) override {}
+    void AddNewWord(const QString &) override {}
+    void AddExistedWord(const QString &) override {}
+    void AddLog(const QString &) override {}
+    void ClearLists() override {}
+    void ShowSoundDownload(const QString &) override {}
+    void SetSoundDownloadProgress(qint64, qint64) override {}
+    void HideSoundDownload() override {}
+    void SetRunning(bool) override {}
+    bool IsSoundSearchOn() const override { return false; }
+    bool IsUpdateSoundOn() const override { return false; }
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+};
+
+class TNoSelection final : public TLessonSelector
+{
+public:
+    void SelectLesson(qint32) override {}
+};
+
+// word, meaning, phonetic, pos, delete; every tenth row marked when `marked`.
+QByteArray LessonBook(bool marked)
+{
+    const QStringList header{"word", "meaning", "phonetic", "pos", "delete"};
+    QList<TCell> cells;
+    for (int c = 0; c < header.size(); ++c)
+        cells.append({0, quint16(c), header[c]});
+    for (int row = 1; row <= Rows; ++row) {
+        const auto r = quint16(row);
+        cells.append({r, 0, QStringLiteral("word %1").arg(row)});
+        cells.append({r, 1, QStringLiteral("nghĩa của từ %1").arg(row)});
+        cells.append({r, 2, QStringLiteral("/wɜːd %1/").arg(row)});
+        cells.append({r, 3, QStringLiteral("n")});
+        if (marked && row % 10 == 0)
+            cells.append({r, 4, QString(), 1});
+    }
+    return BenchWorkbooks::Workbook({{QStringLiteral("Words"), cells}});
+}
+
+std::unique_ptr<TMainDatabase> FreshRoot(QTemporaryDir &root)
+{
+    BenchSupport::UseDataRoot(root.path());
+    SeedProgramFolder(QStringLiteral(VORLA_BUILD_DIR "/app"), GetExeFolder());
+    QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vorla.dat"), GetMainDbPath());
+    QFile::setPermissions(GetMainDbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    auto main = std::make_unique<TMainDatabase>(GetMainDbPath());
+    main->Connect();
+    return main;
+}
+
+// The median import time of the workbook into a fresh root, and the words left.
+double ImportMs(const QByteArray &bytes, int *words)
+{
+    TQuietView view;
+    TNullNotices notices;
+    TNoSelection selection;
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<TMainDatabase> main;
+    QString workbook;
+    const double ms = BenchSupport::MedianMs(
+        [&] {
+            TWorkbookRun(view, *main, notices, selection).RunWorkbookImport(workbook);
+            *words = TryTextToInt(main->QueryValue(QStringLiteral("SELECT num FROM lessons WHERE id = -1")))
+                         .value_or(0);
+        },
+        Runs,
+        [&] {
+            main.reset();
+            root = std::make_unique<QTemporaryDir>();
+            main = FreshRoot(*root);
+            workbook = root->filePath(QStringLiteral("Lessons.xls"));
+            BenchWorkbooks::Save(workbook, bytes);
+        });
+    main.reset();
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int plainWords = 0;
+    int markedWords = 0;
+    const double plain = ImportMs(LessonBook(false), &plainWords);
+    const double marked = ImportMs(LessonBook(true), &markedWords);
+    std::printf("import %d rows without marks (%d words): median %.0f ms\n", Rows, plainWords, plain);
+    std::printf("import %d rows, %d marked for deletion (%d words left): median %.0f ms (target < 3000 ms)\n", Rows,
+                Rows / 10, markedWords, marked);
+    return plainWords == Rows && markedWords == Rows - Rows / 10 ? 0 : 1;
+}
