@@ -142,7 +142,7 @@ struct TUsedEntry
 bool IsValidUtf8(const char *data, qsizetype size)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(QByteArrayView(data, size));
+    const QString text = decoder.decode(QByteArrayView(data, size));  // decoded here, when it is taken
     return !decoder.hasError();
 }
 

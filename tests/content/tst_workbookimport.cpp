@@ -474,20 +474,20 @@ private slots:
         QCOMPARE(FSelector.Selected, QList<qint32>());
     }
 
-    // The word is deleted, then the rewrite fails: the error box ends the sheet and the
-    // workbook stays as it was.
+    // The word is deleted, the other rows imported, then the rewrite of the marked rows
+    // fails: the error box ends the sheet and the workbook stays as it was.
     void readOnlyWorkbook()
     {
         const QString path = CopyBook("import-delete.xls");
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         const QByteArray before = ReadFileBytes(path);
         Run()->RunWorkbookImport(path);
-        QCOMPARE(FView.NewWords, QStringList{"Fruit: apple"});
+        QCOMPARE(FView.NewWords, (QStringList{"Fruit: apple", "Fruit: pear"}));
         QCOMPARE(FView.Logs, QStringList{"Đã xóa từ: Fruit: apple"});
         QCOMPARE(BoxTexts(), QStringList{"Không thể tạo bài học!\r\nLý do: Định dạng File Excel của bạn không hợp "
                                          "lệ.\n\rBạn vui lòng xem lại File mẫu."});
         QCOMPARE(FBoxes->Shown.first().Kind, TBoxKind::Error);
-        QCOMPARE(Words(GetLessonDbPathFor("-1")), QStringList());
+        QCOMPARE(Words(GetLessonDbPathFor("-1")), QStringList{"1|pear|quả lê|||||||0|0|0|2|0"});
         QCOMPARE(ReadFileBytes(path), before);
         QCOMPARE(FView.ProgressText, QStringLiteral("Quá trình xử lý hoàn tất."));
     }

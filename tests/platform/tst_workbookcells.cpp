@@ -100,7 +100,7 @@ void TestWorkbookCells::cellText_data()
     add("BOOLERR true", {BoolErr(1, 0, 1, false)}, "1");
     add("BOOLERR false", {BoolErr(1, 0, 0, false)}, "0");
     add("BOOLERR error", {BoolErr(1, 0, 0x07, true)}, "");
-    add("BLANK", {Blank(1, 0)}, "");
+    add("BLANK", {Blank(1, 0), Label(1, 1, "x")}, "");
     add("formula number", {Formula(1, 0, F64(0.75))}, "0.75");
     add("formula truth", {Formula(1, 0, QByteArray("\x01\x00\x01\x00\x00\x00\xFF\xFF", 8))}, "1");
     add("formula error", {Formula(1, 0, QByteArray("\x02\x00\x07\x00\x00\x00\xFF\xFF", 8))}, "");

@@ -9,6 +9,7 @@
 #include "support/FileBytes.h"
 #include "support/WorkbookBuilder.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,6 +182,7 @@ class TestWorkbookStrings : public QObject
 private slots:
     void longTexts_data();
     void longTexts();
+    void longTextOfAnotherWriter();
     void refusedFiles_data();
     void refusedFiles();
     void blankCellsTakeNoRoom();
@@ -257,6 +259,24 @@ void TestWorkbookStrings::longTexts()
     strict = StrictSharedStrings(TCompoundFile(ReadFileBytes(path)).ReadStream("Workbook"), &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(strict.contains(longWord));
+}
+
+// A text over three records, as xlwt writes it: read whole, kept by an update.
+void TestWorkbookStrings::longTextOfAnotherWriter()
+{
+    const QString path = FDir.filePath(QStringLiteral("xlwt.xls"));
+    QVERIFY(QFile::copy(QStringLiteral(VORLA_FIXTURES "/workbook/long-text.xls"), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QString meaning = QStringLiteral("dạy ").repeated(3000);
+    const QList<QStringList> rows{{"long", meaning}};
+    QCOMPARE(TWorkbook(path).ReadTable("Long$").Rows, rows);
+    TWorkbook book(path);
+    QCOMPARE(book.UpdateRows("Long$", {{"word", "long", "dài"}}), 1);
+    QCOMPARE(TWorkbook(path).ReadTable("Long$").Rows, (QList<QStringList>{{"dài", meaning}}));
+    QString problem;
+    const QStringList strict = StrictSharedStrings(TCompoundFile(ReadFileBytes(path)).ReadStream("Workbook"), &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(strict.contains(meaning));
 }
 
 // Files that readers read in different ways: refused when opened, never changed.
