@@ -6,6 +6,7 @@
 // process's resident memory, for the peaks the benchmarks report. Included by
 // bench_*.cpp only.
 
+#include "BenchImport.h"
 #include "platform/Biff8SharedStrings.h"
 #include "platform/CompoundFile.h"
 #include "support/WorkbookBuilder.h"
@@ -65,18 +66,6 @@ inline bool Save(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// A value of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when unknown.
-inline qint64 StatusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // The peak resident memory of run above what the process held before it, in MB.
 template <typename TRun> double PeakAboveMb(TRun run)
 {
@@ -84,9 +73,9 @@ template <typename TRun> double PeakAboveMb(TRun run)
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");  // the peak starts again from the memory held now
     clear.close();
-    const qint64 before = StatusKb("VmRSS:");
+    const qint64 before = BenchImport::StatusKb("VmRSS:");
     run();
-    return double(StatusKb("VmHWM:") - before) / 1024.0;
+    return double(BenchImport::StatusKb("VmHWM:") - before) / 1024.0;
 }
 
 } // namespace BenchWorkbooks

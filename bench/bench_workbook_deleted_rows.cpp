@@ -3,6 +3,7 @@
 // marked rows rewritten in the workbook. The same sheet without marks for comparison.
 // Target: the 500 marked rows under 3 s (median).
 
+#include "BenchImport.h"
 #include "BenchSupport.h"
 #include "BenchWorkbooks.h"
 
@@ -26,35 +27,7 @@ constexpr int Rows = 5000;
 constexpr int Runs = 5;
 
 using BenchWorkbooks::TCell;
-
-class TQuietView final : public TLessonImportView
-{
-public:
-    void SetProgressText(const QString &) override {}
-    void SetProgressMaximum(int) override {}
-    void SetProgressPosition(int) override {}
-    void SetPercentText(const QString &) override {}
-    void SetStatus(const QString &) override {}
-    void SetNewWordsLabel(const QString &) override {}
-    void SetExistedWordsLabel(const QString &) override {}
-    void AddNewWord(const QString &) override {}
-    void AddExistedWord(const QString &) override {}
-    void AddLog(const QString &) override {}
-    void ClearLists() override {}
-    void ShowSoundDownload(const QString &) override {}
-    void SetSoundDownloadProgress(qint64, qint64) override {}
-    void HideSoundDownload() override {}
-    void SetRunning(bool) override {}
-    bool IsSoundSearchOn() const override { return false; }
-    bool IsUpdateSoundOn() const override { return false; }
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
-};
-
-class TNoSelection final : public TLessonSelector
-{
-public:
-    void SelectLesson(qint32) override {}
-};
+using namespace BenchImport;
 
 // word, meaning, phonetic, pos, delete; every tenth row marked when `marked`.
 QByteArray LessonBook(bool marked)
@@ -73,17 +46,6 @@ QByteArray LessonBook(bool marked)
             cells.append({r, 4, QString(), 1});
     }
     return BenchWorkbooks::Workbook({{QStringLiteral("Words"), cells}});
-}
-
-std::unique_ptr<TMainDatabase> FreshRoot(QTemporaryDir &root)
-{
-    BenchSupport::UseDataRoot(root.path());
-    SeedProgramFolder(QStringLiteral(VORLA_BUILD_DIR "/app"), GetExeFolder());
-    QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vorla.dat"), GetMainDbPath());
-    QFile::setPermissions(GetMainDbPath(), QFile::ReadOwner | QFile::WriteOwner);
-    auto main = std::make_unique<TMainDatabase>(GetMainDbPath());
-    main->Connect();
-    return main;
 }
 
 // The median import time of the workbook into a fresh root, and the words left.
