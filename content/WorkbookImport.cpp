@@ -345,16 +345,13 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
                     + QStringLiteral(".mp3"));
 
     if (deletion == u"1") {
-        // The deletion opens the sound stores on connections of its own: what this
-        // import wrote to them must be committed first, or the sound survives.
-        sheet.Batch.Commit();
-        sheet.RowsInBatch = 0;
-        if (DeleteWord(id, QString::number(ImportLesson.id), lesson)) {
+        // The sounds go through the import's own sound store connections, in the
+        // rows' transaction like everything this import writes.
+        if (DeleteWord(id, lesson, QList<TLessonStore *>{ImportUsSoundDatabase, ImportUkSoundDatabase})) {
             Log(QStringLiteral("Đã xóa từ: ") + lessonName + QStringLiteral(": ") + title);
             if (!sheet.DeletedWords.contains(title))
                 sheet.DeletedWords.append(title);
         }
-        sheet.Batch.Begin();
         return;
     }
     FView.SetNewWordsLabel(QStringLiteral("Từ mới: ") + QString::number(NewWordCount));
