@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QStorageInfo>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -126,13 +129,71 @@ struct TFdCloser
 };
 
 
-// A used entry found by the check: its name, index and size.
+// A used entry found by the check: its name, index, declared size and the bytes of it
+// that are written.
 struct TUsedEntry
 {
     QString Name;
     zip_uint64_t Index = 0;
     zip_uint64_t Size = 0;
+    zip_uint64_t Written = 0;
 };
+
+bool IsValidUtf8(const char *data, qsizetype size)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(data, size));  // decoded here, when it is taken
+    return !decoder.hasError();
+}
+
+// True when the archive's central directory names an entry that it marks as UTF-8
+// (general purpose flag 11) in bytes that are not UTF-8: libzip then reads the whole
+// archive as inconsistent.
+bool HasUnreadableNames(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || info.st_size < 22)
+        return false;
+    const qint64 end = info.st_size;
+    // The end record lies in the last 22 + 65535 bytes (its comment at most that long).
+    const qint64 tailSize = qMin<qint64>(end, 22 + 0xFFFF);
+    QByteArray tail(tailSize, '\0');
+    if (::pread(fd, tail.data(), size_t(tailSize), end - tailSize) != tailSize)
+        return false;
+    const qsizetype record = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (record < 0 || record + 22 > tail.size())
+        return false;
+    const auto u16 = [](const QByteArray &b, qsizetype at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); };
+    const auto u32 = [&](const QByteArray &b, qsizetype at) { return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16; };
+    const quint32 size = u32(tail, record + 12);
+    const quint32 offset = u32(tail, record + 16);
+    if (size == 0xFFFFFFFF || offset == 0xFFFFFFFF || qint64(offset) + size > end || size > (64u << 20))
+        return false;
+    QByteArray directory(qsizetype(size), '\0');
+    if (::pread(fd, directory.data(), size, offset) != qint64(size))
+        return false;
+    for (qsizetype at = 0; at + 46 <= directory.size() && directory.mid(at, 4) == "PK\x01\x02";) {
+        const quint16 flags = u16(directory, at + 8);
+        const qsizetype nameLength = u16(directory, at + 28);
+        if (at + 46 + nameLength > directory.size())
+            return false;
+        if ((flags & 0x0800) && !IsValidUtf8(directory.constData() + at + 46, nameLength))
+            return true;
+        at += 46 + nameLength + u16(directory, at + 30) + u16(directory, at + 32);
+    }
+    return false;
+}
+
+qint64 FreeBytes(const QString &folder)
+{
+    const QStorageInfo volume(folder);
+    return volume.isValid() ? volume.bytesAvailable() : -1;
+}
+
+QString Megabytes(qint64 bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
 
 // A handle of its own on the archive open as fd (a new open of the same file, with an
 // offset of its own).
@@ -183,8 +244,11 @@ TArchiveExtraction ExtractEntry(int archiveFd, zip_t *zip, const TUsedEntry &ent
     result.Extracted.append(name);
     std::vector<char> buffer(CopyChunk);
     zip_uint64_t total = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+    // Only the part of the entry that is taken is read (its checksum then unchecked).
+    const bool part = entry.Written < entry.Size;
+    while (!part || total < entry.Written) {
+        const zip_uint64_t want = part ? qMin<zip_uint64_t>(buffer.size(), entry.Written - total) : buffer.size();
+        const zip_int64_t n = zip_fread(file.get(), buffer.data(), want);
         if (n < 0) {
             result.Problem = TArchiveProblem::Damaged;
             result.Detail = ZipErrorText(zip_file_get_error(file.get()));
@@ -204,7 +268,7 @@ TArchiveExtraction ExtractEntry(int archiveFd, zip_t *zip, const TUsedEntry &ent
             break;
         }
     }
-    if (result.Problem == TArchiveProblem::None && total != stat.size) {
+    if (result.Problem == TArchiveProblem::None && total != entry.Written) {
         result.Problem = TArchiveProblem::Damaged;
         result.Detail = QStringLiteral("%1 of %2 bytes").arg(total).arg(stat.size);
     }
@@ -328,7 +392,7 @@ bool TLessonArchiveWriter::Save()
 
 // --- Reading -----------------------------------------------------------------------------------
 
-TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QString &folder)
+TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QString &folder, const TArchiveLimits &limits)
 {
     const QFileInfo archiveInfo(archivePath);
     if (!archiveInfo.isFile())
@@ -341,8 +405,11 @@ TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QStrin
         return Problem(TArchiveProblem::Unreadable, QString(), QString::fromLocal8Bit(std::strerror(errno)));
     QString openError;
     TZipPtr zip = OpenArchiveAgain(archiveFd.Fd, openError);
-    if (!zip)
+    if (!zip) {
+        if (HasUnreadableNames(archiveFd.Fd))
+            return Problem(TArchiveProblem::BadNames, QString(), openError);
         return Problem(TArchiveProblem::Unreadable, QString(), openError);
+    }
 
     // Every used entry is checked before anything is written.
     QHash<QString, zip_uint64_t> used;
@@ -377,16 +444,38 @@ TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QStrin
             return Problem(TArchiveProblem::Damaged, name, QStringLiteral("method %1").arg(stat.comp_method));
         const bool sizeFits = stat.comp_size <= archiveSize
                               && (stat.comp_method == ZIP_CM_STORE ? stat.size == stat.comp_size
-                                                                   : stat.size / MaxDeflateRatio <= stat.comp_size)
-                              && (name != QLatin1String(LessonArchive::NameEntry)
-                                  || stat.size <= zip_uint64_t(LessonArchive::MaxNameFileSize));
+                                                                   : stat.size / MaxDeflateRatio <= stat.comp_size);
         if (!sizeFits)
             return Problem(TArchiveProblem::TooLarge, name,
                            QStringLiteral("claims %1 bytes (%2 stored) in an archive of %3")
                                .arg(stat.size)
                                .arg(stat.comp_size)
                                .arg(archiveSize));
-        entries.append({name, zip_uint64_t(i), stat.size});
+        const bool nameFile = name == QLatin1String(LessonArchive::NameEntry);
+        const qint64 cap = nameFile ? std::numeric_limits<qint64>::max()
+                           : name == QLatin1String(LessonArchive::WordsEntry) ? limits.MaxWordsBytes
+                                                                                : limits.MaxSoundBytes;
+        if (stat.size > zip_uint64_t(cap)) {
+            TArchiveExtraction large = Problem(TArchiveProblem::EntryTooLarge, name,
+                                               QStringLiteral("claims %1 bytes, at most %2").arg(stat.size).arg(cap));
+            large.Bytes = qint64(qMin<zip_uint64_t>(stat.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
+            return large;
+        }
+        const zip_uint64_t written =
+            nameFile ? qMin<zip_uint64_t>(stat.size, zip_uint64_t(LessonArchive::MaxNameFileSize)) : stat.size;
+        entries.append({name, zip_uint64_t(i), stat.size, written});
+    }
+
+    // Everything together must leave the disk its spare room.
+    qint64 needed = 0;
+    for (const TUsedEntry &entry : std::as_const(entries))
+        needed += qint64(entry.Written);
+    const qint64 free = limits.FreeSpace ? limits.FreeSpace(folder) : FreeBytes(folder);
+    if (free >= 0 && needed > free - limits.SpareBytes) {
+        TArchiveExtraction full = Problem(TArchiveProblem::NoRoom, QString(),
+                                          QStringLiteral("needs %1 bytes, %2 free").arg(needed).arg(free));
+        full.Bytes = needed;
+        return full;
     }
 
     // The entries are written side by side, each through a handle of its own (a handle is
@@ -438,6 +527,14 @@ QString ArchiveProblemText(const TArchiveExtraction &extraction)
         return QStringLiteral("Mục ") + entry + QStringLiteral(" bị hỏng.");
     case TArchiveProblem::WriteFailed:
         return QStringLiteral("Không thể ghi mục ") + entry + QStringLiteral(" ra thư mục tạm.");
+    case TArchiveProblem::EntryTooLarge:
+        return QStringLiteral("Mục ") + entry + QStringLiteral(" quá lớn (") + Megabytes(extraction.Bytes)
+               + QStringLiteral(" MB).");
+    case TArchiveProblem::NoRoom:
+        return QStringLiteral("Không đủ chỗ trống trên đĩa để giải nén bài học (cần ") + Megabytes(extraction.Bytes)
+               + QStringLiteral(" MB).");
+    case TArchiveProblem::BadNames:
+        return QStringLiteral("File chứa những tên mục không đọc được (không phải UTF-8).");
     }
     return {};
 }

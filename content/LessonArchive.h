@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Lesson archives: zip files whose entries are stored without compression and
@@ -17,7 +18,7 @@ inline constexpr char UsSoundsEntry[] = "vorla_us.snd";
 inline constexpr char UkSoundsEntry[] = "vorla_uk.snd";
 inline constexpr char NameEntry[] = "lesson.ini";
 inline constexpr char ReadMeEntry[] = "HUONG-DAN.txt";
-// The largest "lesson.ini" taken from an archive.
+// How much of a "lesson.ini" is taken from an archive: the name is on its first lines.
 inline constexpr qint64 MaxNameFileSize = 64 * 1024;
 } // namespace LessonArchive
 
@@ -69,7 +70,22 @@ enum class TArchiveProblem {
     TooLarge,   // a used entry claims a size beyond what the archive could hold
     Encrypted,  // a used entry is encrypted
     Damaged,    // a used entry's data does not read back (checksum, size, method)
-    WriteFailed // the extraction folder refused a file
+    WriteFailed,   // the extraction folder refused a file
+    EntryTooLarge, // a used entry is larger than any lesson's file of its kind
+    NoRoom,        // the used entries would not leave the disk room enough
+    BadNames       // the archive holds names that are not valid UTF-8 (read as damaged)
+};
+
+// What an archive from outside may put on the disk, checked against the sizes its
+// directory declares before anything is extracted.
+struct TArchiveLimits
+{
+    qint64 MaxWordsBytes = qint64(512) << 20;  // "vorla.dat"
+    qint64 MaxSoundBytes = qint64(1) << 30;    // each sound store
+    qint64 SpareBytes = qint64(256) << 20;     // left free on the extraction folder's disk
+    // The free bytes of the disk that holds the folder (-1: unknown); the system's
+    // figure when not set.
+    std::function<qint64(const QString &folder)> FreeSpace;
 };
 
 struct TArchiveExtraction
@@ -78,14 +94,18 @@ struct TArchiveExtraction
     QString Entry;           // the entry at fault
     QString Detail;          // for the log
     QStringList Extracted;   // the used entries written into the folder
+    qint64 Bytes = 0;        // EntryTooLarge, NoRoom: the bytes the archive asked for
 };
 
 // Extracts the entries a lesson uses ("vorla.dat", the two sound stores, "lesson.ini"),
 // matched by exact name at the archive's root, into folder (which must exist); every
-// other entry is ignored. Every used entry is checked before any is written; each is
-// written as a new file (never over one) and read to its end so that its checksum is
-// verified. On a problem the files written by this call are removed again.
-TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QString &folder);
+// other entry is ignored. Every used entry is checked before any is written, the sizes
+// the archive's directory declares against the limits; each is written as a new file
+// (never over one), never past its declared size, and read to its end so that its
+// checksum is verified ("lesson.ini": only its first MaxNameFileSize bytes are taken).
+// On a problem the files written by this call are removed again.
+TArchiveExtraction ExtractLessonEntries(const QString &archivePath, const QString &folder,
+                                        const TArchiveLimits &limits = {});
 
 // The Vietnamese reason shown for a problem.
 QString ArchiveProblemText(const TArchiveExtraction &extraction);

@@ -12,6 +12,7 @@
 #include "storage/LessonFileCheck.h"
 #include "storage/LessonInfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,6 +40,21 @@ QString MakeExtractionFolder(const QString &stamp, QString &attempted)
 bool FileExists(const QString &path)
 {
     return !path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+}
+
+// A file the archive brings; an empty one counts as missing (an empty sound store holds
+// no sound).
+bool HasContent(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+// The folder this import made and filled, with all it holds.
+void RemoveExtractionFolder(const QString &folder)
+{
+    if (!QDir(folder).removeRecursively())
+        qCWarning(lcVorla).noquote() << "extraction folder not removed:" << folder;
 }
 
 } // namespace
@@ -98,15 +114,20 @@ bool TLessonArchiveImport::AddLessonFromArchive(const QString &archivePath)
         ShowErrorBox(QStringLiteral("Có lỗi xảy ra: Không thể lấy được tên của bài học!\r\nFile bài học: ")
                      + archivePath);
 
-    const TArchiveExtraction extraction = ExtractLessonEntries(archivePath, folder);
+    const TArchiveExtraction extraction = ExtractLessonEntries(archivePath, folder, Limits);
     if (extraction.Problem != TArchiveProblem::None) {
         qCWarning(lcVorla).noquote() << "lesson archive refused:" << archivePath << extraction.Entry
                                      << extraction.Detail;
+        RemoveExtractionFolder(folder);
         ShowErrorBox(QStringLiteral("Có lỗi xảy ra: Không thể đọc được file bài học!\r\n")
                      + ArchiveProblemText(extraction) + QStringLiteral("\r\nFile bài học: ") + archivePath);
         return false;
     }
-    return AddZippedLesson(folder, archiveName);
+    if (AddZippedLesson(folder, archiveName))
+        return true;
+    // A refused archive leaves nothing in the temporary folder.
+    RemoveExtractionFolder(folder);
+    return false;
 }
 
 bool TLessonArchiveImport::AddZippedLesson(const QString &folder, const QString &archiveName)
@@ -128,7 +149,7 @@ bool TLessonArchiveImport::AddZippedLesson(const QString &folder, const QString 
         qCWarning(lcVorla).noquote() << "lesson database refused:" << words << wordsCheck.Detail;
     for (const char *entry : {LessonArchive::UkSoundsEntry, LessonArchive::UsSoundsEntry}) {
         const QString store = base + QLatin1String(entry);
-        if (!good || !QFileInfo(store).isFile())
+        if (!good || !HasContent(store))
             continue;
         const TLessonFileCheck check = CheckOutsideLessonFile(store, TLessonFileKind::Sounds);
         good = check.Verdict == TLessonFileVerdict::Good;
@@ -199,7 +220,7 @@ bool TLessonArchiveImport::InstallLessonFiles(const QString &folder, qint32 id)
     }
     // Never over another lesson's files: a taken target refuses the installation.
     for (const auto &[source, target] : files) {
-        if (target.isEmpty() || (QFileInfo(source).isFile() && FileExists(target))) {
+        if (target.isEmpty() || (HasContent(source) && FileExists(target))) {
             qCWarning(lcVorla).noquote() << "lesson file already there, nothing installed:" << target;
             return false;
         }
@@ -209,8 +230,8 @@ bool TLessonArchiveImport::InstallLessonFiles(const QString &folder, qint32 id)
     {
         std::vector<std::jthread> helpers; // joined when they go out of scope
         for (qsizetype i = 0; i < files.size(); ++i) {
-            if (!QFileInfo(files[i].first).isFile()) {
-                copied[std::size_t(i)] = -1; // not in the archive
+            if (i > 0 && !HasContent(files[i].first)) {
+                copied[std::size_t(i)] = -1; // not in the archive, or an empty sound store
                 continue;
             }
             helpers.emplace_back([&files, &copied, i] {

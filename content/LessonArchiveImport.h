@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Notices.h"
+#include "content/LessonArchive.h"
 #include "content/LessonSelector.h"
 #include "learning/MainWindowState.h"
 
@@ -25,6 +26,9 @@ public:
     // Copies the extracted files into place for the lesson id; never over a file that
     // exists. False (nothing left installed) on any failure.
     bool InstallLessonFiles(const QString &folder, qint32 id);
+
+    // What an archive may extract (the defaults unless a test narrows them).
+    TArchiveLimits Limits;
 
     // The extraction folder of the last call (empty before one was made).
     QString ExtractionFolder() const { return FExtractionFolder; }

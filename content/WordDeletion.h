@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class TLessonStore;
@@ -21,3 +22,7 @@ QStringList WordSoundStorePaths(const QString &lessonId);
 bool DeleteWord(qint32 wordId, const QString &lessonId, TLessonStore &lessonDatabase);
 // The same with the sound stores named.
 bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &soundStorePaths);
+// The same with the sound stores open already (the workbook import's own connections;
+// null or closed ones are passed over): the deletion joins whatever transaction the
+// connections are in.
+bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QList<TLessonStore *> &openSoundStores);

@@ -125,6 +125,8 @@ public:
     // Row keys seen in this sheet, case-folded.
     QSet<QString> SeenKeys;
     bool Updated = false;
+    // Words deleted, whose rows are marked in the workbook when the rows are done.
+    QStringList DeletedWords;
     TWriteBatch Batch;
     int RowsInBatch = 0;
 };
@@ -189,6 +191,7 @@ void TWorkbookImport::ImportSheet(TWorkbook &workbook, const QString &tableName,
             }
         }
         sheet.Batch.Commit();
+        FlagRowsDeleted(workbook, tableName, sheet.DeletedWords);
     } catch (const EMissingColumn &missing) {
         ShowErrorBox(FormatMissingColumnMessage(missing.Column, tableName));
     } catch (const std::exception &error) {
@@ -342,15 +345,13 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
                     + QStringLiteral(".mp3"));
 
     if (deletion == u"1") {
-        // The deletion opens the sound stores on connections of its own: what this
-        // import wrote to them must be committed first, or the sound survives.
-        sheet.Batch.Commit();
-        sheet.RowsInBatch = 0;
-        if (DeleteWord(id, QString::number(ImportLesson.id), lesson)) {
+        // The sounds go through the import's own sound store connections, in the
+        // rows' transaction like everything this import writes.
+        if (DeleteWord(id, lesson, QList<TLessonStore *>{ImportUsSoundDatabase, ImportUkSoundDatabase})) {
             Log(QStringLiteral("Đã xóa từ: ") + lessonName + QStringLiteral(": ") + title);
-            FlagRowDeleted(sheet.Workbook, sheet.TableName, title);
+            if (!sheet.DeletedWords.contains(title))
+                sheet.DeletedWords.append(title);
         }
-        sheet.Batch.Begin();
         return;
     }
     FView.SetNewWordsLabel(QStringLiteral("Từ mới: ") + QString::number(NewWordCount));
@@ -358,10 +359,16 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
     FView.ProcessEvents();
 }
 
-void TWorkbookImport::FlagRowDeleted(TWorkbook &workbook, const QString &tableName, const QString &word)
+void TWorkbookImport::FlagRowsDeleted(TWorkbook &workbook, const QString &tableName, const QStringList &words)
 {
-    workbook.UpdateRows(tableName, {{QStringLiteral("word"), word, QStringLiteral("DELETED - ") + word},
-                                    {QStringLiteral("delete"), QStringLiteral("1"), QStringLiteral("2")}});
+    if (words.isEmpty())
+        return;
+    QList<QList<TWorkbookCellChange>> updates;
+    updates.reserve(words.size());
+    for (const QString &word : words)
+        updates.append({{QStringLiteral("word"), word, QStringLiteral("DELETED - ") + word},
+                        {QStringLiteral("delete"), QStringLiteral("1"), QStringLiteral("2")}});
+    workbook.ApplyRowUpdates(tableName, updates);
 }
 
 // --- Sounds ------------------------------------------------------------------------------

@@ -72,7 +72,12 @@ public:
     // The lines of the run's log, in order (what "log.txt" gets).
     const QStringList &ImportLog() const { return FLog; }
 
+    // Adds a line to the run's log (and to the view's log list).
+    void Log(const QString &line);
+
     // Imports the table of the workbook (sheet number of count, from 1) into ImportLesson.
+    // The rows of deleted words are marked in the workbook in one rewrite after the
+    // sheet's last row (a crash before it only means they are deleted again next time).
     void ImportSheet(TWorkbook &workbook, const QString &tableName, int sheetNumber, int sheetCount);
 
     // The integer part of row / rowCount x 100, then "%" (29 of 100 gives "29%").
@@ -104,10 +109,9 @@ public:
 private:
     class TSheetRun;
 
-    void Log(const QString &line);
     void ImportRow(TSheetRun &sheet, int index);
     void ImportSounds(qint32 id, const QString &title, const QString &importAccent);
-    void FlagRowDeleted(TWorkbook &workbook, const QString &tableName, const QString &word);
+    void FlagRowsDeleted(TWorkbook &workbook, const QString &tableName, const QStringList &words);
     void FinishSheet(bool updated);
     TLessonStore *SoundStore(const QString &accent) const;
 

@@ -155,6 +155,15 @@ void TWorkbookRun::RunWorkbookImport(const QString &importPath)
 void TWorkbookRun::ImportSheet(const QString &tableName, int index, int count, const QString &accent)
 {
     const QString lessonName = TWorkbookImport::SheetLessonName(tableName);
+    // A sheet without any value makes no lesson: the log says so, no box.
+    try {
+        if (!FWorkbook->HasCells(tableName)) {
+            FImport.Log(QStringLiteral("Bỏ qua Sheet \"") + lessonName + QStringLiteral("\" vì Sheet không có dữ liệu."));
+            return;
+        }
+    } catch (const EWorkbook &error) {
+        qCWarning(lcVorla).noquote() << "sheet" << tableName << "not read:" << error.Message();
+    }
     const QString lessonFile = GetImportRemote() ? CreateOnlineLesson(lessonName) : CreateLocalLesson(lessonName);
     if (lessonFile.isEmpty())
         return;

@@ -27,8 +27,10 @@ EKind BuiltInKind(quint16 format)
     switch (format) {
     case 14: case 15: case 16: case 17:
         return EKind::Date;
-    case 18: case 19: case 20: case 21: case 45: case 46: case 47:
+    case 18: case 19: case 20: case 21: case 45: case 47:
         return EKind::Time;
+    case 46:  // [h]:mm:ss
+        return EKind::ElapsedTime;
     case 22:
         return EKind::DateTime;
     default:
@@ -165,19 +167,13 @@ TBiff8NumberFormats TBiff8NumberFormats::Parse(const TBiff8Stream &stream)
 
 TBiff8NumberFormats::EKind TBiff8NumberFormats::KindOfFormat(const QString &format)
 {
-    int y = 0, m = 0, d = 0, h = 0, s = 0;
-    const auto count = [&](QChar c) {
-        switch (c.toLower().unicode()) {
-        case 'y': ++y; break;
-        case 'm': ++m; break;
-        case 'd': ++d; break;
-        case 'h': ++h; break;
-        case 's': ++s; break;
-        default: break;
-        }
-    };
+    // The date and time letters in order, each run of one letter as one
+    // token; 'm' is a month unless it follows hours or comes before seconds.
+    QString tokens;
+    bool elapsedHours = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar c = format[i];
+        const QChar lower = c.toLower();
         if (c == QLatin1Char('"')) {
             const qsizetype end = format.indexOf(QLatin1Char('"'), i + 1);
             i = end < 0 ? format.size() : end;
@@ -188,21 +184,39 @@ TBiff8NumberFormats::EKind TBiff8NumberFormats::KindOfFormat(const QString &form
             const QString inside = format.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
             // [h], [mm], [ss]: elapsed time; anything else a colour or locale
             if (!inside.isEmpty() && inside.count(inside[0]) == inside.size()
-                && QStringLiteral("hms").contains(inside[0]))
-                for (QChar letter : inside)
-                    count(letter);
+                && QStringLiteral("hms").contains(inside[0])) {
+                elapsedHours = elapsedHours || inside[0] == QLatin1Char('h');
+                tokens += inside[0];
+            }
             i = end < 0 ? format.size() : end;
-        } else {
-            count(c);
+        } else if (format.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            i += 4;
+        } else if (format.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+            i += 2;
+        } else if (QStringLiteral("ymdhs").contains(lower)) {
+            if (tokens.isEmpty() || tokens.back() != lower || (i > 0 && format[i - 1].toLower() != lower))
+                tokens += lower;
         }
     }
-    if (y && m && d && h)
-        return EKind::DateTime;
-    if ((y && m) || (m && d))
-        return EKind::Date;
-    if ((h && m) || (m && s))
-        return EKind::Time;
-    return EKind::Number;
+    bool date = false;
+    bool time = false;
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        const QChar token = tokens[k];
+        if (token == QLatin1Char('m')) {
+            const bool minutes = (k > 0 && tokens[k - 1] == QLatin1Char('h'))
+                || (k + 1 < tokens.size() && tokens[k + 1] == QLatin1Char('s'));
+            (minutes ? time : date) = true;
+        } else if (token == QLatin1Char('y') || token == QLatin1Char('d')) {
+            date = true;
+        } else {
+            time = true;
+        }
+    }
+    if (date)
+        return time ? EKind::DateTime : EKind::Date;
+    if (elapsedHours)
+        return EKind::ElapsedTime;
+    return time ? EKind::Time : EKind::Number;
 }
 
 TBiff8NumberFormats::EKind TBiff8NumberFormats::Kind(quint16 xf) const
@@ -228,6 +242,9 @@ QString TBiff8NumberFormats::Text(double value, quint16 xf) const
     if (kind == EKind::Date)
         return DayText(qint64(std::floor(value)), FDate1904);
     const qint64 seconds = std::llround(value * double(SecondsPerDay));
+    if (kind == EKind::ElapsedTime)  // hours past 24 go on counting
+        return TwoDigits(seconds / 3600) + QLatin1Char(':') + TwoDigits(seconds / 60 % 60)
+            + QLatin1Char(':') + TwoDigits(seconds % 60);
     const qint64 inDay = seconds % SecondsPerDay;
     const QString time = TwoDigits(inDay / 3600) + QLatin1Char(':') + TwoDigits(inDay / 60 % 60)
         + QLatin1Char(':') + TwoDigits(inDay % 60);
@@ -256,9 +273,13 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
                 visit(i, record, row, first, last);
         }
     };
+    // Blank cells (formatted, without a value) do not make the table wider or
+    // longer: memory follows the cells that hold values.
     int rowCount = 0;
     int columnCount = 0;
-    forEachCell([&](int, const TBiff8Record &, quint16 row, quint16, quint16 last) {
+    forEachCell([&](int, const TBiff8Record &record, quint16 row, quint16, quint16 last) {
+        if (record.Type == Biff8::Blank || record.Type == Biff8::MulBlank)
+            return;
         rowCount = qMax(rowCount, row + 1);
         columnCount = qMax(columnCount, last + 1);
     });
@@ -266,6 +287,8 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
     QList<QStringList> rows(rowCount, QStringList(columnCount));
     forEachCell([&](int i, const TBiff8Record &record, quint16 row, quint16 first, quint16 last) {
         const QByteArray &data = record.Data;
+        if (row >= rowCount)
+            return;  // blank cells below the last value
         QStringList &cells = rows[row];
         switch (record.Type) {
         case Biff8::LabelSst: {
@@ -296,13 +319,31 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
                                           : GetU8(data, 6) ? QStringLiteral("1") : QStringLiteral("0");
             break;
         case Biff8::Formula:
-            cells[first] = Biff8FormulaResult(stream, i, sheet.EofIndex);
+            cells[first] = Biff8FormulaResult(stream, i, sheet.EofIndex, formats);
             break;
-        default:  // BLANK, MULBLANK
-            for (int column = first; column <= last; ++column)
-                cells[column] = QString();
+        default:  // BLANK, MULBLANK: a value written before is gone
+            for (int column = first; column <= qMin<int>(last, columnCount - 1); ++column)
+                if (!std::as_const(cells)[column].isNull())
+                    cells[column] = QString();
             break;
         }
     });
     return rows;
+}
+
+bool HasBiff8Values(const TBiff8Stream &stream, const TBiff8Sheet &sheet)
+{
+    int depth = 0;
+    for (int i = sheet.BofIndex; i <= sheet.EofIndex; ++i) {
+        const TBiff8Record &record = stream.Records[i];
+        if (record.Type == Biff8::Bof)
+            ++depth;
+        else if (record.Type == Biff8::Eof)
+            --depth;
+        quint16 row = 0, first = 0, last = 0;
+        if (depth == 1 && record.Type != Biff8::Blank && record.Type != Biff8::MulBlank
+            && CellSpan(record, &row, &first, &last))
+            return true;
+    }
+    return false;
 }

@@ -14,7 +14,7 @@ class TBiff8SharedStrings;
 class TBiff8NumberFormats
 {
 public:
-    enum class EKind : quint8 { Number, Date, DateTime, Time };
+    enum class EKind : quint8 { Number, Date, DateTime, Time, ElapsedTime };
 
     TBiff8NumberFormats() = default;  // no formats: every number plain
     // The formats of the workbook globals; a record too short for its
@@ -25,13 +25,16 @@ public:
     // The cell formats (XF indices) that show a number as a date or time.
     QSet<quint16> DateFormats() const;
     // The text of a number in a cell of that format: "12", "1.5";
-    // "2017-01-02", "2017-01-02 13:30:00", "13:30:00" for dates and times.
+    // "2017-01-02", "2017-01-02 13:30:00", "13:30:00" for dates and times,
+    // "25:30:00" for an elapsed time (hours in brackets).
     QString Text(double value, quint16 xf) const;
 
-    // The kind a format string gives its numbers: a date when it has years
-    // and months or months and days, a date and time with hours besides, a
-    // time with hours and minutes or minutes and seconds. Quoted text,
-    // escaped characters and bracketed colours or locales do not count.
+    // The kind a format string gives its numbers: a date when it shows a
+    // year, a month or a day, a time when it shows hours, minutes or seconds
+    // ("m" is minutes after hours or before seconds, else a month), a date
+    // and time with both, an elapsed time with hours in brackets ("[h]").
+    // Quoted text, escaped characters, AM/PM and bracketed colours or
+    // locales do not count.
     static EKind KindOfFormat(const QString &format);
 
 private:
@@ -40,7 +43,7 @@ private:
 };
 
 // The cells of one worksheet as texts, one list per row from the first row,
-// every row as wide as the widest; rows without cells share one empty list,
+// every row as wide as the widest value; rows without values share one empty list,
 // so memory follows the cells present, whatever DIMENSIONS claims. A cell
 // record that is cut short, lies past the last of the 256 columns, refers to
 // a missing shared string or holds a text running past its record is damage
@@ -48,3 +51,6 @@ private:
 QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
                                   const TBiff8SharedStrings *strings,
                                   const TBiff8NumberFormats &formats);
+
+// True when the worksheet holds a cell with a value (not only blank cells).
+bool HasBiff8Values(const TBiff8Stream &stream, const TBiff8Sheet &sheet);

@@ -1,5 +1,6 @@
 #include "platform/Biff8FormulaResults.h"
 
+#include "platform/Biff8Cells.h"
 #include "platform/Biff8Segments.h"
 #include "platform/LittleEndian.h"
 #include "platform/WorkbookNumber.h"
@@ -35,7 +36,8 @@ bool IsNumericFormula(const QByteArray &formula)
     return formula.size() >= FormulaHead && GetU16(formula, ResultAt + 6) != 0xFFFF;
 }
 
-QString Biff8FormulaResult(const TBiff8Stream &stream, int index, int end)
+QString Biff8FormulaResult(const TBiff8Stream &stream, int index, int end,
+                           const TBiff8NumberFormats &formats)
 {
     const QByteArray &data = stream.Records[index].Data;
     if (data.size() < FormulaHead)
@@ -44,7 +46,7 @@ QString Biff8FormulaResult(const TBiff8Stream &stream, int index, int end)
         double value = 0;
         const quint64 raw = GetU64(data, ResultAt);
         std::memcpy(&value, &raw, sizeof value);
-        return std::isfinite(value) ? FormatWorkbookNumber(value) : QString();
+        return std::isfinite(value) ? formats.Text(value, GetU16(data, 4)) : QString();
     }
     switch (GetU8(data, ResultAt)) {
     case 0:

@@ -25,6 +25,13 @@ QString DecodeBiff8Chars(const char *data, int count, bool wide)
 TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream)
 {
     TBiff8Stream result;
+    result.Bytes = stream;  // shares the bytes; nothing here changes them
+    const QByteArray &bytes = result.Bytes;
+    // The records are counted first, so that their list is made once.
+    qsizetype records = 0;
+    for (qsizetype at = 0; Fits(bytes, at, 4); at += 4 + GetU16(bytes, at + 2))
+        ++records;
+    result.Records.reserve(records);
     int depth = 0;
     qsizetype at = 0;
     while (at < stream.size()) {
@@ -41,7 +48,7 @@ TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream)
         const quint16 size = GetU16(stream, at + 2);
         if (!Fits(stream, at + 4, size))
             ThrowDamagedWorkbook(QStringLiteral("record runs past the end at %1").arg(at));
-        record.Data = stream.mid(at + 4, size);
+        record.Data = QByteArray::fromRawData(bytes.constData() + at + 4, size);
         record.Offset = at;
         at += 4 + size;
         if (record.Type == Biff8::Bof)

@@ -40,6 +40,8 @@ constexpr int MaxRecordData = 8224;
 struct TBiff8Record
 {
     quint16 Type = 0;
+    // A parsed record's data is a view into its stream's bytes (no copy of
+    // its own until it is changed), valid while the TBiff8Stream lives.
     QByteArray Data;
     qint64 Offset = -1;  // where the record began in the stream it came from; -1 when new
 };
@@ -64,6 +66,13 @@ class TBiff8Stream
 public:
     static TBiff8Stream Parse(const QByteArray &stream);
 
+    TBiff8Stream() = default;
+    TBiff8Stream(const TBiff8Stream &) = delete;  // the records point into Bytes
+    TBiff8Stream &operator=(const TBiff8Stream &) = delete;
+    TBiff8Stream(TBiff8Stream &&) = default;
+    TBiff8Stream &operator=(TBiff8Stream &&) = default;
+
+    QByteArray Bytes;  // the stream parsed, which the records' data points into
     QList<TBiff8Record> Records;
     QByteArray Trailing;
     QList<TBiff8Sheet> Sheets;

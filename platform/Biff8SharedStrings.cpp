@@ -9,106 +9,118 @@
 namespace {
 
 constexpr int SstHead = 8;  // cstTotal, cstUnique
-constexpr int MaxStringLength = 32767;
+
+bool NeedsWideChars(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+}
+
+// Lays strings out over records of at most MaxRecordData bytes; the first
+// record (the SST's) keeps room for its 8-byte head.
+class TSegmentWriter
+{
+public:
+    QList<QByteArray> Segments{QByteArray()};
+
+    int Room() const
+    {
+        const int capacity = Segments.size() == 1 ? Biff8::MaxRecordData - SstHead : Biff8::MaxRecordData;
+        return capacity - int(Segments.last().size());
+    }
+    void NewSegment() { Segments.append(QByteArray()); }
+    // Bytes that go on in the next record where this one is full, cut
+    // anywhere, or in pieces of `unit` bytes that are never cut.
+    void Append(const QByteArray &bytes, int unit)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            int take = int(qMin<qsizetype>(Room(), bytes.size() - done));
+            take -= take % unit;
+            if (take == 0) {
+                NewSegment();
+                continue;
+            }
+            Segments.last().append(bytes.constData() + done, take);
+            done += take;
+        }
+    }
+};
 
 } // namespace
 
 TBiff8SharedStrings::TBiff8SharedStrings() = default;
 
-TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &records, int index)
+TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &records, int index,
+                                               const TBiff8SharedStrings *like)
 {
     TBiff8SharedStrings table;
     const QByteArray &head = records[index].Data;
     if (head.size() < SstHead)
         ThrowDamagedWorkbook(QStringLiteral("short shared string table"));
-    table.FReferences = table.FParsedReferences = GetU32(head, 0);
+    table.FReferences = GetU32(head, 0);
     const quint32 unique = GetU32(head, 4);
-    table.FSegments = {head.mid(SstHead)};
+    QList<QByteArray> segments{head.mid(SstHead)};
     table.FRecordCount = 1;
     for (int i = index + 1; i < records.size() && records[i].Type == Biff8::Continue; ++i) {
-        table.FSegments.append(records[i].Data);
+        segments.append(records[i].Data);
         ++table.FRecordCount;
     }
+    // Every string takes at least 3 bytes: a count beyond that is damage,
+    // not a reason to reserve room.
+    qint64 bytes = 0;
+    for (const QByteArray &segment : std::as_const(segments))
+        bytes += segment.size();
+    if (qint64(unique) > bytes / 3 + 1)
+        ThrowDamagedWorkbook(QStringLiteral("more shared strings than the table holds"));
+    table.FTexts.reserve(qsizetype(unique));
 
-    TBiff8SegmentReader reader(table.FSegments);
+    TBiff8SegmentReader reader(segments);
     for (quint32 n = 0; n < unique; ++n) {
-        reader.SkipEmpty();
-        table.FPlaces.append({reader.Segment(), reader.At()});
         const int length = reader.U16();
         const quint8 flags = reader.U8();
         const int runs = (flags & 0x08) ? reader.U16() : 0;
         const quint32 extra = (flags & 0x04) ? reader.U32() : 0;
-        const int firstSegment = reader.Segment();
-        const QString text = reader.Chars(length, flags & 0x01);
-        table.FMostRecordsPerString = qMax(table.FMostRecordsPerString, reader.Segment() - firstSegment + 1);
-        reader.Skip(qint64(runs) * 4 + extra);  // formatting runs, phonetic data
-        table.FTexts.append(text);
+        QString text = reader.Chars(length, flags & 0x01);
+        if (like && n < like->Count() && like->FTexts[n] == text)
+            table.FTexts.append(like->FTexts[n]);
+        else
+            table.FTexts.append(std::move(text));
+        if (runs > 0 || extra > 0) {
+            TExtras extras;
+            extras.Runs = reader.Bytes(qint64(runs) * 4);
+            extras.Phonetic = reader.Bytes(extra);
+            table.FExtras.insert(n, extras);
+        }
     }
-    // Bytes after the last string belong to no string: they are dropped, so
-    // that appended strings follow the last one directly.
-    table.FSegments.resize(reader.Segment() + 1);
-    table.FSegments.last().truncate(reader.At());
-    if (table.FSegments.size() > 1 && table.FSegments.last().isEmpty())
-        table.FSegments.removeLast();
+    // Bytes after the last string belong to no string: they are dropped.
     return table;
-}
-
-int TBiff8SharedStrings::Capacity(int segment) const
-{
-    return segment == 0 ? Biff8::MaxRecordData - SstHead : Biff8::MaxRecordData;
 }
 
 quint32 TBiff8SharedStrings::Add(const QString &text)
 {
-    if (FLookup.isEmpty())  // made when first needed: reading needs none
-        for (qsizetype i = FTexts.size() - 1; i >= 0; --i)
-            FLookup.insert(FTexts[i], quint32(i));  // the first of equal texts wins
-    const auto found = FLookup.constFind(text);
-    if (found != FLookup.cend())
-        return *found;
+    // An update adds a few texts: they are looked for one by one. Only a table
+    // that is being filled gets an index of all its texts.
+    if (!FIndexed && FSearches < 64) {
+        ++FSearches;
+        const qsizetype found = FTexts.indexOf(text);  // the first of equal texts wins
+        if (found >= 0)
+            return quint32(found);
+    } else {
+        if (!FIndexed) {
+            for (qsizetype i = FTexts.size() - 1; i >= 0; --i)
+                FLookup.insert(FTexts[i], quint32(i));
+            FIndexed = true;
+        }
+        const auto found = FLookup.constFind(text);
+        if (found != FLookup.cend())
+            return *found;
+    }
     if (text.size() > MaxStringLength)
         throw EWorkbook(QStringLiteral("A cell cannot hold more than %1 characters.").arg(MaxStringLength));
-    const bool wide = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
-    const int width = wide ? 2 : 1;
-    const auto newSegment = [this] { FSegments.append(QByteArray()); };
-
-    // The head (length, flags) and the first character stay together, and
-    // the characters spread over at most two records.
-    const auto fits = [&](qsizetype room) {
-        const qsizetype first = (room - 3) / width;
-        return first >= 2 && text.size() < first + (Biff8::MaxRecordData - 1) / width;  // a pair may move on
-    };
-    if (!fits(Capacity(int(FSegments.size()) - 1) - FSegments.last().size())) {
-        if (!fits(Biff8::MaxRecordData))
-            throw EWorkbook(QStringLiteral("The text is too long to be written into the workbook."));
-        newSegment();
-    }
-    FPlaces.append({int(FSegments.size()) - 1, int(FSegments.last().size())});
-    AppendU16(FSegments.last(), quint16(text.size()));
-    FSegments.last().append(char(wide ? 1 : 0));
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const qsizetype room = (Capacity(int(FSegments.size()) - 1) - FSegments.last().size()) / width;
-        qsizetype take = qMin(room, text.size() - done);
-        if (take > 0 && done + take < text.size() && text[done + take - 1].isHighSurrogate())
-            --take;  // a surrogate pair stays in one record
-        if (take == 0) {
-            newSegment();
-            FSegments.last().append(char(wide ? 1 : 0));
-            continue;
-        }
-        for (qsizetype i = done; i < done + take; ++i) {
-            if (wide)
-                AppendU16(FSegments.last(), text[i].unicode());
-            else
-                FSegments.last().append(char(text[i].unicode()));
-        }
-        done += take;
-    }
     const quint32 index = quint32(FTexts.size());
     FTexts.append(text);
-    FLookup.insert(text, index);
-    FAdded = true;
+    if (FIndexed)
+        FLookup.insert(text, index);
     return index;
 }
 
@@ -120,16 +132,70 @@ void TBiff8SharedStrings::CountReferences(int delta)
 
 QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
 {
+    TSegmentWriter out;
+    FPlaces.clear();
+    FPlaces.reserve(FTexts.size());
+    for (qsizetype n = 0; n < FTexts.size(); ++n) {
+        const QString &text = FTexts[n];
+        const auto extras = FExtras.constFind(quint32(n));
+        const bool hasExtras = extras != FExtras.cend();
+        const bool wide = NeedsWideChars(text);
+        const int width = wide ? 2 : 1;
+        QByteArray head;
+        AppendU16(head, quint16(text.size()));
+        quint8 flags = wide ? 0x01 : 0x00;
+        if (hasExtras && !extras->Runs.isEmpty())
+            flags |= 0x08;
+        if (hasExtras && !extras->Phonetic.isEmpty())
+            flags |= 0x04;
+        head.append(char(flags));
+        if (flags & 0x08)
+            AppendU16(head, quint16(extras->Runs.size() / 4));
+        if (flags & 0x04)
+            AppendU32(head, quint32(extras->Phonetic.size()));
+        // The head and the first character stay in one record.
+        if (out.Room() < head.size() + (text.isEmpty() ? 0 : width))
+            out.NewSegment();
+        FPlaces.append({int(out.Segments.size()) - 1, int(out.Segments.last().size())});
+        out.Segments.last().append(head);
+        qsizetype done = 0;
+        while (done < text.size()) {
+            qsizetype take = qMin<qsizetype>(out.Room() / width, text.size() - done);
+            if (take > 0 && done + take < text.size() && text[done + take - 1].isHighSurrogate())
+                --take;  // a surrogate pair stays in one record
+            if (take == 0) {
+                out.NewSegment();
+                out.Segments.last().append(char(wide ? 1 : 0));
+                continue;
+            }
+            QByteArray &segment = out.Segments.last();
+            for (qsizetype i = done; i < done + take; ++i) {
+                if (wide)
+                    AppendU16(segment, text[i].unicode());
+                else
+                    segment.append(char(text[i].unicode()));
+            }
+            done += take;
+        }
+        if (hasExtras) {
+            out.Append(extras->Runs, 4);
+            out.Append(extras->Phonetic, 1);
+        }
+    }
+    if (out.Segments.size() > 1 && out.Segments.last().isEmpty())
+        out.Segments.removeLast();
+
     QList<TBiff8Record> records;
-    for (qsizetype k = 0; k < FSegments.size(); ++k) {
+    records.reserve(out.Segments.size());
+    for (qsizetype k = 0; k < out.Segments.size(); ++k) {
         TBiff8Record record;
         record.Type = k == 0 ? Biff8::Sst : Biff8::Continue;
         if (k == 0) {
             AppendU32(record.Data, FReferences);
             AppendU32(record.Data, quint32(FTexts.size()));
         }
-        record.Data.append(FSegments[k]);
-        records.append(record);
+        record.Data.append(out.Segments[k]);
+        records.append(std::move(record));
     }
     return records;
 }

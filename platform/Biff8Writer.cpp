@@ -141,9 +141,10 @@ QList<TBiff8Record> RewriteMulRk(const TBiff8Record &old, const QHash<quint16, Q
     return result;
 }
 
-// Where each cell of the sheet is written: cell key to record index. Cells
-// of charts embedded in the sheet (nested substreams) are not the sheet's.
-QHash<quint32, int> IndexCells(const TBiff8Stream &stream, const TBiff8Sheet &sheet)
+// Where each of the wanted cells of the sheet is written: cell key to record index
+// (the last record wins, as readers take it). Cells of charts embedded in the sheet
+// (nested substreams) are not the sheet's.
+QHash<quint32, int> IndexCells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const QSet<quint32> &wanted)
 {
     QHash<quint32, int> cells;
     int depth = 0;
@@ -162,7 +163,8 @@ QHash<quint32, int> IndexCells(const TBiff8Stream &stream, const TBiff8Sheet &sh
         const quint16 row = GetU16(record.Data, 0);
         const quint16 column = GetU16(record.Data, 2);
         if (IsSingleCell(record.Type)) {
-            cells.insert(CellKey(row, column), i);
+            if (wanted.contains(CellKey(row, column)))
+                cells.insert(CellKey(row, column), i);
         } else if (record.Type == Biff8::MulRk || record.Type == Biff8::MulBlank) {
             const int width = record.Type == Biff8::MulRk ? 6 : 2;
             const qsizetype count = (record.Data.size() - 6) / width;
@@ -170,7 +172,8 @@ QHash<quint32, int> IndexCells(const TBiff8Stream &stream, const TBiff8Sheet &sh
                 || GetU16(record.Data, record.Data.size() - 2) != column + count - 1)
                 ThrowDamagedWorkbook(QStringLiteral("malformed cell record at %1").arg(record.Offset));
             for (qsizetype k = 0; k < count; ++k)
-                cells.insert(CellKey(row, quint16(column + k)), i);
+                if (wanted.contains(CellKey(row, quint16(column + k))))
+                    cells.insert(CellKey(row, quint16(column + k)), i);
         }
     }
     return cells;
@@ -179,7 +182,8 @@ QHash<quint32, int> IndexCells(const TBiff8Stream &stream, const TBiff8Sheet &sh
 } // namespace
 
 QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
-                             const QList<TBiff8CellChange> &changes, const QSet<quint16> &dateFormats)
+                             const QList<TBiff8CellChange> &changes, const QSet<quint16> &dateFormats,
+                             const TBiff8SharedStrings *parsedStrings)
 {
     const QList<TBiff8Record> &records = stream.Records;
     const TBiff8Sheet &sheet = stream.Sheets.at(sheetNumber);
@@ -192,12 +196,16 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
         else if (records[i].Type == Biff8::ExtSst && extSstIndex < 0)
             extSstIndex = i;
     }
-    TBiff8SharedStrings strings = sstIndex >= 0 ? TBiff8SharedStrings::Parse(records, sstIndex)
-                                                : TBiff8SharedStrings();
+    TBiff8SharedStrings strings = parsedStrings ? *parsedStrings
+                                  : sstIndex >= 0 ? TBiff8SharedStrings::Parse(records, sstIndex)
+                                                  : TBiff8SharedStrings();
     TCellMaker maker(strings, dateFormats);
 
     // The new cell records, record by record of the sheet.
-    const QHash<quint32, int> cells = IndexCells(stream, sheet);
+    QSet<quint32> wanted;
+    for (const TBiff8CellChange &change : changes)
+        wanted.insert(CellKey(change.Row, change.Column));
+    const QHash<quint32, int> cells = IndexCells(stream, sheet, wanted);
     QMap<int, QHash<quint16, QString>> byRecord;
     for (const TBiff8CellChange &change : changes) {
         const int index = cells.value(CellKey(change.Row, change.Column), -1);
@@ -235,9 +243,10 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
                                                   it.value().value(column), numeric)});
     }
 
-    // The shared string table and its index, when strings were added.
+    // The shared string table and its index, laid out anew whenever there is
+    // one (whatever split it was read with) or strings were added.
     int sstRecordCount = 0;
-    if (strings.Changed()) {
+    if (sstIndex >= 0 || strings.Count() > 0) {
         QList<TBiff8Record> table = strings.ToRecords();
         sstRecordCount = int(table.size());
         if (sstIndex >= 0) {
@@ -258,34 +267,24 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
         }
     }
 
-    // Lay the records out; remember where each old record went.
-    QList<TBiff8Record> out;
-    QList<qint64> outPositions;
-    QList<qint64> movedTo(records.size());
-    out.reserve(records.size() + 8);
-    outPositions.reserve(records.size() + 8);
-    int sstOut = -1;
-    int extSstOut = -1;
+    // Where each old record goes, and where the new shared string records lie.
+    QList<qint64> movedTo(records.size() + 1);
+    QList<qint64> sstPositions;
     qint64 position = 0;
-    const auto place = [&](const TBiff8Record &record) {
-        out.append(record);
-        outPositions.append(position);
-        position += 4 + record.Data.size();
-    };
     for (int i = 0; i < records.size(); ++i) {
         movedTo[i] = position;
         const auto found = replacements.constFind(i);
         if (found == replacements.cend()) {
-            place(records[i]);
+            position += 4 + records[i].Data.size();
             continue;
         }
-        if (i == sstIndex && sstRecordCount > 0)
-            sstOut = int(out.size());
-        if (i == extSstIndex && sstRecordCount > 0)
-            extSstOut = int(out.size());
-        for (const TBiff8Record &record : *found)
-            place(record);
+        for (const TBiff8Record &record : *found) {
+            if (i == sstIndex && sstRecordCount > 0 && sstPositions.size() < sstRecordCount)
+                sstPositions.append(position);
+            position += 4 + record.Data.size();
+        }
     }
+    movedTo[records.size()] = position;
     if (position + stream.Trailing.size() > qint64(0xFFFFFFFF))
         throw EWorkbook(QStringLiteral("The workbook would grow too large."));
 
@@ -299,9 +298,10 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
         return movedTo[i] + (old - records[i].Offset);
     };
 
-    for (qsizetype j = 0; j < out.size(); ++j) {
-        TBiff8Record &record = out[j];
-        QByteArray &data = record.Data;
+    // The records that hold stream positions, brought up to date.
+    const auto patched = [&](int i) {
+        const TBiff8Record &record = records[i];
+        QByteArray data = record.Data;
         if (record.Type == Biff8::BoundSheet && data.size() >= 4) {
             PutU32(data, 0, quint32(moved(GetU32(data, 0))));
         } else if (record.Type == Biff8::Index && data.size() >= 16) {
@@ -309,7 +309,7 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
             for (qsizetype at = 12; at + 4 <= data.size(); at += 4)
                 if (GetU32(data, at) != 0)
                     PutU32(data, at, quint32(moved(GetU32(data, at))));
-        } else if (record.Type == Biff8::DbCell && data.size() >= 4 && record.Offset >= 0) {
+        } else if (record.Type == Biff8::DbCell && data.size() >= 4) {
             // dbRtrw: back from this record to the block's first ROW record;
             // rgdb: from the end of that ROW to the first cell of each row,
             // then from one row's first cell to the next.
@@ -317,8 +317,8 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
             const qint64 firstRow = record.Offset - back;
             const int rowIndex = back == 0 ? -1 : stream.IndexAtOffset(firstRow);
             if (rowIndex < 0)
-                continue;
-            PutU32(data, 0, quint32(outPositions[j] - moved(firstRow)));
+                return data;
+            PutU32(data, 0, quint32(movedTo[i] - moved(firstRow)));
             qint64 oldFrom = firstRow + 4 + records[rowIndex].Data.size();
             qint64 newFrom = moved(oldFrom);
             for (qsizetype at = 4; at + 2 <= data.size(); at += 2) {
@@ -332,16 +332,34 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
                 newFrom = newTo;
             }
         }
-    }
-    if (extSstOut >= 0)
-        out[extSstOut].Data = strings.ExtSstData(outPositions.mid(sstOut, sstRecordCount));
+        return data;
+    };
 
     QByteArray result;
     result.reserve(qMax<qsizetype>(position + stream.Trailing.size(), MinimumStreamSize));
-    for (const TBiff8Record &record : std::as_const(out)) {
-        AppendU16(result, record.Type);
-        AppendU16(result, quint16(record.Data.size()));
-        result.append(record.Data);
+    const auto write = [&](quint16 type, const QByteArray &data) {
+        AppendU16(result, type);
+        AppendU16(result, quint16(data.size()));
+        result.append(data);
+    };
+    qint64 extSstAt = -1;
+    for (int i = 0; i < records.size(); ++i) {
+        const auto found = replacements.constFind(i);
+        if (found == replacements.cend()) {
+            const quint16 type = records[i].Type;
+            const bool positions = type == Biff8::BoundSheet || type == Biff8::Index || type == Biff8::DbCell;
+            write(type, positions ? patched(i) : records[i].Data);
+            continue;
+        }
+        for (const TBiff8Record &record : *found) {
+            if (i == extSstIndex && sstRecordCount > 0 && record.Type == Biff8::ExtSst)
+                extSstAt = result.size() + 4;
+            write(record.Type, record.Data);
+        }
+    }
+    if (extSstAt >= 0) {
+        const QByteArray index = strings.ExtSstData(sstPositions);
+        result.replace(extSstAt, index.size(), index);
     }
     result.append(stream.Trailing);
     if (result.size() < MinimumStreamSize)

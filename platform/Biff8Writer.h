@@ -2,6 +2,8 @@
 
 #include "platform/Biff8Records.h"
 
+class TBiff8SharedStrings;
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -25,6 +27,9 @@ struct TBiff8CellChange
 // formula cell becomes a plain value; one whose formula other cells share is
 // refused. The result is longer than 4096 bytes (padded with zeros) so that
 // it never has to live in the compound file's mini stream.
+// `strings`: the workbook's shared string table as already parsed, or null to
+// parse it here.
 QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheet,
                              const QList<TBiff8CellChange> &changes,
-                             const QSet<quint16> &dateFormats = {});
+                             const QSet<quint16> &dateFormats = {},
+                             const TBiff8SharedStrings *strings = nullptr);

@@ -96,6 +96,36 @@ TCompoundFile::TCompoundFile(const QByteArray &image)
             ThrowDamagedWorkbook(QStringLiteral("mini stream cut off"));
         FMiniStream = ReadChain(FMiniStreamChain).left(qsizetype(root.Size));
     }
+    CheckChainsApart();
+}
+
+// Every sector belongs to one chain at most: the tables, the directory, the
+// mini stream and every stream; every mini sector to one stream at most. A
+// writer that follows one chain would otherwise overwrite another.
+void TCompoundFile::CheckChainsApart() const
+{
+    QList<bool> taken(FSectorCount, false);
+    const auto claim = [](QList<bool> &owners, const QList<quint32> &chain) {
+        for (quint32 sector : chain) {
+            if (owners[sector])
+                ThrowDamagedWorkbook(QStringLiteral("sector chains overlap"));
+            owners[sector] = true;
+        }
+    };
+    for (const QList<quint32> *chain : {&FFatSectors, &FDifatSectors, &FDirectoryChain, &FMiniFatChain,
+                                        &FMiniStreamChain})
+        claim(taken, *chain);
+    const quint32 miniSectors = quint32(FMiniStream.size() / MiniSectorSize);
+    QList<bool> miniTaken(miniSectors, false);
+    for (qsizetype id = 1; id < FEntries.size(); ++id) {
+        const TEntry &entry = FEntries[id];
+        if (entry.Type != 2 || entry.Size == 0)
+            continue;
+        if (entry.Size >= MiniStreamCutoff)
+            claim(taken, Chain(entry.Start, FFat, FSectorCount, "stream"));
+        else
+            claim(miniTaken, Chain(entry.Start, FMiniFat, miniSectors, "mini stream"));
+    }
 }
 
 qint64 TCompoundFile::SectorOffset(quint32 sector) const
@@ -218,7 +248,23 @@ QByteArray TCompoundFile::ReadStream(const QString &name) const
     const int id = FindStream(name);
     if (id < 0)
         ThrowDamagedWorkbook(QStringLiteral("no %1 stream").arg(name));
-    const TEntry &entry = FEntries[id];
+    return ReadEntry(FEntries[id]);
+}
+
+QHash<int, QByteArray> TCompoundFile::StreamsExcept(const QString &name) const
+{
+    const int skipped = FindStream(name);
+    QHash<int, QByteArray> streams;
+    for (qsizetype id = 1; id < FEntries.size(); ++id)
+        if (FEntries[id].Type == 2 && id != skipped)
+            streams.insert(int(id), ReadEntry(FEntries[id]));
+    return streams;
+}
+
+QByteArray TCompoundFile::ReadEntry(const TEntry &entry) const
+{
+    if (entry.Size == 0)
+        return {};
     if (entry.Size >= MiniStreamCutoff) {
         const QList<quint32> chain = Chain(entry.Start, FFat, FSectorCount, "stream");
         if (quint64(chain.size()) * FSectorSize < entry.Size)

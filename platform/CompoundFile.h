@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 // A compound file (OLE2 structured storage, as Excel 97-2003 saves): the
 // header, the sector allocation table (FAT) with its DIFAT, the directory and
-// the mini stream. Reads the streams at the top level of the file and gives
+// the mini stream. Sector chains that share a sector (one stream running
+// into another's, or into a table) are damage. Reads the streams at the top level of the file and gives
 // back a new file image with one of them replaced; every other stream and
 // every other byte of the file stay as they were. Every number read from the
 // file is checked before use; a contradiction throws EWorkbook.
@@ -23,6 +25,9 @@ public:
     // another in use but linked nowhere in the directory) are damage.
     bool HasStream(const QString &name) const;
     QByteArray ReadStream(const QString &name) const;
+    // The content of every stream in the file (at any depth, linked or not)
+    // but the named one, by directory entry.
+    QHash<int, QByteArray> StreamsExcept(const QString &name) const;
 
     // The file image with the stream's content replaced by `data`, which must
     // be at least the mini stream cutoff (4096 bytes) long so that it lives in
@@ -47,6 +52,8 @@ private:
     QList<quint32> Chain(quint32 start, const QList<quint32> &table, quint32 limit,
                          const char *what) const;
     QByteArray ReadChain(const QList<quint32> &chain) const;
+    QByteArray ReadEntry(const TEntry &entry) const;
+    void CheckChainsApart() const;
     int FindStream(const QString &name) const;
     void ReadEntries();
     void WalkTree();

@@ -12,14 +12,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace {
 
 const QString WorkbookStream = QStringLiteral("Workbook");
-constexpr int MaxCellLength = 32767;
 
 // Files that are workbooks of other kinds get their own message.
 [[noreturn]] void ThrowNotBiff8(const QByteArray &bytes)
@@ -44,6 +46,28 @@ bool IsWritable(const QString &path)
     const QFileInfo info(path);
     return info.isWritable()
         && (info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+}
+
+// Writes the image through a temporary file and a rename; a failure says why
+// in words a user understands (a full disk above all).
+void SaveImage(const QString &path, const QByteArray &image)
+{
+    QStorageInfo volume(QFileInfo(path).absolutePath());
+    const auto full = [&] { return volume.isValid() && volume.bytesAvailable() >= 0
+                                   && volume.bytesAvailable() < image.size(); };
+    if (full())
+        throw EWorkbook(QStringLiteral("The disk is full; the workbook was not changed."));
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit())
+        return;
+    const int error = errno;
+    volume.refresh();
+    if (error == ENOSPC || error == EDQUOT || full())
+        throw EWorkbook(QStringLiteral("The disk is full; the workbook was not changed."));
+    const QString reason = file.error() != QFileDevice::NoError && file.errorString() != QLatin1String("Unknown error")
+                               ? file.errorString()
+                               : QString::fromLocal8Bit(std::strerror(error));
+    throw EWorkbook(QStringLiteral("The workbook could not be saved: %1").arg(reason));
 }
 
 } // namespace
@@ -95,7 +119,7 @@ struct TWorkbook::TBook
     TBiff8NumberFormats Formats;
     QList<TSheet> Sheets;
 
-    static std::shared_ptr<TBook> Parse(const QByteArray &workbookStream);
+    static std::shared_ptr<TBook> Parse(const QByteArray &workbookStream, const TBiff8SharedStrings *like);
     int SheetIndex(const QString &tableName) const;
     QList<QStringList> Cells(int sheet) const;
     TSheetCells TryCells(int sheet) const;
@@ -103,7 +127,26 @@ struct TWorkbook::TBook
     TWorkbookTable Table(int sheet, QList<QStringList> cells) const;
 };
 
-std::shared_ptr<TWorkbook::TBook> TWorkbook::TBook::Parse(const QByteArray &workbookStream)
+// What an updated workbook must read as: its other streams, its sheets'
+// names and cells, and the old shared strings (their texts are shared with
+// the new table's where they are equal).
+struct TWorkbook::TExpectation
+{
+    QHash<int, QByteArray> OtherStreams;
+    QStringList TableNames;
+    QList<TBook::TSheetCells> Sheets;
+    std::optional<TBiff8SharedStrings> Strings;
+};
+
+struct TWorkbook::TPreparedUpdate
+{
+    TExpectation Expected;
+    QByteArray Image;  // the new file; empty when no cell changes
+    int Matched = 0;
+};
+
+std::shared_ptr<TWorkbook::TBook> TWorkbook::TBook::Parse(const QByteArray &workbookStream,
+                                                          const TBiff8SharedStrings *like)
 {
     auto book = std::make_shared<TBook>();
     book->Stream = TBiff8Stream::Parse(workbookStream);
@@ -111,13 +154,11 @@ std::shared_ptr<TWorkbook::TBook> TWorkbook::TBook::Parse(const QByteArray &work
     for (int i = 1; i < stream.GlobalsEofIndex; ++i) {
         if (stream.Records[i].Type != Biff8::Sst)
             continue;
-        book->Strings = TBiff8SharedStrings::Parse(stream.Records, i);
-        // No lesson text comes near it, and the writer keeps every text it
-        // adds within two records.
-        if (book->Strings->MostRecordsPerString() > TBiff8SharedStrings::MaxRecordsPerString)
-            throw EWorkbook(QStringLiteral("The workbook holds a cell text too long to be read "
-                                           "(more than about 8000 characters)."));
-        break;
+        // Readers differ on which of two tables counts: such a workbook is
+        // refused rather than read one way here and another way elsewhere.
+        if (book->Strings)
+            ThrowDamagedWorkbook(QStringLiteral("two shared string tables"));
+        book->Strings = TBiff8SharedStrings::Parse(stream.Records, i, like);
     }
     book->Formats = TBiff8NumberFormats::Parse(stream);
     for (qsizetype i = 0; i < stream.Sheets.size(); ++i)
@@ -184,7 +225,8 @@ QString TWorkbook::TableName(const QString &sheetName)
 }
 
 // The workbook stream of a compound file.
-std::shared_ptr<TWorkbook::TBook> TWorkbook::ParseCompound(const TCompoundFile &compound)
+std::shared_ptr<TWorkbook::TBook> TWorkbook::ParseCompound(const TCompoundFile &compound,
+                                                           const TBiff8SharedStrings *like)
 {
     if (!compound.HasStream(WorkbookStream)) {
         if (compound.HasStream(QStringLiteral("Book")))
@@ -195,7 +237,7 @@ std::shared_ptr<TWorkbook::TBook> TWorkbook::ParseCompound(const TCompoundFile &
                                            "only Excel 97-2003 workbooks (.xls) can be read."));
         throw EWorkbook(QStringLiteral("The file is not an Excel workbook."));
     }
-    return TBook::Parse(compound.ReadStream(WorkbookStream));
+    return TBook::Parse(compound.ReadStream(WorkbookStream), like);
 }
 
 // Reads and checks the whole file.
@@ -215,90 +257,143 @@ std::pair<TCompoundFile, std::shared_ptr<const TWorkbook::TBook>> TWorkbook::Loa
     return {std::move(compound), std::move(book)};
 }
 
+const TWorkbook::TBook &TWorkbook::Book() const
+{
+    if (!FBook)  // a failed update found the file gone
+        throw EWorkbook(QStringLiteral("The file cannot be read."));
+    return *FBook;
+}
+
 QStringList TWorkbook::TableNames() const
 {
     QStringList names;
-    for (const TBook::TSheet &sheet : FBook->Sheets)
+    for (const TBook::TSheet &sheet : Book().Sheets)
         names.append(sheet.TableName);
     return names;
 }
 
+bool TWorkbook::HasCells(const QString &tableName) const
+{
+    const TBook &book = Book();
+    return HasBiff8Values(book.Stream, book.Stream.Sheets[book.Sheets[book.SheetIndex(tableName)].StreamIndex]);
+}
+
 TWorkbookTable TWorkbook::ReadTable(const QString &tableName) const
 {
-    return FBook->Table(FBook->SheetIndex(tableName));
+    return Book().Table(Book().SheetIndex(tableName));
 }
 
 int TWorkbook::UpdateRows(const QString &tableName, const QList<TWorkbookCellChange> &changes)
 {
-    for (const TWorkbookCellChange &change : changes)
-        if (change.NewText.size() > MaxCellLength)
-            throw EWorkbook(QStringLiteral("A cell cannot hold more than %1 characters.").arg(MaxCellLength));
+    return ApplyRowUpdates(tableName, {changes});
+}
+
+int TWorkbook::ApplyRowUpdates(const QString &tableName, const QList<QList<TWorkbookCellChange>> &updates)
+{
+    for (const QList<TWorkbookCellChange> &changes : updates)
+        for (const TWorkbookCellChange &change : changes)
+            if (change.NewText.size() > TBiff8SharedStrings::MaxStringLength)
+                throw EWorkbook(QStringLiteral("A cell cannot hold more than %1 characters.")
+                                    .arg(TBiff8SharedStrings::MaxStringLength));
     if (!IsWritable(FPath))
         throw EWorkbook(QStringLiteral("The workbook is read-only; it was not changed."));
 
-    // The rows are matched on the file as it is now, which this object reads
-    // from here on, whatever becomes of the update.
+    TPreparedUpdate prepared = PrepareUpdate(tableName, updates);
+    if (prepared.Image.isEmpty())
+        return prepared.Matched;
+    // Only what the check needs is held while the new image is read back.
+    FBook.reset();
+    try {
+        SaveChecked(std::move(prepared.Expected), prepared.Image);
+    } catch (...) {
+        try {
+            FBook = Load(FPath).second;  // the file as it is (unchanged)
+        } catch (const EWorkbook &) {
+        }
+        throw;
+    }
+    return prepared.Matched;
+}
+
+// The rows are matched on the file as it is now, which this object reads from
+// here on, whatever becomes of the update. No image when no cell changes.
+TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
+                                                    const QList<QList<TWorkbookCellChange>> &updates)
+{
     auto [compound, book] = Load(FPath);
     FBook = book;
     const int sheet = book->SheetIndex(tableName);
     const QList<QStringList> grid = book->Cells(sheet);
     const TWorkbookTable table = book->Table(sheet, grid);
-    QList<int> columns;
-    for (const TWorkbookCellChange &change : changes) {
-        columns.append(table.ColumnIndex(change.Column));
-        if (columns.last() < 0)
-            throw EWorkbook(QStringLiteral("The sheet has no column named \"%1\".").arg(change.Column));
+    QList<QList<int>> columns;
+    for (const QList<TWorkbookCellChange> &changes : updates) {
+        columns.append(QList<int>());
+        for (const TWorkbookCellChange &change : changes) {
+            columns.last().append(table.ColumnIndex(change.Column));
+            if (columns.last().last() < 0)
+                throw EWorkbook(QStringLiteral("The sheet has no column named \"%1\".").arg(change.Column));
+        }
     }
     QList<TBiff8CellChange> cells;
     int matched = 0;
     for (qsizetype row = 0; row < table.Rows.size(); ++row) {
         const QStringList &texts = table.Rows[row];
-        bool matches = !changes.isEmpty();
-        for (qsizetype k = 0; k < changes.size() && matches; ++k)
-            matches = !changes[k].OldText.isEmpty() && texts[columns[k]] == changes[k].OldText;
-        if (!matches)
-            continue;
-        ++matched;
-        for (qsizetype k = 0; k < changes.size(); ++k)
-            if (texts[columns[k]] != changes[k].NewText)
-                cells.append({quint16(row + 1), quint16(columns[k]), changes[k].NewText});
+        for (qsizetype u = 0; u < updates.size(); ++u) {
+            const QList<TWorkbookCellChange> &changes = updates[u];
+            bool matches = !changes.isEmpty();
+            for (qsizetype k = 0; k < changes.size() && matches; ++k)
+                matches = !changes[k].OldText.isEmpty() && texts.value(columns[u][k]) == changes[k].OldText;
+            if (!matches)
+                continue;
+            ++matched;
+            for (qsizetype k = 0; k < changes.size(); ++k)
+                if (texts.value(columns[u][k]) != changes[k].NewText)
+                    cells.append({quint16(row + 1), quint16(columns[u][k]), changes[k].NewText});
+            break;
+        }
     }
     if (cells.isEmpty())
-        return matched;
+        return {{}, QByteArray(), matched};
 
     const QByteArray image = compound.ReplaceStream(
         WorkbookStream, RewriteBiff8Cells(book->Stream, book->Sheets[sheet].StreamIndex, cells,
-                                          book->Formats.DateFormats()));
-    const std::shared_ptr<const TBook> written = CheckRewritten(*book, sheet, grid, cells, image);
-    QSaveFile file(FPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
-        throw EWorkbook(QStringLiteral("The workbook could not be saved: %1").arg(file.errorString()));
-    FBook = written;
-    return matched;
+                                          book->Formats.DateFormats(), book->Strings ? &*book->Strings : nullptr));
+    // What the new image must read as, gathered before the old workbook's
+    // records are let go (they are not needed to read the new one back).
+    TExpectation expected;
+    expected.OtherStreams = compound.StreamsExcept(WorkbookStream);
+    expected.Strings = book->Strings;
+    for (qsizetype i = 0; i < book->Sheets.size(); ++i) {
+        expected.TableNames.append(book->Sheets[i].TableName);
+        if (i != sheet) {
+            expected.Sheets.append(book->TryCells(int(i)));
+            continue;
+        }
+        expected.Sheets.append({grid, QString()});
+        for (const TBiff8CellChange &cell : std::as_const(cells))
+            expected.Sheets.last().Cells[cell.Row][cell.Column] = cell.Text;
+    }
+    return {std::move(expected), image, matched};
 }
 
-// The new file image read by the same reader: the changed cells must show
-// their new texts, and every other cell of every sheet must read as before.
-std::shared_ptr<const TWorkbook::TBook> TWorkbook::CheckRewritten(
-    const TBook &before, int sheet, const QList<QStringList> &grid,
-    const QList<TBiff8CellChange> &cells, const QByteArray &image)
+// Reads the new image back: every other stream byte for byte as before, the
+// changed cells with their new texts and every other cell of every sheet as
+// before. Then saves it.
+void TWorkbook::SaveChecked(TExpectation expected, const QByteArray &image)
 {
     std::shared_ptr<const TBook> after;
     bool same = false;
     try {
-        after = ParseCompound(TCompoundFile(image));
-        same = after->Sheets.size() == before.Sheets.size();
-        for (qsizetype i = 0; i < before.Sheets.size() && same; ++i) {
-            TBook::TSheetCells expected;
-            if (i == sheet) {
-                expected.Cells = grid;
-                for (const TBiff8CellChange &cell : cells)
-                    expected.Cells[cell.Row][cell.Column] = cell.Text;
-            } else {
-                expected = before.TryCells(int(i));
-            }
-            same = after->Sheets[i].TableName == before.Sheets[i].TableName
-                && after->TryCells(int(i)) == expected;
+        const TCompoundFile afterFile(image);
+        if (afterFile.StreamsExcept(WorkbookStream) != expected.OtherStreams) {
+            qCWarning(lcPlatform) << "the rewritten workbook changed another stream";
+        } else {
+            after = ParseCompound(afterFile, expected.Strings ? &*expected.Strings : nullptr);
+            expected.Strings.reset();
+            same = after->Sheets.size() == expected.TableNames.size();
+            for (qsizetype i = 0; i < expected.TableNames.size() && same; ++i)
+                same = after->Sheets[i].TableName == expected.TableNames[i]
+                    && after->TryCells(int(i)) == expected.Sheets[i];
         }
     } catch (const EWorkbook &error) {
         qCWarning(lcPlatform) << "the rewritten workbook cannot be read:" << error.Message();
@@ -306,5 +401,6 @@ std::shared_ptr<const TWorkbook::TBook> TWorkbook::CheckRewritten(
     if (!same)
         throw EWorkbook(QStringLiteral("The changed workbook did not read back as it should; "
                                        "the workbook was not changed."));
-    return after;
+    SaveImage(FPath, image);
+    FBook = after;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+class TBiff8SharedStrings;
 class TCompoundFile;
 struct TBiff8CellChange;
 
@@ -43,9 +44,10 @@ struct TWorkbookCellChange
 // An Excel 97-2003 workbook (".xls", BIFF8) seen as tables, one per
 // worksheet. One reader of our own reads the compound file, the workbook
 // stream and its cells (formula cells give the result saved with them; dates
-// and times as 2017-01-02, 2017-01-02 13:30:00, 13:30:00); the one kind of
-// change, new texts for the cells of matching rows, is written by our own
-// BIFF8 writer and read back by the same reader before it is saved.
+// and times as 2017-01-02, 2017-01-02 13:30:00, 13:30:00, elapsed times as
+// 25:30:00); the one kind of change, new texts for the cells of matching
+// rows, is written by our own BIFF8 writer and read back by the same reader
+// before it is saved, every other stream of the file byte for byte as before.
 // Every failure is an EWorkbook: a missing file, a file that is not such a
 // workbook (an .xlsx, an older Excel format, anything else), an encrypted or
 // damaged one, a sheet without a header row. A failure leaves the file as it
@@ -62,6 +64,9 @@ public:
 
     // The worksheets in the workbook's order, each named by TableName().
     QStringList TableNames() const;
+    // False when the table's sheet holds no cell with a value (blank cells
+    // do not count); such a sheet has no header row either.
+    bool HasCells(const QString &tableName) const;
     // The rows of a table named by TableNames() (letter case ignored). The
     // table is as wide and as long as the cells the sheet really holds.
     TWorkbookTable ReadTable(const QString &tableName) const;
@@ -73,19 +78,24 @@ public:
     // sheet lacks or a cell that cannot be rewritten is an EWorkbook and the
     // file stays as it was.
     int UpdateRows(const QString &tableName, const QList<TWorkbookCellChange> &changes);
+    // The same for several row updates in one rewrite: each row gets the
+    // first update whose changes it all matches. Returns the matching rows.
+    int ApplyRowUpdates(const QString &tableName, const QList<QList<TWorkbookCellChange>> &updates);
 
     // "Sheet1" gives "Sheet1$"; a name with a blank is quoted: "'My Lesson$'".
     static QString TableName(const QString &sheetName);
 
 private:
     struct TBook;
+    struct TExpectation;
+    struct TPreparedUpdate;
 
     static std::pair<TCompoundFile, std::shared_ptr<const TBook>> Load(const QString &path);
-    static std::shared_ptr<TBook> ParseCompound(const TCompoundFile &compound);
-    static std::shared_ptr<const TBook> CheckRewritten(const TBook &before, int sheet,
-                                                       const QList<QStringList> &grid,
-                                                       const QList<TBiff8CellChange> &cells,
-                                                       const QByteArray &image);
+    static std::shared_ptr<TBook> ParseCompound(const TCompoundFile &compound,
+                                                const TBiff8SharedStrings *like = nullptr);
+    const TBook &Book() const;
+    TPreparedUpdate PrepareUpdate(const QString &tableName, const QList<QList<TWorkbookCellChange>> &updates);
+    void SaveChecked(TExpectation expected, const QByteArray &image);
 
     QString FPath;
     std::shared_ptr<const TBook> FBook;

@@ -111,7 +111,7 @@ private slots:
         QTest::newRow("used entry is a link") << "link" << TArchiveProblem::NotAFile << "vorla.dat";
         QTest::newRow("used entry twice") << "twice" << TArchiveProblem::Duplicate << "vorla.dat";
         QTest::newRow("11 GB claim") << "claim" << TArchiveProblem::TooLarge << "vorla_us.snd";
-        QTest::newRow("huge name file") << "bigini" << TArchiveProblem::TooLarge << "lesson.ini";
+        QTest::newRow("names that are not UTF-8") << "badnames" << TArchiveProblem::BadNames << QString();
         QTest::newRow("not a zip") << "notzip" << TArchiveProblem::Unreadable << QString();
         QTest::newRow("truncated zip") << "truncated" << TArchiveProblem::Unreadable << QString();
         QTest::newRow("encrypted entry") << "encrypted" << TArchiveProblem::Encrypted << "vorla.dat";
@@ -145,9 +145,8 @@ private slots:
             entries[2].Bytes = "../../../etc/passwd";
         } else if (kind == u"twice") {
             entries.append({QStringLiteral("vorla.daz"), QByteArray(10, 'z')});
-        } else if (kind == u"bigini") {
-            entries[3].Bytes = "Name=x\r\n" + QByteArray(70 * 1024, 'a');
-            entries[3].Deflate = true;
+        } else if (kind == u"badnames") {
+            entries.append({QStringLiteral("bé.txt"), "stray"});
         } else if (kind == u"encrypted") {
             entries[2].Encrypted = true;
         }
@@ -161,6 +160,10 @@ private slots:
             QByteArray bytes = Bytes(archive);
             if (kind == u"twice") {
                 bytes.replace("vorla.daz", "vorla.dat"); // libzip itself refuses two equal names
+            } else if (kind == u"badnames") {
+                // Marked as UTF-8 (libzip marks it so), then given bytes that are not.
+                QVERIFY(bytes.count("b\xC3\xA9.txt") == 2);
+                bytes.replace("b\xC3\xA9.txt", "b\xFF\xFE.txt");
             } else if (kind == u"truncated") {
                 bytes.truncate(bytes.size() - 30);
             } else if (kind == u"crc" || kind == u"crcfirst") {
@@ -189,6 +192,94 @@ private slots:
         QCOMPARE(Listing(dir.filePath(QStringLiteral("out"))), QStringList{"x"});
         QCOMPARE(Listing(dir.filePath(QStringLiteral("in"))), QStringList{"lesson.zip"});
         QVERIFY(!QFileInfo::exists(QStringLiteral("/abs")));
+    }
+
+    // The sizes the archive declares are checked against the limits before anything is
+    // written: an entry larger than any lesson's file of its kind, or entries that would
+    // not leave the disk its spare room, are refused and nothing is left.
+    void sizeBudget_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<TArchiveProblem>("problem");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("within the limits") << "fits" << TArchiveProblem::None << QString() << qint64(0);
+        QTest::newRow("sound store over its cap") << "sound" << TArchiveProblem::EntryTooLarge << "vorla_us.snd"
+                                                  << qint64(3000);
+        QTest::newRow("database over its cap") << "words" << TArchiveProblem::EntryTooLarge << "vorla.dat"
+                                               << qint64(4096);
+        QTest::newRow("inflates past its cap") << "bomb" << TArchiveProblem::EntryTooLarge << "vorla_uk.snd"
+                                               << qint64(4 << 20);
+        QTest::newRow("no room on the disk") << "full" << TArchiveProblem::NoRoom << QString()
+                                             << qint64(3000 + 2000 + 4096 + 16);
+    }
+    void sizeBudget()
+    {
+        QFETCH(QString, kind);
+        QFETCH(TArchiveProblem, problem);
+        QFETCH(QString, entry);
+        QFETCH(qint64, bytes);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("lesson.zip"));
+        const QString folder = dir.filePath(QStringLiteral("x"));
+        QVERIFY(QDir().mkpath(folder));
+        QList<TZipEntrySpec> entries = UsedEntries();
+        TArchiveLimits limits;
+        limits.MaxSoundBytes = 1 << 20;
+        limits.MaxWordsBytes = 1 << 20;
+        limits.SpareBytes = 1000;
+        limits.FreeSpace = [](const QString &) { return qint64(1) << 30; };
+        if (kind == u"sound")
+            limits.MaxSoundBytes = 2999;
+        else if (kind == u"words")
+            limits.MaxWordsBytes = 4095;
+        else if (kind == u"bomb")
+            entries[1] = {QStringLiteral("vorla_uk.snd"), QByteArray(4 << 20, '\0'), false, false, true};
+        else if (kind == u"full")
+            limits.FreeSpace = [](const QString &) { return qint64(3000 + 2000 + 4096 + 16 + 999); };
+        QVERIFY(MakeZip(archive, entries));
+        QVERIFY(QFileInfo(archive).size() < 64 * 1024);
+
+        const TArchiveExtraction result = ExtractLessonEntries(archive, folder, limits);
+
+        QCOMPARE(result.Problem, problem);
+        QCOMPARE(result.Entry, entry);
+        if (problem == TArchiveProblem::None) {
+            QCOMPARE(Listing(folder), (QStringList{"lesson.ini", "vorla.dat", "vorla_uk.snd", "vorla_us.snd"}));
+        } else {
+            QCOMPARE(result.Bytes, bytes);
+            QVERIFY(ArchiveProblemText(result).contains(QStringLiteral(" MB")));
+            QCOMPARE(Listing(folder), QStringList());
+        }
+    }
+
+    // A long "lesson.ini": only its first 64 KB are taken, whatever follows.
+    void nameFileTakenInPart_data()
+    {
+        QTest::addColumn<QByteArray>("nameFile");
+        QTest::addColumn<bool>("deflate");
+        const QByteArray tail = QByteArray("filler line\r\n").repeated(8000);
+        QTest::newRow("name on line 1") << QByteArray("\xEF\xBB\xBFName=B\xC3\xA0i 1\r\n") + tail << false;
+        QTest::newRow("name on line 2, compressed") << QByteArray("; made by hand\r\nName=B\xC3\xA0i 1\r\n") + tail
+                                                    << true;
+        QTest::newRow("exactly 64 KB") << (QByteArray("Name=x\r\n") + tail).left(64 * 1024) << false;
+    }
+    void nameFileTakenInPart()
+    {
+        QFETCH(QByteArray, nameFile);
+        QFETCH(bool, deflate);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("lesson.zip"));
+        const QString folder = dir.filePath(QStringLiteral("x"));
+        QVERIFY(QDir().mkpath(folder));
+        QList<TZipEntrySpec> entries = UsedEntries();
+        entries[3].Bytes = nameFile;
+        entries[3].Deflate = deflate;
+        QVERIFY(MakeZip(archive, entries));
+        const TArchiveExtraction result = ExtractLessonEntries(archive, folder);
+        QCOMPARE(result.Problem, TArchiveProblem::None);
+        QCOMPARE(Bytes(folder + QStringLiteral("/lesson.ini")), nameFile.left(LessonArchive::MaxNameFileSize));
+        QCOMPARE(Bytes(folder + QStringLiteral("/vorla.dat")), UsedEntries()[2].Bytes);
     }
 
     void extractionNeverOverwrites()

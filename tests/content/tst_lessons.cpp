@@ -459,6 +459,13 @@ private slots:
                                                << TLessonArchiveImport::NotALessonText();
         QTest::newRow("database with a trigger") << "trigger" << "x.zip" << QString() << QStringList{failed}
                                                  << TLessonArchiveImport::NotALessonText();
+        QTest::newRow("long lesson.ini, name on line 1") << "bigini1" << "x.zip" << "Bài từ file" << QStringList()
+                                                         << QString();
+        QTest::newRow("long lesson.ini, name on line 2") << "bigini2" << "x.zip" << "Bài từ file" << QStringList()
+                                                         << QString();
+        QTest::newRow("empty sound store") << "emptysound" << "x.zip" << "Bài từ file" << QStringList() << QString();
+        QTest::newRow("over the size budget") << "budget" << "x.zip" << QString() << QStringList{unreadable}
+                                              << QString();
         QTest::newRow("not a zip") << "notzip" << "x.zip" << QString() << QStringList{unreadable} << QString();
         QTest::newRow("used entry is a link") << "link" << "x.zip" << QString() << QStringList{unreadable} << QString();
     }
@@ -486,14 +493,23 @@ private slots:
                                      {QStringLiteral("../evil.dat"), "outside"}};
         if (kind == u"nodb")
             entries.removeAt(1);
+        if (kind == u"emptysound")
+            entries[0].Bytes.clear();
         const QMap<QString, QString> names{{QStringLiteral("plain"), QStringLiteral("Bài từ file")},
                                            {QStringLiteral("codetaken"), QStringLiteral("Bài từ file")},
                                            {QStringLiteral("filetaken"), QStringLiteral("Bài từ file")},
                                            {QStringLiteral("emptyname"), QString()},
                                            {QStringLiteral("dotdot"), QStringLiteral("../../x")},
                                            {QStringLiteral("deleted"), QStringLiteral("-DELETED")}};
-        if (kind != u"noini")
+        const QByteArray filler = QByteArray("filler line\r\n").repeated(6000);
+        if (kind == u"bigini1")
+            entries.append({QStringLiteral("lesson.ini"), LessonIni(QStringLiteral("Bài từ file")) + filler});
+        else if (kind == u"bigini2")
+            entries.append({QStringLiteral("lesson.ini"), "; comment\r\n" + LessonIni(QStringLiteral("Bài từ file")).mid(3) + filler});
+        else if (kind != u"noini")
             entries.append({QStringLiteral("lesson.ini"), LessonIni(names.value(kind, QStringLiteral("Bài từ file")))});
+        if (kind == u"budget")
+            W->Import.Limits.MaxSoundBytes = 100;
         const QString archive = ArchivePath(archiveName);
         if (kind == u"notzip")
             Put(archive, "PK not really");
@@ -533,7 +549,10 @@ private slots:
             QCOMPARE(W->Catalogue(QStringLiteral("SELECT lesson_name FROM lessons WHERE id = ?"), {expectedId}), lessonName);
             QCOMPARE(W->State.Session.CurrentLesson.id, expectedId);
             QCOMPARE(Bytes(W->Import.ExtractionFolder() + QStringLiteral("/vorla.dat")), words);
-            QCOMPARE(Bytes(UsStore(expectedId)), Bytes(UsStore(-2)));
+            if (kind == u"emptysound")
+                QVERIFY(!QFileInfo::exists(UsStore(expectedId)));
+            else
+                QCOMPARE(Bytes(UsStore(expectedId)), Bytes(UsStore(-2)));
             QVERIFY(!QFileInfo::exists(UkStore(expectedId)));
             // A deletion mark from outside is never taken: the close's purge leaves the lesson.
             W->State.MainDatabase->PurgeDeletedLessons();
@@ -548,9 +567,11 @@ private slots:
             QCOMPARE(LessonFiles(), filesBefore);
             QCOMPARE(W->State.Session.CurrentLesson.id, -1);
         }
-        // Nothing outside the extraction folder; the temporary folder holds only it.
+        // Nothing outside the extraction folder; the temporary folder holds only it, and
+        // nothing at all after an archive it refused.
         QVERIFY(!QFileInfo::exists(QFileInfo(W->Import.ExtractionFolder()).path() + QStringLiteral("/../evil.dat")));
-        QCOMPARE(Listing(GetTempFolder()), QStringList{QFileInfo(W->Import.ExtractionFolder()).fileName()});
+        QCOMPARE(Listing(GetTempFolder()),
+                 added ? QStringList{QFileInfo(W->Import.ExtractionFolder()).fileName()} : QStringList());
     }
 
     void cancelledDialog()

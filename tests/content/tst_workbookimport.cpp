@@ -4,6 +4,7 @@
 #include "support/RecordingNotices.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHttpServer.h"
+#include "support/WorkbookBuilder.h"
 
 #include "base/DateHelpers.h"
 #include "base/TextHelpers.h"
@@ -419,20 +420,74 @@ private slots:
         QCOMPARE(Cells(path, "Fruit$"), expected);
     }
 
-    // The word is deleted, then the rewrite fails: the error box ends the sheet and the
-    // workbook stays as it was.
+    // Many rows flagged "1", one word twice: every word is deleted and every flagged row
+    // marked, in one rewrite after the sheet's last row; other rows stay as they were.
+    void manyDeletedRows()
+    {
+        using namespace WorkbookBuilder;
+        QList<QStringList> rows{{"word", "meaning", "delete"}};
+        QList<QStringList> expected = rows;
+        for (int i = 1; i <= 40; ++i) {
+            const QString word = QStringLiteral("word %1").arg(i);
+            const bool deleted = i % 3 == 0;
+            rows.append({word, QStringLiteral("nghĩa %1").arg(i), deleted ? "1" : ""});
+            expected.append({deleted ? "DELETED - " + word : word, rows.last()[1], deleted ? "2" : ""});
+        }
+        rows.append({"word 3", "nghĩa khác", "1"});  // the same word flagged again
+        expected.append({"DELETED - word 3", "nghĩa khác", "2"});
+        QStringList texts;
+        const TSheet sheet = TextSheet(QStringLiteral("Words"), rows, texts);
+        QDir().mkpath(BookFolder());
+        const QString path = BookFolder() + QStringLiteral("many.xls");
+        QVERIFY(WriteFileBytes(path, CompoundFile({{"Workbook", Biff8Stream({SharedStrings(texts)}, {sheet})}})));
+
+        Run()->RunWorkbookImport(path);
+
+        QCOMPARE(BoxTexts(), QStringList());
+        QCOMPARE(FView.Logs.size(), 14);
+        QCOMPARE(FView.Logs.first(), QStringLiteral("Đã xóa từ: Words: word 3"));
+        QCOMPARE(Words(GetLessonDbPathFor("-1")).size(), 40 - 13);
+        QCOMPARE(Cells(path, "Words$"), expected);
+    }
+
+    // A sheet without any value (none at all, or only formatted blank cells) makes no
+    // lesson: the log says so, no box; the other sheets are imported.
+    void emptySheets()
+    {
+        using namespace WorkbookBuilder;
+        QStringList texts;
+        const TSheet animals = TextSheet(QStringLiteral("Animals"), {{"word", "meaning"}, {"dog", "con chó"}}, texts);
+        const TSheet empty{QStringLiteral("Trống"), {}};
+        const TSheet blanks{QStringLiteral("Blanks"), {Blank(0, 0), MulBlank(1, 0, 30), Blank(900, 200)}};
+        QDir().mkpath(BookFolder());
+        const QString path = BookFolder() + QStringLiteral("empty.xls");
+        QVERIFY(WriteFileBytes(path, CompoundFile({{"Workbook", Biff8Stream({SharedStrings(texts)},
+                                                                            {empty, animals, blanks})}})));
+
+        Run()->RunWorkbookImport(path);
+
+        QCOMPARE(BoxTexts(), QStringList());
+        QCOMPARE(FView.Logs, (QStringList{"Bỏ qua Sheet \"Trống\" vì Sheet không có dữ liệu.",
+                                          "Bỏ qua Sheet \"Blanks\" vì Sheet không có dữ liệu."}));
+        QCOMPARE(Lessons(), QStringList{"-1|Animals|L1|0|0|0|1"});
+        QCOMPARE(FView.NewWords, QStringList{"Animals: dog"});
+        QCOMPARE(FSelector.Selected, QList<qint32>());
+    }
+
+    // The word is deleted, the other rows imported, then the rewrite of the marked rows
+    // fails: the error box ends the sheet and the workbook stays as it was.
     void readOnlyWorkbook()
     {
         const QString path = CopyBook("import-delete.xls");
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         const QByteArray before = ReadFileBytes(path);
         Run()->RunWorkbookImport(path);
-        QCOMPARE(FView.NewWords, QStringList{"Fruit: apple"});
+        QCOMPARE(FView.NewWords, (QStringList{"Fruit: apple", "Fruit: pear"}));
         QCOMPARE(FView.Logs, QStringList{"Đã xóa từ: Fruit: apple"});
         QCOMPARE(BoxTexts(), QStringList{"Không thể tạo bài học!\r\nLý do: Định dạng File Excel của bạn không hợp "
                                          "lệ.\n\rBạn vui lòng xem lại File mẫu."});
         QCOMPARE(FBoxes->Shown.first().Kind, TBoxKind::Error);
-        QCOMPARE(Words(GetLessonDbPathFor("-1")), QStringList());
+        QCOMPARE(Words(GetLessonDbPathFor("-1")), QStringList{"1|pear|quả lê|||||||0|0|0|2|0"});
         QCOMPARE(ReadFileBytes(path), before);
         QCOMPARE(FView.ProgressText, QStringLiteral("Quá trình xử lý hoàn tất."));
     }

@@ -368,7 +368,6 @@ void TestWorkbook::badFile_data()
     QTest::newRow("excel 95") << "excel95.xls" << "Excel 5.0/95";
     QTest::newRow("excel 4") << "excel4.xls" << "Excel 4.0";
     QTest::newRow("encrypted") << "encrypted.xls" << "encrypted";
-    QTest::newRow("text over three records") << "long-text.xls" << "too long";
     QTest::newRow("folder") << "." << "cannot be read";
 }
 
@@ -591,8 +590,6 @@ void TestWorkbook::updateRefusedLeavesFile_data()
     QTest::newRow("no header") << "lessons.xls" << "NoHeader$" << "word" << "late" << "x" << "header";
     QTest::newRow("no sheet") << "lessons.xls" << "Missing$" << "word" << "dog" << "x" << "no sheet";
     QTest::newRow("longer than a cell") << "lessons.xls" << "Animals$" << "word" << "dog" << QString(32768, 'x') << "32767";
-    QTest::newRow("longer than two records") << "lessons.xls" << "Animals$" << "word" << "dog"
-                                             << QString(9000, QChar(0x1EA1)) << "too long";
     QTest::newRow("formula shared with others") << "formulas.xls" << "Formulas$" << "shared" << "fish!"
                                                 << "cá" << "share";
 }

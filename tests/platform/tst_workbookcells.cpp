@@ -20,15 +20,26 @@ namespace {
 using TRecords = QList<TRecord>;
 
 // XF 0 plain; XF 1..: the formats below, in this order.
-const QList<quint16> CellFormats{0, 14, 22, 20, 164, 165, 166, 167, 168, 169, 170, 171, 10};
+const QList<quint16> CellFormats{0, 14, 22, 20, 164, 165, 166, 167, 168, 169, 170, 171, 10,
+                                 172, 173, 174, 175, 176, 177, 46, 178, 179};
 const TRecords FormatRecords{
     Format(164, "yyyy\\-mm\\-dd"), Format(165, "dd/mm/yyyy hh:mm"), Format(166, "h:mm AM/PM"),
     Format(167, "[Red]#,##0"), Format(168, "\"day\" 0"), Format(169, "[h]:mm:ss"),
-    Format(170, "mmm-yy"), Format(171, "[$-42A]General")};
+    Format(170, "mmm-yy"), Format(171, "[$-42A]General"), Format(172, "yyyy"), Format(173, "mmm"),
+    Format(174, "mmmm"), Format(175, "dddd"), Format(176, "h"), Format(177, "mm/dd hh:mm"),
+    Format(178, "mm:ss"), Format(179, "0.0 \"h\"")};
 
 quint16 CellXf(quint16 format)
 {
     return quint16(CellFormats.indexOf(format));
+}
+
+// A formula in row 1, column 0 with that cell format and saved result.
+TRecord FormulaIn(quint16 xf, const QByteArray &result)
+{
+    TRecord record = Formula(1, 0, result);
+    record.Data.replace(4, 2, U16(xf));
+    return record;
 }
 
 quint32 IntegerRk(qint32 value, bool hundredths = false)
@@ -89,7 +100,7 @@ void TestWorkbookCells::cellText_data()
     add("BOOLERR true", {BoolErr(1, 0, 1, false)}, "1");
     add("BOOLERR false", {BoolErr(1, 0, 0, false)}, "0");
     add("BOOLERR error", {BoolErr(1, 0, 0x07, true)}, "");
-    add("BLANK", {Blank(1, 0)}, "");
+    add("BLANK", {Blank(1, 0), Label(1, 1, "x")}, "");
     add("formula number", {Formula(1, 0, F64(0.75))}, "0.75");
     add("formula truth", {Formula(1, 0, QByteArray("\x01\x00\x01\x00\x00\x00\xFF\xFF", 8))}, "1");
     add("formula error", {Formula(1, 0, QByteArray("\x02\x00\x07\x00\x00\x00\xFF\xFF", 8))}, "");
@@ -124,6 +135,20 @@ void TestWorkbookCells::cellText_data()
     add("past 9999 stays a number", {Number(1, 0, 3e6, CellXf(14))}, "3000000");
     add("1904 system", {Rk(1, 0, IntegerRk(41275), CellXf(14))}, "2017-01-02", true);
     add("1904 system, day 0", {Rk(1, 0, IntegerRk(0), CellXf(14))}, "1904-01-01", true);
+    // Formats of one part of a date or time, and results of formulas, as dates.
+    add("year alone", {Rk(1, 0, IntegerRk(43832), CellXf(172))}, "2020-01-02");
+    add("month name", {Rk(1, 0, IntegerRk(43832), CellXf(173))}, "2020-01-02");
+    add("month name in full", {Rk(1, 0, IntegerRk(43832), CellXf(174))}, "2020-01-02");
+    add("day name", {Rk(1, 0, IntegerRk(43832), CellXf(175))}, "2020-01-02");
+    add("hours alone", {Number(1, 0, 0.5625, CellXf(176))}, "13:30:00");
+    add("month, day, hours, minutes", {Number(1, 0, 43832.5625, CellXf(177))}, "2020-01-02 13:30:00");
+    add("minutes and seconds", {Number(1, 0, 0.0625, CellXf(178))}, "01:30:00");
+    add("quoted hours are no time", {Number(1, 0, 1.5, CellXf(179))}, "1.5");
+    add("elapsed hours past a day", {Number(1, 0, 1.5625, CellXf(169))}, "37:30:00");
+    add("built-in elapsed hours", {Number(1, 0, 2.25, CellXf(46))}, "54:00:00");
+    add("formula with a date result", {FormulaIn(CellXf(14), F64(43832))}, "2020-01-02");
+    add("formula with a time result", {FormulaIn(CellXf(20), F64(0.5625))}, "13:30:00");
+    add("formula with a number result", {FormulaIn(0, F64(43832))}, "43832");
 }
 
 void TestWorkbookCells::cellText()

@@ -167,8 +167,8 @@ void TestWorkbookFaults::validFiles_data()
         sheet.Records.append(MulRk(1, 2, {{0, 1 << 2 | 2}, {0, 7 << 2 | 2}}));
         sheet.Records.append(MulBlank(1, 3, 2));  // the 7 again, blank
         sheet.Records.append(Blank(2, 2));
-    })) << TGrid{{"word", "meaning", "delete", "", ""}, {"dog", "con chó", "1", "", ""},
-                 {"cat", "đồ ăn", "", "", ""}};
+    })) << TGrid{{"word", "meaning", "delete", ""}, {"dog", "con chó", "1", ""},  // a blank widens nothing
+                 {"cat", "đồ ăn", "", ""}};
 }
 
 void TestWorkbookFaults::validFiles()

@@ -1,0 +1,354 @@
+// Shared string tables as other programs write them: long texts continued over any
+// number of records, a string's head split between records, read whole and written
+// back in the layout every reader expects; tables and compound files that readers
+// would read in different ways are refused. The workbooks are made here byte by byte.
+
+#include "platform/CompoundFile.h"
+#include "platform/LittleEndian.h"
+#include "platform/Workbook.h"
+#include "support/FileBytes.h"
+#include "support/WorkbookBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace WorkbookBuilder;
+
+namespace {
+
+constexpr int FullRecord = 8224;
+
+bool IsWideText(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0xFF)
+            return true;
+    return false;
+}
+
+// A shared string table laid out by hand, the way other writers may: records of at
+// most `capacity` data bytes (the SST's own 8-byte head counted in the first). Where
+// the characters of a string go on in the next record, it begins with their width
+// byte. With `splitHeads` a string's head (count, flags) may be cut between records
+// too, without such a byte; otherwise a head and the first character stay together.
+QList<TRecord> HandSst(const QStringList &texts, int capacity, bool splitHeads)
+{
+    QList<QByteArray> records{U32(quint32(texts.size())) + U32(quint32(texts.size()))};
+    const auto room = [&] { return capacity - int(records.last().size()); };
+    for (const QString &text : texts) {
+        const bool wide = IsWideText(text);
+        const int width = wide ? 2 : 1;
+        const QByteArray head = U16(quint16(text.size())) + QByteArray(1, char(wide ? 1 : 0));
+        if (!splitHeads && room() < head.size() + width)
+            records.append(QByteArray());
+        for (char byte : head) {
+            if (room() == 0)
+                records.append(QByteArray());
+            records.last().append(byte);
+        }
+        for (QChar c : text) {
+            if (room() < width)
+                records.append(QByteArray(1, char(wide ? 1 : 0)));
+            records.last().append(wide ? U16(c.unicode()) : QByteArray(1, char(c.unicode())));
+        }
+    }
+    QList<TRecord> result;
+    for (qsizetype k = 0; k < records.size(); ++k)
+        result.append({quint16(k == 0 ? 0x00FC : 0x003C), records[k]});
+    return result;
+}
+
+// The texts of the stream's shared string table read as a strict reader reads them:
+// a string's head never cut between records, a record that continues characters
+// beginning with their width byte. Sets `problem` at the first thing such a reader
+// would read differently.
+QStringList StrictSharedStrings(const QByteArray &stream, QString *problem)
+{
+    QList<QByteArray> records;
+    for (qint64 at = 0; Fits(stream, at, 4);) {
+        const quint16 type = GetU16(stream, at);
+        const quint16 size = GetU16(stream, at + 2);
+        if (type == 0x00FC || (type == 0x003C && !records.isEmpty()))
+            records.append(stream.mid(at + 4, size));
+        else if (!records.isEmpty())
+            break;
+        at += 4 + size;
+    }
+    QStringList texts;
+    if (records.isEmpty())
+        return texts;
+    const quint32 unique = GetU32(records[0], 4);
+    int k = 0;
+    qint64 at = 8;
+    for (quint32 n = 0; n < unique; ++n) {
+        if (at == records[k].size() && k + 1 < records.size()) {
+            ++k;
+            at = 0;
+        }
+        if (!Fits(records[k], at, 3)) {
+            *problem = QStringLiteral("head of string %1 cut").arg(n);
+            return texts;
+        }
+        int count = GetU16(records[k], at);
+        const quint8 flags = GetU8(records[k], at + 2);
+        bool wide = flags & 1;
+        at += 3;
+        const int runs = (flags & 0x08) ? GetU16(records[k], at) : 0;
+        at += (flags & 0x08) ? 2 : 0;
+        const quint32 extra = (flags & 0x04) ? GetU32(records[k], at) : 0;
+        at += (flags & 0x04) ? 4 : 0;
+        QString text;
+        while (count > 0) {
+            if (at >= records[k].size()) {
+                if (++k >= records.size()) {
+                    *problem = QStringLiteral("string %1 cut off").arg(n);
+                    return texts;
+                }
+                wide = GetU8(records[k], 0) & 1;
+                at = 1;
+            }
+            const int width = wide ? 2 : 1;
+            const int take = int(qMin<qint64>(count, (records[k].size() - at) / width));
+            for (int i = 0; i < take; ++i, at += width)
+                text += QChar(wide ? GetU16(records[k], at) : GetU8(records[k], at));
+            count -= take;
+        }
+        texts.append(text);
+        qint64 skip = qint64(runs) * 4 + extra;
+        while (skip > 0) {
+            const qint64 step = qMin(skip, records[k].size() - at);
+            at += step;
+            skip -= step;
+            if (skip > 0 && ++k < records.size())
+                at = 0;
+        }
+    }
+    return texts;
+}
+
+QString Vietnamese(int length)
+{
+    return QStringLiteral("Tiếng Việt có dấu, chữ đẹp. ").repeated(length / 20 + 1).left(length);
+}
+
+QString Plain(int length)
+{
+    return QStringLiteral("plain words in a long note. ").repeated(length / 20 + 1).left(length);
+}
+
+// A workbook of two sheets: "Notes" holds the texts one per row below its header
+// (what the import never reads), "Lesson" a few word rows, two of them marked for
+// deletion. Every text goes through the shared string table laid out by HandSst.
+QByteArray TwoSheetWorkbook(const QStringList &notes, int capacity, bool splitHeads, QStringList &texts)
+{
+    texts = QStringList{QStringLiteral("note")} + notes;
+    TSheet notesSheet{QStringLiteral("Notes"), {LabelSst(0, 0, 0)}};
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        notesSheet.Records.append(LabelSst(quint16(i + 1), 0, quint32(i + 1)));
+    const TSheet lesson = TextSheet(QStringLiteral("Lesson"),
+                                    {{"word", "meaning", "delete"},
+                                     {"dog", "con chó", "1"},
+                                     {"cat", "con mèo", ""},
+                                     {"fish", "con cá", "1"}},
+                                    texts);
+    return CompoundFile({{QStringLiteral("Workbook"),
+                          Biff8Stream(HandSst(texts, capacity, splitHeads), {notesSheet, lesson})}});
+}
+
+QList<QStringList> NotesRows(const QStringList &notes)
+{
+    QList<QStringList> rows;
+    for (const QString &note : notes)
+        rows.append({note});
+    return rows;
+}
+
+QList<QList<TWorkbookCellChange>> MarkDeleted(const QStringList &words)
+{
+    QList<QList<TWorkbookCellChange>> updates;
+    for (const QString &word : words)
+        updates.append({{QStringLiteral("word"), word, QStringLiteral("DELETED - ") + word},
+                        {QStringLiteral("delete"), QStringLiteral("1"), QStringLiteral("2")}});
+    return updates;
+}
+
+} // namespace
+
+class TestWorkbookStrings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void longTexts_data();
+    void longTexts();
+    void longTextOfAnotherWriter();
+    void refusedFiles_data();
+    void refusedFiles();
+    void blankCellsTakeNoRoom();
+
+private:
+    QTemporaryDir FDir;
+};
+
+// A long text anywhere in the table, of either width, in a sheet the import does
+// not read: both sheets read whole, the update of the other sheet keeps it, and a
+// long text written by the update reads back; the table written is one a strict
+// reader reads as we do.
+void TestWorkbookStrings::longTexts_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<bool>("splitHeads");
+    // Fillers that put the long text's start near the end of the first record, which
+    // holds the table's head (8 bytes) and "note" (7 bytes) before them: the filler's
+    // own head and characters leave 5 bytes (a head and one wide character), 4 (a head
+    // and one narrow character) or 2 (part of a head).
+    const auto filler = [](int left) { return Plain(FullRecord - 8 - 7 - 3 - left); };
+    const QString nearEnd = filler(5);
+    const QString atEnd = filler(4);
+    QTest::newRow("Vietnamese 4,100 at a record's end") << QStringList{nearEnd, Vietnamese(4100), "after"}
+                                                        << FullRecord << false;
+    QTest::newRow("plain 8,300 at a record's end") << QStringList{atEnd, Plain(8300), "after"} << FullRecord
+                                                   << false;
+    QTest::newRow("Vietnamese 20,000 first") << QStringList{Vietnamese(20000), "after"} << FullRecord << false;
+    QTest::newRow("plain 20,000 in the middle") << QStringList{"before", Plain(20000), "after"} << FullRecord
+                                                << false;
+    QTest::newRow("Vietnamese 32,767 last") << QStringList{"before", Vietnamese(32767)} << FullRecord << false;
+    QTest::newRow("two long ones side by side") << QStringList{Plain(32767), Vietnamese(32767), "after"}
+                                                << FullRecord << false;
+    QTest::newRow("heads split in small records") << QStringList{"a", "bé", Vietnamese(300), "cá", Plain(90), "d"}
+                                                  << 37 << true;
+    QTest::newRow("heads split in full records") << QStringList{filler(2), "đây", "x"}
+                                                 << FullRecord << true;
+}
+
+void TestWorkbookStrings::longTexts()
+{
+    QFETCH(QStringList, notes);
+    QFETCH(int, capacity);
+    QFETCH(bool, splitHeads);
+    const QString path = FDir.filePath(QStringLiteral("long.xls"));
+    QStringList texts;
+    QVERIFY(WriteFileBytes(path, TwoSheetWorkbook(notes, capacity, splitHeads, texts)));
+
+    TWorkbook book(path);
+    QCOMPARE(book.ReadTable("Notes$").Rows, NotesRows(notes));
+    QList<QStringList> lesson{{"dog", "con chó", "1"}, {"cat", "con mèo", ""}, {"fish", "con cá", "1"}};
+    QCOMPARE(book.ReadTable("Lesson$").Rows, lesson);
+
+    // Both deleted rows in one rewrite; the notes stay as they were.
+    QCOMPARE(book.ApplyRowUpdates("Lesson$", MarkDeleted({"dog", "fish"})), 2);
+    lesson[0] = QStringList{"DELETED - dog", "con chó", "2"};
+    lesson[2] = QStringList{"DELETED - fish", "con cá", "2"};
+    const TWorkbook reread(path);
+    QCOMPARE(reread.ReadTable("Notes$").Rows, NotesRows(notes));
+    QCOMPARE(reread.ReadTable("Lesson$").Rows, lesson);
+    QString problem;
+    QStringList strict = StrictSharedStrings(TCompoundFile(ReadFileBytes(path)).ReadStream("Workbook"), &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(strict.mid(0, texts.size()) == texts);
+    QVERIFY(strict.contains(QStringLiteral("DELETED - fish")));
+
+    // A long text written by the update.
+    const QString longWord = Vietnamese(32767 - 1) + u'!';
+    QCOMPARE(book.UpdateRows("Lesson$", {{"word", "cat", longWord}}), 1);
+    lesson[1][0] = longWord;
+    QCOMPARE(TWorkbook(path).ReadTable("Lesson$").Rows, lesson);
+    QCOMPARE(TWorkbook(path).ReadTable("Notes$").Rows, NotesRows(notes));
+    strict = StrictSharedStrings(TCompoundFile(ReadFileBytes(path)).ReadStream("Workbook"), &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(strict.contains(longWord));
+}
+
+// A text over three records, as xlwt writes it: read whole, kept by an update.
+void TestWorkbookStrings::longTextOfAnotherWriter()
+{
+    const QString path = FDir.filePath(QStringLiteral("xlwt.xls"));
+    QVERIFY(QFile::copy(QStringLiteral(VORLA_FIXTURES "/workbook/long-text.xls"), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QString meaning = QStringLiteral("dạy ").repeated(3000);
+    const QList<QStringList> rows{{"long", meaning}};
+    QCOMPARE(TWorkbook(path).ReadTable("Long$").Rows, rows);
+    TWorkbook book(path);
+    QCOMPARE(book.UpdateRows("Long$", {{"word", "long", "dài"}}), 1);
+    QCOMPARE(TWorkbook(path).ReadTable("Long$").Rows, (QList<QStringList>{{"dài", meaning}}));
+    QString problem;
+    const QStringList strict = StrictSharedStrings(TCompoundFile(ReadFileBytes(path)).ReadStream("Workbook"), &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(strict.contains(meaning));
+}
+
+// Files that readers read in different ways: refused when opened, never changed.
+void TestWorkbookStrings::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QStringList texts;
+    const TSheet lesson = TextSheet(QStringLiteral("Lesson"), {{"word", "meaning"}, {"dog", "con chó"}}, texts);
+    QList<TRecord> twoTables{SharedStrings(texts), SharedStrings({"word", "meaning", "cat", "con mèo"})};
+    QTest::newRow("two shared string tables")
+        << CompoundFile({{QStringLiteral("Workbook"), Biff8Stream(twoTables, {lesson})}}) << "two shared string";
+
+    // Two streams in ordinary sectors; one chain made to run into the other's.
+    const QByteArray stream = Biff8Stream({SharedStrings(texts)}, {lesson}) + QByteArray(5000, '\0');
+    const QByteArray good = CompoundFile({{QStringLiteral("Workbook"), stream},
+                                          {QStringLiteral("Other"), QByteArray(5000, 'o')}});
+    const quint32 fatSector = GetU32(good, 0x4C);
+    const quint32 directory = GetU32(good, 0x30);
+    const auto startOf = [&](int entry) { return GetU32(good, 512 * (directory + 1) + 128 * entry + 0x74); };
+    const auto lastOf = [&](quint32 sector) {
+        while (GetU32(good, 512 * (fatSector + 1) + 4 * sector) != 0xFFFFFFFE)
+            sector = GetU32(good, 512 * (fatSector + 1) + 4 * sector);
+        return sector;
+    };
+    QByteArray intoWorkbook = good;
+    PutU32(intoWorkbook, 512 * (fatSector + 1) + 4 * lastOf(startOf(2)), startOf(1) + 2);
+    QTest::newRow("a stream runs into the workbook") << intoWorkbook << "overlap";
+    QByteArray intoOther = good;
+    PutU32(intoOther, 512 * (fatSector + 1) + 4 * lastOf(startOf(1)), startOf(2));
+    QTest::newRow("the workbook runs into a stream") << intoOther << "overlap";
+    QByteArray intoDirectory = good;
+    PutU32(intoDirectory, 512 * (fatSector + 1) + 4 * lastOf(startOf(2)), directory);
+    QTest::newRow("a stream runs into the directory") << intoDirectory << "overlap";
+}
+
+void TestWorkbookStrings::refusedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = FDir.filePath(QStringLiteral("refused.xls"));
+    QVERIFY(WriteFileBytes(path, bytes));
+    try {
+        TWorkbook book(path);
+        QFAIL("the workbook was opened");
+    } catch (const EWorkbook &error) {
+        QVERIFY2(error.Message().contains(message), qPrintable(error.Message()));
+    }
+    QCOMPARE(ReadFileBytes(path), bytes);
+}
+
+// Formatted cells without a value (a blank cell far to the right on every row) make
+// the table neither wider nor longer.
+void TestWorkbookStrings::blankCellsTakeNoRoom()
+{
+    QStringList texts;
+    TSheet lesson = TextSheet(QStringLiteral("Lesson"), {{"word", "meaning"}, {"dog", "con chó"}}, texts);
+    for (quint16 row = 0; row < 2000; ++row)
+        lesson.Records.append(Blank(row, 255));
+    lesson.Records.append(MulBlank(2500, 10, 200));
+    TSheet empty{QStringLiteral("Empty"), {Blank(0, 0), MulBlank(3, 0, 40)}};
+    const QString path = FDir.filePath(QStringLiteral("blanks.xls"));
+    QVERIFY(WriteFileBytes(path, CompoundFile({{QStringLiteral("Workbook"),
+                                                Biff8Stream({SharedStrings(texts)}, {lesson, empty})}})));
+    const TWorkbook book(path);
+    const TWorkbookTable table = book.ReadTable("Lesson$");
+    QCOMPARE(table.Columns, (QStringList{"word", "meaning"}));
+    QCOMPARE(table.Rows, (QList<QStringList>{{"dog", "con chó"}}));
+    QVERIFY(book.HasCells("Lesson$"));
+    QVERIFY(!book.HasCells("Empty$"));
+    QVERIFY_THROWS_EXCEPTION(EWorkbook, book.ReadTable("Empty$"));
+}
+
+QTEST_GUILESS_MAIN(TestWorkbookStrings)
+#include "tst_workbookstrings.moc"
