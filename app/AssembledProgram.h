@@ -30,6 +30,8 @@
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
 #include "ui/wordtable/WordTableWindow.h"
+#include "ui/statistics/StatisticsWindow.h"
+#include "ui/wordeditor/WordEditorWindow.h"
 
 // The program's windows and presenters, each built once, with its
 // collaborators handed to its constructor.
@@ -86,6 +88,8 @@ public:
     TWordTableWindow &WordTableWindow() { return FWordTableWindow; }
     // The statistics window's figures read again.
     TStatisticsRefresh &StatisticsRefresh() { return FStatisticsRefresh; }
+    TWordEditorWindow &WordEditor() { return FWordEditorWindow; }
+    TStatisticsWindow &Statistics() { return FStatisticsWindow; }
 
 private:
     TMainWindowState FState;
@@ -118,6 +122,9 @@ private:
     TLessonBackup FLessonBackup;
     TLessonArchiveImport FLessonArchives;
     TWordTableWindow FWordTableWindow;
+    TNoWordEditorTable FNoWordTable;
+    TWordEditorWindow FWordEditorWindow;
+    TStatisticsWindow FStatisticsWindow;
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
 };

@@ -5,10 +5,15 @@
 #include "support/FakeScheduler.h"
 #include "support/LessonWorld.h"
 #include "support/RecordingPorts.h"
+#include "support/StartedMainWindow.h"
 #include "support/TodayLesson.h"
 
 #include "screens/panel/LearningLoop.h"
 #include "storage/Settings.h"
+#include "ui/card/ControlBarWindow.h"
+#include "ui/card/WordCardWindow.h"
+#include "ui/notices/NoticePopup.h"
+#include "ui/statistics/StatisticsWindow.h"
 #include "ui/wordeditor/WordEditorWindow.h"
 
 #include <QApplication>
@@ -132,6 +137,49 @@ private slots:
         QVERIFY(!w.Window.isVisible());
         QCOMPARE(w.State.LessonDatabase->QueryValue(QStringLiteral("SELECT pos FROM nodes WHERE title = 'apple'")),
                  QStringLiteral("noun"));
+    }
+
+    // In the started program: the statistics image, the control bar's edit and
+    // add, the holds on the loop, notices above the editor.
+    void entryPointsInTheProgram()
+    {
+        QTemporaryDir root;
+        PrepareProgramRoot(root);
+        TScriptedMessageBoxes boxes;
+        TStartedMainWindow program(boxes);
+        QVERIFY(program.Start());
+        TAssembledProgram &p = program.Program;
+
+        QLabel *stat = program.Control("ImageStat");
+        QTest::mousePress(stat, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(p.Statistics().isVisible());
+        QVERIFY(p.LoopHolds().IsHeldBy(TLoopHold::Statistics));
+        QTest::mousePress(stat, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!p.Statistics().isVisible());
+        QVERIFY(!p.LoopHolds().IsHeld());
+
+        TWordCardWindow &card = p.Card();
+        QVERIFY(card.IsVisible());
+        p.State().Session.CurrentWord = card.Logic()->Word();
+        TControlBarWindow &bar = p.ControlBar();
+        bar.ShowOver(card.geometry(), card.Color(), false);
+        QTest::mousePress(bar.ImageEdit, Qt::LeftButton, {}, QPoint(3, 3));
+        TWordEditorWindow &editor = p.WordEditor();
+        QVERIFY(editor.isVisible());
+        QVERIFY(!bar.isVisible());
+        QCOMPARE(editor.Logic().Mode(), TWordEditorMode::EditCurrentWord);
+        QCOMPARE(editor.EditWord->text(), p.State().Session.CurrentWord.title);
+        QVERIFY(p.LoopHolds().IsHeldBy(TLoopHold::WordEditor));
+        p.Notices().ShowNotice(QStringLiteral("Đã sửa: x"));
+        QVERIFY(p.Notices().geometry().bottom() < editor.y());
+        editor.close();
+        QVERIFY(!p.LoopHolds().IsHeld());
+
+        bar.ShowOver(card.geometry(), card.Color(), false);
+        bar.Logic()->PanelDblClick();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.Logic().Mode(), TWordEditorMode::Add);
+        editor.close();
     }
 };
 
