@@ -33,7 +33,9 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
           return !FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor})
                  && FExerciseControl.AnswerKey(key);
       }),
-      FWordTable(TWordTableLinks{FState, FPorts, FLoop, FWordLists, FWordEditor,
+      FEditedTable(FWordTable),
+      FWordEditorWindow(FState, FPorts, FLoop, FHolds, FEditedTable),
+      FWordTable(TWordTableLinks{FState, FPorts, FLoop, FWordLists, FWordEditorWindow,
                                  [this] { FPanel.ReloadDisplayWindow(); }, {}}),
       FWordListWindows(FWordTable),
       FLessonViews(FWordTable, FStatisticsRefresh, FStepForms),
@@ -42,7 +44,6 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FLessonBackup(FState, FNotices),
       FLessonArchives(FState, FNotices, FLessons),
       FWordTableWindow(FWordTable, FHolds),
-      FWordEditorWindow(FState, FPorts, FLoop, FHolds, FNoWordTable),
       // The lesson manager has no window yet: its button only closes the statistics.
       FStatisticsWindow(FState, FHolds,
                         TStatisticsLinks{[this](int kind) { FWordLists.OpenWordList(kind); }, {},
@@ -61,6 +62,8 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FCardHook(hooks.Add(&WordCardExceptionHook))
 {
     qApp->installEventFilter(&FAnswerKeys); // removed again when the filter goes
+    // The exercises and the lesson switch count the statistics again while they show.
+    FStatisticsRefresh.SetTarget([this] { FStatisticsWindow.Logic().RefreshIfVisible(); });
 }
 
 TAssembledProgram::~TAssembledProgram() = default;

@@ -113,7 +113,8 @@ private:
     TExerciseControl FExerciseControl;
     TMainWindowPorts FPorts; // after every window and service it names
     TAnswerKeyFilter FAnswerKeys;
-    TStandInWordEditor FWordEditor;
+    TEditedWordTable FEditedTable; // the table as the word editor sees it
+    TWordEditorWindow FWordEditorWindow;
     TWordTable FWordTable;
     TProgramWordListWindows FWordListWindows;
     TProgramLessonViews FLessonViews;
@@ -122,8 +123,6 @@ private:
     TLessonBackup FLessonBackup;
     TLessonArchiveImport FLessonArchives;
     TWordTableWindow FWordTableWindow;
-    TNoWordEditorTable FNoWordTable;
-    TWordEditorWindow FWordEditorWindow;
     TStatisticsWindow FStatisticsWindow;
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;

@@ -2,6 +2,7 @@
 
 #include "learning/MainWindowState.h"
 #include "screens/panel/MainWindowPorts.h"
+#include "screens/wordtable/WordTable.h"
 
 #include <QString>
 
@@ -121,6 +122,20 @@ public:
     bool IsTableVisible() const override { return false; }
     void AppendWord(qint64) override {}
     void RefreshWord(qint64) override {}
+};
+
+// The program's word table, as the editor sees it. The table is only stored: it
+// may be built after this.
+class TEditedWordTable final : public TWordEditorTable
+{
+public:
+    explicit TEditedWordTable(TWordTable &table) : FTable(table) {}
+    bool IsTableVisible() const override { return FTable.IsOpen(); }
+    void AppendWord(qint64 id) override { FTable.AppendWord(qint32(id)); }
+    void RefreshWord(qint64 id) override { FTable.RefreshWord(qint32(id)); }
+
+private:
+    TWordTable &FTable;
 };
 
 // The word editor: adds a word to the current lesson (loved and put into today's

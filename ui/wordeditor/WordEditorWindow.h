@@ -2,6 +2,7 @@
 
 #include "screens/panel/LoopHolds.h"
 #include "screens/wordeditor/WordEditor.h"
+#include "screens/wordtable/WordEditorPort.h"
 
 #include <QWidget>
 
@@ -15,8 +16,9 @@ class QPushButton;
 
 // The word editor: a fixed-size modal tool window with four line edits and a
 // multi-line meaning, the sound choice and the two buttons. It holds the
-// learning loop while it is visible. Its rules are TWordEditor's.
-class TWordEditorWindow final : public QWidget, public TWordEditorView
+// learning loop while it is visible. Its rules are TWordEditor's. The word
+// table opens it through TWordEditorPort.
+class TWordEditorWindow final : public QWidget, public TWordEditorView, public TWordEditorPort
 {
 public:
     // The ports and the loop are only stored: they may be built after the window.
@@ -42,9 +44,14 @@ public:
     bool IsEditorVisible() const override { return isVisible(); }
     void ShowEditor() override;
     void BringToFront() override;
+    // Also the word table's closing of an open editor.
     void CloseEditor() override { close(); }
     void ShowState(const TWordEditorViewState &state) override;
     void FocusField(TWordEditorField field) override;
+
+    // TWordEditorPort
+    void EditTableRow(qint64 id, int column) override { FLogic->OpenEditTableRow(id, column); }
+    void AddWord() override { FLogic->OpenAdd(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

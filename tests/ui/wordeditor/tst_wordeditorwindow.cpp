@@ -9,6 +9,8 @@
 #include "support/TodayLesson.h"
 
 #include "screens/panel/LearningLoop.h"
+#include "screens/wordlists/WordLists.h"
+#include "screens/wordtable/WordTable.h"
 #include "storage/Settings.h"
 #include "ui/card/ControlBarWindow.h"
 #include "ui/card/WordCardWindow.h"
@@ -180,6 +182,34 @@ private slots:
         QVERIFY(editor.isVisible());
         QCOMPARE(editor.Logic().Mode(), TWordEditorMode::Add);
         editor.close();
+
+        // The word table: a double click on a meaning edits that row, whose cells
+        // follow the save; "Thêm từ..." adds a word at the end of the table.
+        p.WordLists().OpenWordList(wlWholeLesson);
+        TWordTable &table = p.WordTable();
+        QVERIFY(table.IsOpen());
+        TWordTableModel &model = table.Model();
+        const int rows = model.rowCount();
+        QVERIFY(rows > 0);
+        const qint32 id = model.IdAt(0);
+        table.CellDoubleClicked(0, wtcMeaning);
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.Logic().Mode(), TWordEditorMode::EditTableRow);
+        QCOMPARE(editor.Logic().WordId(), qint64(id));
+        editor.EditMeaning->setPlainText(QStringLiteral("nghĩa mới"));
+        QTest::mouseClick(editor.BtnSave, Qt::LeftButton);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(model.data(model.index(model.RowOf(id), wtcMeaning), Qt::DisplayRole).toString(),
+                 QStringLiteral("nghĩa mới"));
+        table.AddWordClicked();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.Logic().Mode(), TWordEditorMode::Add);
+        editor.EditWord->setText(QStringLiteral("zebra"));
+        QTest::keyClick(editor.EditWord, Qt::Key_Return);
+        QCOMPARE(model.rowCount(), rows + 1);
+        QCOMPARE(model.data(model.index(rows, wtcTitle), Qt::DisplayRole).toString(), QStringLiteral("zebra"));
+        editor.close();
+        table.Close();
     }
 };
 
