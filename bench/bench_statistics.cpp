@@ -90,5 +90,15 @@ int main(int argc, char **argv)
                 "(%s words, %s learned, %s, %s)\n",
                 ms, kRuns, qPrintable(view.Figures.TotalAll), qPrintable(view.Figures.Learned),
                 qPrintable(view.Figures.Percent), qPrintable(view.Figures.Days));
+    // The parts: the figures alone, and the two counts stored in the settings.
+    const double figures = BenchSupport::MedianMs(
+        [&] { ReadStatisticsFigures(*state.LessonDatabase, state.Session.CurrentLesson, false); }, kRuns);
+    const double stored = BenchSupport::MedianMs(
+        [&] {
+            state.Schedule->StoreLearnedCount();
+            state.Schedule->StoreLovedCount();
+        },
+        kRuns);
+    std::printf("  of which the figures %.2f ms, the learned and loved counts stored %.2f ms\n", figures, stored);
     return 0;
 }

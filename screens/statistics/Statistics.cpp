@@ -30,11 +30,13 @@ void TStatistics::Refresh()
         const bool wasOpen = lesson->Connected();
         if (!wasOpen)
             lesson->Connect();
-        if (FState.Schedule) {
-            FState.Schedule->StoreLearnedCount();
-            FState.Schedule->StoreLovedCount();
-        }
         FFigures = ReadStatisticsFigures(*lesson, FState.Session.CurrentLesson, IsSampleLesson());
+        // The learned count just read goes to the settings as it is; the loved count is counted.
+        const QString learnedKey = QString::fromLatin1(SettingKey::Learned);
+        if (ReadSetting(learnedKey, QString::fromLatin1(SettingDefault::Learned)) != FFigures.Learned)
+            WriteSetting(learnedKey, FFigures.Learned);
+        if (FState.Schedule)
+            FState.Schedule->StoreLovedCount();
         if (!wasOpen)
             lesson->Disconnect();
     } else {

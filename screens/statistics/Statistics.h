@@ -43,9 +43,9 @@ public:
     // The panel's statistics image: a visible window closes and the help bubble
     // hides; otherwise the help topic shows and the window shows, refreshed.
     void Toggle();
-    // Recomputes every figure: the learned and loved counts are stored in the
-    // settings first; the lesson's word store is opened when it is closed and
-    // left as it was found. The window becomes stay-on-top.
+    // Recomputes every figure and stores the learned and loved counts in the
+    // settings; the lesson's word store is opened when it is closed and left as
+    // it was found. The window becomes stay-on-top.
     void Refresh();
     // The refresh that others ask for: only while the window is visible.
     void RefreshIfVisible();

@@ -64,7 +64,8 @@ TStatisticsFigures ReadStatisticsFigures(TLessonStore &lesson, const TLessonInfo
     figures.RemainMonth = lesson.CountNotLearned28Days();
     figures.RemainToday = lesson.CountNotLearnedToday();
 
-    const qint64 words = TryTextToInt(lesson.CountWords()).value_or(0);
+    // The word count as counted above (a second count would read the same).
+    const qint64 words = TryTextToInt(figures.TotalAll).value_or(0);
     const qint64 learned = TryTextToInt(figures.Learned.trimmed()).value_or(0);
     figures.Percent = QString::number(CompletionPercent(learned, words)) + u'%';
     figures.Point = QStringLiteral("Điểm: ") + lesson.GetTotalPoints();
