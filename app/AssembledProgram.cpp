@@ -14,9 +14,9 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FExerciseExtras(FState, FStatisticsRefresh),
       FNotices([this] { return FPanel.NoticeAnchors(); }),
       FPanel(TMainPanelLinks{FState, FNotices, FStepForms, FHolds, FLoop, FLife, FPanelControls,
-                             FExerciseControl, FWordLists}),
+                             FExerciseControl, FWordLists, FStatisticsWindow, FWordEditorWindow}),
       FCard(FState, FPorts, &FLoop),
-      FControlBar(FCard, FState, FPorts, FLoop, FPanel),
+      FControlBar(FCard, FState, FPorts, FLoop, FPanel, FWordEditorWindow),
       FSound(FState, FAudio, UrlDownloaderSeam().Get()),
       FExchange(FState, FNotices),
       FLoop(FState, FPorts),
@@ -33,7 +33,9 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
           return !FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor})
                  && FExerciseControl.AnswerKey(key);
       }),
-      FWordTable(TWordTableLinks{FState, FPorts, FLoop, FWordLists, FWordEditor,
+      FEditedTable(FWordTable),
+      FWordEditorWindow(FState, FPorts, FLoop, FHolds, FEditedTable),
+      FWordTable(TWordTableLinks{FState, FPorts, FLoop, FWordLists, FWordEditorWindow,
                                  [this] { FPanel.ReloadDisplayWindow(); }, {}}),
       FWordListWindows(FWordTable),
       FLessonViews(FWordTable, FStatisticsRefresh, FStepForms),
@@ -42,6 +44,11 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FLessonBackup(FState, FNotices),
       FLessonArchives(FState, FNotices, FLessons),
       FWordTableWindow(FWordTable, FHolds),
+      // The lesson manager has no window yet: its button only closes the statistics.
+      FStatisticsWindow(FState, FHolds,
+                        TStatisticsLinks{[this](int kind) { FWordLists.OpenWordList(kind); }, {},
+                                         [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); },
+                                         [this] { FExerciseExtras.HideHelpTopic(); }}),
       // The main window's hook: reached only while no word card exists.
       FPanelHook(hooks.Add([this](const std::exception &error) {
           ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
@@ -55,6 +62,8 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FCardHook(hooks.Add(&WordCardExceptionHook))
 {
     qApp->installEventFilter(&FAnswerKeys); // removed again when the filter goes
+    // The exercises and the lesson switch count the statistics again while they show.
+    FStatisticsRefresh.SetTarget([this] { FStatisticsWindow.Logic().RefreshIfVisible(); });
 }
 
 TAssembledProgram::~TAssembledProgram() = default;

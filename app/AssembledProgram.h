@@ -31,6 +31,8 @@
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
 #include "ui/wordtable/WordTableWindow.h"
+#include "ui/statistics/StatisticsWindow.h"
+#include "ui/wordeditor/WordEditorWindow.h"
 
 // The program's windows and presenters, each built once, with its
 // collaborators handed to its constructor.
@@ -87,6 +89,8 @@ public:
     TWordTableWindow &WordTableWindow() { return FWordTableWindow; }
     // The statistics window's figures read again.
     TStatisticsRefresh &StatisticsRefresh() { return FStatisticsRefresh; }
+    TWordEditorWindow &WordEditor() { return FWordEditorWindow; }
+    TStatisticsWindow &Statistics() { return FStatisticsWindow; }
 
 private:
     // First made, last gone: every settings write of the program goes through
@@ -113,7 +117,8 @@ private:
     TExerciseControl FExerciseControl;
     TMainWindowPorts FPorts; // after every window and service it names
     TAnswerKeyFilter FAnswerKeys;
-    TStandInWordEditor FWordEditor;
+    TEditedWordTable FEditedTable; // the table as the word editor sees it
+    TWordEditorWindow FWordEditorWindow;
     TWordTable FWordTable;
     TProgramWordListWindows FWordListWindows;
     TProgramLessonViews FLessonViews;
@@ -122,6 +127,7 @@ private:
     TLessonBackup FLessonBackup;
     TLessonArchiveImport FLessonArchives;
     TWordTableWindow FWordTableWindow;
+    TStatisticsWindow FStatisticsWindow;
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
 };

@@ -7,6 +7,7 @@
 #include "base/Wait.h"
 #include "storage/Folders.h"
 #include "storage/LessonStore.h"
+#include "storage/Savepoint.h"
 #include "storage/Settings.h"
 
 #include <QFile>
@@ -493,6 +494,26 @@ void TWordSchedule::SetLoved(qint32 id)
     Journal(id, QStringLiteral("loved_on"), stamp);
     AddWordToToday(id);
     StoreLovedCount();
+}
+
+qint64 TWordSchedule::AddLovedWordForToday(const TWordRecord &word)
+{
+    EnsureToday();
+    const QString stamp = NowStr();
+    const QString today = TodayStr();
+    qint64 id = 0;
+    {
+        TSavepoint savepoint(FLesson, "add_loved_word");
+        id = FLesson.InsertNode(word);
+        FStore.SetWordLoved(qint32(id), stamp);
+        Journal(qint32(id), QStringLiteral("loved_on"), stamp);
+        FStore.InsertDayRows(today, {qint32(id)});
+        // A word that joins later follows the day's sound-only rule too.
+        SetSoundModeShown(today);
+        savepoint.Release();
+    }
+    StoreLovedCount();
+    return id;
 }
 
 void TWordSchedule::ClearLoved(qint32 id)

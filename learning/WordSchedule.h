@@ -109,6 +109,10 @@ public:
     // Stamps the word loved; it joins today's list at once.
     void SetLoved(qint32 id);
     void ClearLoved(qint32 id);
+    // Adds a new word (an id of its own when positive) marked loved now, with its
+    // journal row, and puts it into today's list: one savepoint, all or nothing; errors
+    // pass to the caller. The loved count is stored once everything is kept. Its id.
+    qint64 AddLovedWordForToday(const TWordRecord &word);
     void StoreLearnedCount();    // setting Learned := the count of learned words
     QString StoreLovedCount();   // setting Loved := the count of loved words, returned
 

@@ -162,10 +162,12 @@ bool TLessonStore::UpdateNodeBasics(qint64 id, const QString &title, const QStri
                                       const QString &example)
 {
     try {
+        const int before = TotalChanges();
         ExecuteBound(QStringLiteral("UPDATE nodes SET  title = ?, pos = ?, phonetic = ?, "
                                     "meaning = ?, example = ?  WHERE id = ?;"),
                      {title, pos, phonetic, meaning, example, id});
-        return true;
+        // A word that is not there (no word yet, or deleted meanwhile) changed nothing.
+        return TotalChanges() != before;
     } catch (...) {
         LogCaughtException("word texts not updated");
         return false;
@@ -349,12 +351,17 @@ bool TLessonStore::ReplaceSoundIfChanged(qint32 id, const QString &fileName)
     const qint64 fileSize = info.exists() && info.isFile() ? info.size() : -1;
     if (GetSoundSize(id) == fileSize)
         return false;
+    ReplaceSound(id, fileName);
+    return true;
+}
+
+void TLessonStore::ReplaceSound(qint32 id, const QString &fileName)
+{
     // Both or neither: a file that cannot be read keeps the old sound.
     TSavepoint savepoint(*this, "replace_sound");
     DeleteSound(id);
     AddSoundFromFile(id, fileName);
     savepoint.Release();
-    return true;
 }
 
 bool TLessonStore::HasUnlearnedWord()

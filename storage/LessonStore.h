@@ -54,7 +54,7 @@ public:
     // Sets the word's `remote` flag (1: its sound was fetched and stored); errors pass
     // to the caller.
     void SetRemote(qint32 id, qint32 remote);
-    // False when any error occurs.
+    // False when any error occurs or no word has the id.
     bool UpdateNodeBasics(qint64 id, const QString &title, const QString &pos,
                           const QString &phonetic, const QString &meaning,
                           const QString &example);
@@ -105,6 +105,10 @@ public:
     bool HasSound(qint32 id);
     // Replaces the stored sound by the file when their sizes differ; true when replaced.
     bool ReplaceSoundIfChanged(qint32 id, const QString &fileName);
+    // The word's sound (stored or not) becomes the file's bytes, whatever their size:
+    // the old one is deleted and the file added in one savepoint, so a file that cannot
+    // be read keeps the old sound. Errors pass to the caller.
+    void ReplaceSound(qint32 id, const QString &fileName);
 
     // --- Learning statistics (decimal texts; "0" on an engine error) ----------------------
     // "Today", "now" and the 7- and 28-day windows come from the clock seam (local time).

@@ -5,7 +5,6 @@
 #include "screens/exercises/ExerciseControl.h"
 #include "screens/panel/MainWindowPorts.h"
 #include "screens/statistics/StatisticsRefresh.h"
-#include "screens/wordtable/WordEditorPort.h"
 
 #include <functional>
 #include <utility>
@@ -45,16 +44,6 @@ private:
     }
 
     const TTargets FTargets;
-};
-
-// The word editor is not built yet: the table's double click and "Thêm từ..."
-// open nothing.
-class TStandInWordEditor final : public TWordEditorPort
-{
-public:
-    void EditTableRow(qint64, int) override {}
-    void AddWord() override {}
-    void CloseEditor() override {}
 };
 
 // --- Exercises: the windows that come later -------------------------------------------------

@@ -286,6 +286,8 @@ private slots:
                  QStringLiteral("2024-03-15"));
 
         QVERIFY(lesson.Db().UpdateNodeBasics(id, "dog", "n", "dɒɡ", "chó", "A dog."));
+        // A word that is not there changes nothing, and says so.
+        QVERIFY(!lesson.Db().UpdateNodeBasics(id + 1000, "dog", "n", "dɒɡ", "chó", "A dog."));
         lesson.Db().ReadNode(id, out);
         QCOMPARE(out.title, QStringLiteral("dog"));
         QCOMPARE(out.phonetic, QStringLiteral("dɒɡ"));
@@ -601,6 +603,25 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY_THROWS_EXCEPTION(EFOpenError, store->ReplaceSoundIfChanged(1, folder));
         QCOMPARE(store->GetSoundSize(1), qint64(2000));
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, store->ReplaceSound(1, folder));
+        QCOMPARE(store->GetSoundSize(1), qint64(2000));
+    }
+
+    // The user's own choice replaces even a sound of the same size.
+    void replaceSoundWhateverTheSize()
+    {
+        auto store = SoundStore();
+        const QString path = FRoot.filePath(QStringLiteral("same.mp3"));
+        WriteFile(path, SomeBytes(3000, 11));
+        store->AddSoundFromFile(12, path);
+        const QByteArray fresh = SomeBytes(3000, 13);
+        WriteFile(path, fresh);
+        store->ReplaceSound(12, path);
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        store->ExportSoundToStream(12, out);
+        QVERIFY(out.data() == fresh);
+        QCOMPARE(store->CountSounds(), 1);
     }
 };
 

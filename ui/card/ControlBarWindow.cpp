@@ -2,6 +2,7 @@
 
 #include "ui/WindowLooks.h"
 #include "ui/card/WordCardWindow.h"
+#include "ui/wordeditor/WordEditorWindow.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -27,9 +28,10 @@ TMouseButton ButtonOf(const QMouseEvent *event)
 } // namespace
 
 TControlBarWindow::TControlBarWindow(TWordCardWindow &card, TMainWindowState &state, TMainWindowPorts &ports,
-                                     TLearningLoop &loop, TControlBarMainWindow &mainWindow)
+                                     TLearningLoop &loop, TControlBarMainWindow &mainWindow,
+                                     TWordEditorWindow &wordEditor)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      FCard(&card), FMainWindow(mainWindow)
+      FCard(&card), FMainWindow(mainWindow), FWordEditor(wordEditor)
 {
     setObjectName(QStringLiteral("FormControl"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -203,9 +205,12 @@ void TControlBarWindow::SetCardControlTimerEnabled(bool enabled)
         FCard->SetControlTimerEnabled(enabled);
 }
 
-void TControlBarWindow::OpenWordEditor(bool)
+void TControlBarWindow::OpenWordEditor(bool editMode)
 {
-    // The word editor has no window yet: the bar's edit and add ask for nothing.
+    if (editMode)
+        FWordEditor.Logic().OpenEditCurrentWord();
+    else
+        FWordEditor.Logic().OpenAdd();
 }
 
 bool TControlBarWindow::IsFullScreenAppInFront() const

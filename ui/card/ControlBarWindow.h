@@ -8,6 +8,7 @@
 
 class QLabel;
 class TWordCardWindow;
+class TWordEditorWindow;
 
 // The main window as the control bar sees it: the bar keeps out of the way of
 // a program covering the whole screen, and its stop hides the main window.
@@ -28,10 +29,10 @@ class TControlBarWindow final : public QWidget, public TControlBar, public TCont
     Q_OBJECT
 
 public:
-    // The ports, the loop and the main window are only stored: they may be
-    // built after the bar.
+    // The ports, the loop, the main window and the word editor are only
+    // stored: they may be built after the bar.
     TControlBarWindow(TWordCardWindow &card, TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
-                      TControlBarMainWindow &mainWindow);
+                      TControlBarMainWindow &mainWindow, TWordEditorWindow &wordEditor);
     ~TControlBarWindow() override;
     TControlBarLogic *Logic() { return FLogic.get(); }
 
@@ -92,6 +93,7 @@ private:
 
     TWordCardWindow *FCard;
     TControlBarMainWindow &FMainWindow;
+    TWordEditorWindow &FWordEditor;
     std::unique_ptr<TControlBarLogic> FLogic;
     bool FCloseShown = true;
     // A drag of the bar: where the press was, in the bar's own pixels.

@@ -9,6 +9,8 @@
 #include "ui/notices/ListBanner.h"
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/DisplayWindow.h"
+#include "ui/statistics/StatisticsWindow.h"
+#include "ui/wordeditor/WordEditorWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -394,6 +396,8 @@ bool TMainPanelWindow::eventFilter(QObject *watched, QEvent *event)
             FLinks.Lists.OpenLovedWords();
         } else if (name == u"ImageList" || name == u"ImageListHover") {
             FLinks.Lists.OpenTodayWords();
+        } else if (name == u"ImageStat" || name == u"ImageStatHover") {
+            FLinks.Statistics.Logic().Toggle();
         } else if (ExerciseClick(name)) {
         } else {
             return false;
@@ -785,8 +789,10 @@ TNoticeAnchors TMainPanelWindow::NoticeAnchors() const
     TNoticeAnchors anchors;
     anchors.WorkArea = GetWorkArea();
     anchors.Container = geometry();
-    // The word editor, the preferences, the display window and the quiz have no
-    // window yet: they never decide the place.
+    // The preferences, the display window and the quiz have no window yet:
+    // they never decide the place.
+    if (FLinks.WordEditor.isVisible())
+        anchors.WordEditorTop = FLinks.WordEditor.y();
     if (FLinks.Steps.IsStepWindowVisible()) {
         anchors.StepWindowTop = FLinks.Steps.StepWindowGeometry().y();
         anchors.StepHearingPanelVisible = FLinks.Steps.IsHearingPanelVisible();

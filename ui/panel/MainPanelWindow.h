@@ -25,6 +25,8 @@ class TFormBackdrop;
 class TDisplayWindow;
 class TListBanner;
 class TNoticePopup;
+class TStatisticsWindow;
+class TWordEditorWindow;
 
 // What the main window shows with and hands its events to, built around it.
 struct TMainPanelLinks
@@ -38,6 +40,8 @@ struct TMainPanelLinks
     TPanelControls &Controls;
     TExerciseControl &Exercises;
     TWordLists &Lists; // the counters and the list image open word lists
+    TStatisticsWindow &Statistics; // the statistics image opens and closes it
+    const TWordEditorWindow &WordEditor; // notices show above it while it is up
 };
 
 // The main window: the control panel (PanelContainer) at the bottom of the

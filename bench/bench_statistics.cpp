@@ -1,0 +1,104 @@
+// Times the statistics window's refresh on a large lesson: 50,000 words in an
+// encrypted lesson file with a year of schedule rows (30 words a day, four in five
+// of them learned) and points on the learned words. Prints the median of many runs
+// of the whole refresh: the learned and loved counts stored in the settings, every
+// figure counted and the lesson caption made (no window: the figures go to a view
+// that keeps them).
+
+#include "BenchSupport.h"
+#include "support/FakeClock.h"
+#include "support/RecordingDisplayModeObserver.h"
+
+#include "base/Clock.h"
+#include "base/DateHelpers.h"
+#include "base/Notices.h"
+#include "screens/statistics/Statistics.h"
+#include "storage/Settings.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kWords = 50000;
+constexpr int kDays = 365;
+constexpr int kPerDay = 30;
+constexpr int kRuns = 31;
+const QDate kToday(2024, 3, 14);
+
+class TKeptFigures final : public TStatisticsView
+{
+public:
+    bool IsWindowVisible() const override { return true; }
+    void ShowWindow() override {}
+    void CloseWindow() override {}
+    void ShowFigures(const TStatisticsFigures &figures) override { Figures = figures; }
+    void SetStayOnTop() override {}
+    TStatisticsFigures Figures;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir root;
+    BenchSupport::UseDataRoot(root.path());
+    TFakeClock clock(QDateTime(kToday, QTime(9, 0)));
+    TScopedClock clockScope(clock);
+    WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("-5"));
+
+    TMainWindowState state;
+    state.LessonDatabase = std::make_unique<TLessonStore>();
+    if (!BenchSupport::OpenTemplateCopy(GetCurrentLessonDbPath(), *state.LessonDatabase))
+        return 1;
+    QRandomGenerator random(42);
+    BenchSupport::AddWords(*state.LessonDatabase, kWords, [&](int i) {
+        const int day = i / kPerDay;
+        const bool scheduled = day < kDays;
+        const QString dayText = DayText(kToday.addDays(-kDays + day + 1));
+        const bool learned = scheduled && random.bounded(5) != 0;
+        BenchSupport::TBenchWord word;
+        word.title = QStringLiteral("word%1").arg(i);
+        word.meaning = QStringLiteral("nghĩa %1").arg(i);
+        word.view = scheduled ? 1 + int(random.bounded(5)) : 0;
+        if (learned) {
+            word.learnedOn = dayText + QStringLiteral(" 10:00:00");
+            word.learnedPoint = 3;
+        }
+        if (i % 97 == 0)
+            word.lovedOn = dayText + QStringLiteral(" 11:00:00");
+        word.createdDate = QStringLiteral("2023-01-01");
+        if (scheduled)
+            word.scheduledOn = dayText;
+        return word;
+    });
+    state.SoundDatabase = std::make_unique<TLessonStore>(GetCurrentSoundDbPath());
+    TNullNotices notices;
+    TRecordingDisplayModeObserver modes;
+    state.Schedule = std::make_unique<TWordSchedule>(state.Session, *state.LessonDatabase, *state.SoundDatabase,
+                                                     notices, modes);
+    state.Session.CurrentLesson.lesson_name = QStringLiteral("Bench lesson");
+
+    TKeptFigures view;
+    TStatistics statistics(state, view, {});
+    const double ms = BenchSupport::MedianMs([&] { statistics.Refresh(); }, kRuns);
+    std::printf("statistics refresh, 50,000 words, a year of schedule rows: median %.2f ms of %d runs "
+                "(%s words, %s learned, %s, %s)\n",
+                ms, kRuns, qPrintable(view.Figures.TotalAll), qPrintable(view.Figures.Learned),
+                qPrintable(view.Figures.Percent), qPrintable(view.Figures.Days));
+    // The parts: the figures alone, and the two counts stored in the settings.
+    const double figures = BenchSupport::MedianMs(
+        [&] { ReadStatisticsFigures(*state.LessonDatabase, state.Session.CurrentLesson, false); }, kRuns);
+    const double stored = BenchSupport::MedianMs(
+        [&] {
+            state.Schedule->StoreLearnedCount();
+            state.Schedule->StoreLovedCount();
+        },
+        kRuns);
+    std::printf("  of which the figures %.2f ms, the learned and loved counts stored %.2f ms\n", figures, stored);
+    return 0;
+}
