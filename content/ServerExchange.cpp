@@ -35,12 +35,8 @@ bool LessonIsId(const QString &lesson)
 
 QString DecodeServerReply(const QByteArray &body)
 {
-    QByteArray joined;
-    joined.reserve(body.size());
-    for (const char c : body) {
-        if (c != '\r' && c != '\n')
-            joined.append(c);
-    }
+    QByteArray joined = body;
+    joined.removeIf([](char c) { return c == '\r' || c == '\n'; });
     if (joined.size() % 4 != 0)
         return {};
     for (const char c : std::as_const(joined)) {
@@ -78,6 +74,8 @@ QString FetchServerText(const QString &url, const TServerLimits &limits, const s
         qCWarning(lcVorla) << "the server did not answer:" << result.FailureText();
         return {};
     }
+    if (stop && stop->load())
+        return {}; // nobody waits for it any more
     return DecodeServerReply(sink.Body);
 }
 
