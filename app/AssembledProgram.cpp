@@ -4,6 +4,7 @@
 #include "base/ProcessExit.h"
 #include "platform/Desktop.h"
 #include "platform/UrlDownload.h"
+#include "storage/Settings.h"
 #include "ui/ErrorSnapshot.h"
 
 #include <QApplication>
@@ -64,6 +65,13 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
     qApp->installEventFilter(&FAnswerKeys); // removed again when the filter goes
     // The exercises and the lesson switch count the statistics again while they show.
     FStatisticsRefresh.SetTarget([this] { FStatisticsWindow.Logic().RefreshIfVisible(); });
+    // A fetched word sound plays when it comes only while its word is still on
+    // show: on the card, in an exercise, or in a window that shows the word.
+    FSound.WordOnShow = [this](qint32 id) {
+        return FState.Session.CurrentWord.id == id
+               && (FCard.IsVisible() || GetPractising() || GetTesting()
+                   || FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor, TLoopHold::WordWall}));
+    };
 }
 
 TAssembledProgram::~TAssembledProgram() = default;

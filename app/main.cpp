@@ -2,6 +2,7 @@
 #include "base/ProcessExit.h"
 #include "base/Wait.h"
 #include "platform/Desktop.h"
+#include "platform/HttpClient.h"
 #include "platform/SessionSignals.h"
 #include "platform/SingleInstance.h"
 #include "storage/Folders.h"
@@ -72,7 +73,11 @@ int main(int argc, char *argv[])
     // there is nothing to save yet and the process ends at once.
     TSessionSignals sessionSignals;
     TAssembledProgram *running = nullptr;
+    // Quitting ends every transfer still running at once: the program never
+    // waits for a server on its way out.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { AbortRunningTransfers(); });
     QObject::connect(&sessionSignals, &TSessionSignals::SessionEnding, &app, [&running](int) {
+        AbortRunningTransfers();
         if (running)
             running->Life().QuitApplication();
         else {

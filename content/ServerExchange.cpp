@@ -11,6 +11,8 @@
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 constexpr char SyncNotice[] = "Vorla đang đồng bộ hóa dữ liệu!";
@@ -33,12 +35,8 @@ bool LessonIsId(const QString &lesson)
 
 QString DecodeServerReply(const QByteArray &body)
 {
-    QByteArray joined;
-    joined.reserve(body.size());
-    for (const char c : body) {
-        if (c != '\r' && c != '\n')
-            joined.append(c);
-    }
+    QByteArray joined = body;
+    joined.removeIf([](char c) { return c == '\r' || c == '\n'; });
     if (joined.size() % 4 != 0)
         return {};
     for (const char c : std::as_const(joined)) {
@@ -48,10 +46,18 @@ QString DecodeServerReply(const QByteArray &body)
     const auto decoded = QByteArray::fromBase64Encoding(joined, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
-    return QString::fromUtf8(*decoded);
+    // Text is UTF-8: anything else (Latin-1, UTF-16 with its NULs) is no reply
+    // of the server's, and nothing of it may reach a word or a box.
+    if ((*decoded).contains('\0'))
+        return {};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(*decoded);
+    if (utf8.hasError())
+        return {};
+    return text;
 }
 
-QString FetchServerText(const QString &url, const TServerLimits &limits)
+QString FetchServerText(const QString &url, const TServerLimits &limits, const std::atomic<bool> *stop)
 {
     THttpOptions options;
     options.Version = THttpOptions::TVersion::Http10;
@@ -60,13 +66,23 @@ QString FetchServerText(const QString &url, const TServerLimits &limits)
     options.StallTimeout = limits.StallTimeout;
     options.TotalTimeout = limits.TotalTimeout;
     options.MaxBytes = limits.MaxReplyBytes;
+    options.LowSpeedTime = limits.LowSpeedTime;
+    options.Abort = stop;
     THttpMemorySink sink;
     const THttpResult result = HttpGet(url.toUtf8(), options, sink);
     if (!result.Complete()) {
         qCWarning(lcVorla) << "the server did not answer:" << result.FailureText();
         return {};
     }
+    if (stop && stop->load())
+        return {}; // nobody waits for it any more
     return DecodeServerReply(sink.Body);
+}
+
+QString FetchServerTextWhileHandlingEvents(const QString &url, const TServerLimits &limits)
+{
+    return RunWhileHandlingEvents<QString>(
+        [url, limits](const std::atomic<bool> &stop) { return FetchServerText(url, limits, &stop); });
 }
 
 QString GetParamValue(const QString &name, const QString &text)
@@ -100,23 +116,42 @@ TServerExchange::TServerExchange(TMainWindowState &state, TNotices &notices) : F
 
 bool TServerExchange::RunDailySync()
 {
+    if (FBusy)
+        return true;
     if (GetLastSyncedDate().isEmpty()) {
         FNotices.ShowNotice(QString::fromUtf8(SyncNotice));
-        SyncSettingsToServer();
-        ApplyServerDataFixes();
-        SetLastSyncedDate(TodayStr());
+        FBusy = true;
+        SyncSettingsToServer([this] {
+            ApplyServerDataFixes([this] {
+                SetLastSyncedDate(TodayStr());
+                FBusy = false;
+            });
+        });
     } else if (GetLastVersionCheckedDate().isEmpty()) {
-        CheckForUpdate();
-        SetLastVersionCheckedDate(TodayStr());
+        FBusy = true;
+        CheckForUpdate([this] {
+            SetLastVersionCheckedDate(TodayStr());
+            FBusy = false;
+        });
     }
     return true;
 }
 
-void TServerExchange::SyncSettingsToServer()
+void TServerExchange::Fetch(const QString &url, std::function<void(const QString &reply)> done)
+{
+    const TServerLimits limits = Limits;
+    FThreads.Start<QString>([url, limits](const std::atomic<bool> &stop) { return FetchServerText(url, limits, &stop); },
+                            std::move(done));
+}
+
+void TServerExchange::SyncSettingsToServer(std::function<void()> done)
 {
     const QString lesson = GetLesson();
-    if (IsSampleLesson() || !LessonIsId(lesson))
+    if (IsSampleLesson() || !LessonIsId(lesson)) {
+        if (done)
+            done();
         return;
+    }
     TSyncIniRequest request;
     if (!FlushSettings()) // the file goes as it is on disk
         qCWarning(lcVorla) << "the settings changes could not be written before the upload";
@@ -129,28 +164,52 @@ void TServerExchange::SyncSettingsToServer()
     request.Accent = GetAccent();
     request.Lesson = lesson;
     request.Uid = FState.Session.CurrentLesson.uid;
-    FetchServerText(SyncIniRequestUrl(request), Limits); // the reply says nothing we use
+    // The reply says nothing we use.
+    Fetch(SyncIniRequestUrl(request), [done = std::move(done)](const QString &) {
+        if (done)
+            done();
+    });
 }
 
-void TServerExchange::ApplyServerDataFixes()
+void TServerExchange::ApplyServerDataFixes(std::function<void()> done)
 {
+    const auto finish = [done] {
+        if (done)
+            done();
+    };
     const QString lessonId = GetLesson();
     if (!LessonIsId(lessonId) || !FState.MainDatabase)
-        return;
+        return finish();
     TLessonInfo lesson;
     try {
         FState.MainDatabase->LoadLessonInfo(lessonId, lesson);
     } catch (...) {
         LogCaughtException("reading the lesson for the word corrections");
-        return;
+        return finish();
     }
     if (lesson.built_in == 0)
-        return;
+        return finish();
 
-    const QString reply = FetchServerText(FixDataRequestUrl(lesson.code, lesson.lastfixed_date), Limits);
+    const QString lessonPath = FState.LessonDatabase ? FState.LessonDatabase->DatabaseName() : QString();
+    const QString code = lesson.code;
+    Fetch(FixDataRequestUrl(lesson.code, lesson.lastfixed_date),
+          [this, lessonId, lessonPath, code, finish](const QString &reply) {
+              ApplyFixes(lessonId, lessonPath, code, reply);
+              finish();
+          });
+}
+
+void TServerExchange::ApplyFixes(const QString &lessonId, const QString &lessonPath, const QString &code,
+                                 const QString &reply)
+{
     if (GetParamValue(QStringLiteral("ok"), reply) == u"1")
         return;
-
+    // The corrections are the asked lesson's: after a switch they would land in
+    // another lesson's words.
+    if (GetLesson() != lessonId || !FState.LessonDatabase || FState.LessonDatabase->DatabaseName() != lessonPath) {
+        qCWarning(lcVorla) << "the word corrections came after a lesson switch: not applied";
+        return;
+    }
     for (const QString &item : SplitFixItems(reply)) {
         bool numeric = false;
         TSyncRec fix;
@@ -161,13 +220,9 @@ void TServerExchange::ApplyServerDataFixes()
             qCWarning(lcVorla) << "a word correction without a word id is skipped:" << item.left(80);
             continue;
         }
-        if (TLessonStore::NodeColumnName(fix.field).isEmpty()) {
-            qCWarning(lcVorla) << "a word correction of an unknown field is skipped:" << fix.field.left(64);
+        if (TLessonStore::CorrectableNodeColumn(fix.field).isEmpty()) {
+            qCWarning(lcVorla) << "a word correction of a field that cannot change is skipped:" << fix.field.left(64);
             continue;
-        }
-        if (!FState.LessonDatabase) {
-            qCWarning(lcVorla) << "no word store for the word corrections";
-            break;
         }
         try {
             FState.LessonDatabase->UpdateNodeField(fix);
@@ -176,19 +231,23 @@ void TServerExchange::ApplyServerDataFixes()
         }
     }
     try {
-        FState.MainDatabase->SetLessonLastFixedDateByCode(lesson.code, TodayStr());
+        if (FState.MainDatabase)
+            FState.MainDatabase->SetLessonLastFixedDateByCode(code, TodayStr());
     } catch (...) {
         LogCaughtException("stamping the word corrections' date");
     }
 }
 
-void TServerExchange::CheckForUpdate()
+void TServerExchange::CheckForUpdate(std::function<void()> done)
 {
-    const QString reply = FetchServerText(CheckVersionRequestUrl(), Limits);
-    if (reply.isEmpty() || GetParamValue(QStringLiteral("updated"), reply) == u"1")
-        return;
-    // The Windows updater: nothing is downloaded or run on this platform.
-    qCInfo(lcVorla) << "the server offers an updater, not used here:" << reply.left(120);
+    Fetch(CheckVersionRequestUrl(), [done = std::move(done)](const QString &reply) {
+        if (!reply.isEmpty() && GetParamValue(QStringLiteral("updated"), reply) != u"1") {
+            // The Windows updater: nothing is downloaded or run on this platform.
+            qCInfo(lcVorla) << "the server offers an updater, not used here:" << reply.left(120);
+        }
+        if (done)
+            done();
+    });
 }
 
 bool TServerExchange::DownloadServerFile(const QString &name, const QString &target)

@@ -4,15 +4,21 @@
 // request shares, and the once-a-day exchange the learning loop runs (the
 // settings upload with the word corrections, or the version check).
 //
-// Everything here blocks the calling (GUI) thread, bounded by TServerLimits.
+// The requests of the daily exchange run on worker threads of the download
+// layer; their replies are applied on the GUI thread, in order, while its
+// event loop goes on. FetchServerText itself blocks the thread that calls it,
+// bounded by TServerLimits.
 
+#include "platform/TransferThreads.h"
 #include "platform/UrlDownload.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 
 // The once-a-day exchange with the maker's server; false holds the loop.
 class TDailyExchange
@@ -33,6 +39,8 @@ struct TServerLimits
     std::chrono::milliseconds StallTimeout{90'000};
     // The whole request, so a server that trickles cannot hold the program.
     std::chrono::milliseconds TotalTimeout{180'000};
+    // Below 1 KB/s for this long the transfer has stalled and fails.
+    std::chrono::milliseconds LowSpeedTime{30'000};
     // A reply is a few name=value pairs; anything larger is not one.
     qint64 MaxReplyBytes = 4 * 1024 * 1024;
 };
@@ -40,13 +48,22 @@ struct TServerLimits
 // The text of a reply body: its lines (CR, LF or CR LF) joined, decoded as
 // standard Base64, read as UTF-8. Strict: a joined text whose length is not a
 // multiple of four or that holds anything outside the alphabet and "=" reads
-// as empty.
+// as empty, and so do decoded bytes that are not UTF-8 text (an invalid
+// sequence, or a NUL as UTF-16 text has).
 QString DecodeServerReply(const QByteArray &body);
 
 // One GET of a full request URL (HTTP/1.0, the program's User-Agent) and its
-// reply decoded; empty on any failure (no connection, a time-out, a status
-// other than 2xx, a cut-off or oversized body), which is logged.
-QString FetchServerText(const QString &url, const TServerLimits &limits = {});
+// reply decoded; empty on any failure (no connection, a time-out, a stall, a
+// status other than 2xx, a cut-off or oversized body, Content-Length headers
+// that disagree), which is logged. Blocks the calling thread; stop, when
+// given, ends it soon from another thread.
+QString FetchServerText(const QString &url, const TServerLimits &limits = {},
+                        const std::atomic<bool> *stop = nullptr);
+
+// FetchServerText on a worker thread while the calling (GUI) thread goes on
+// handling its events; for a step that cannot go on without the reply (the
+// lesson creation and word count of an import).
+QString FetchServerTextWhileHandlingEvents(const QString &url, const TServerLimits &limits = {});
 
 // The value of name in a reply: from the first name + "=" anywhere in the text
 // up to the next "&" (none: empty), with every name + "=" removed from it.
@@ -67,20 +84,29 @@ public:
     // settings upload and the corrections, then LastSyncedDate := today;
     // otherwise with LastVersionCheckedDate empty, the version check, then
     // LastVersionCheckedDate := today. Each date is stamped whatever the
-    // exchange gave. Always true.
+    // exchange gave, when its group has ended. The call only starts the group
+    // and returns at once; a call while a group is under way does nothing.
+    // Always true.
     bool RunDailySync() override;
+    // A group of the daily exchange is under way.
+    bool Busy() const { return FBusy; }
 
+    // Each of these starts its request on a worker thread and returns; the
+    // reply is applied on this thread later, and then (also when there was
+    // nothing to ask) done runs.
     // task=sync_ini, only when the setting Lesson is a lesson id (not "trial").
-    void SyncSettingsToServer();
+    void SyncSettingsToServer(std::function<void()> done = {});
     // task=fix_data for a built-in lesson, and the corrections applied to the
     // lesson's word store; a reply ok=1& changes nothing, any other (empty
     // too) stamps the lesson's lastfixed_date with today. A correction whose
     // word id is not a positive number or whose field is not a column of
-    // `nodes` is logged and skipped.
-    void ApplyServerDataFixes();
+    // `nodes` that may change (never the word id) is logged and skipped. A
+    // reply that comes after the user switched to another lesson is not
+    // applied (and nothing is stamped): the next day asks again.
+    void ApplyServerDataFixes(std::function<void()> done = {});
     // task=check_version. An updater the server names is only logged: this
     // program is updated by its package, never by a downloaded program.
-    void CheckForUpdate();
+    void CheckForUpdate(std::function<void()> done = {});
     // task=download of one file straight into target (written only when the
     // whole file came); false on any failure.
     bool DownloadServerFile(const QString &name, const QString &target);
@@ -89,6 +115,12 @@ public:
     TDownloadLimits FileLimits;
 
 private:
+    // The reply to url, decoded, handed to done on this thread.
+    void Fetch(const QString &url, std::function<void(const QString &reply)> done);
+    void ApplyFixes(const QString &lessonId, const QString &lessonPath, const QString &code, const QString &reply);
+
     TMainWindowState &FState;
     TNotices &FNotices;
+    bool FBusy = false;
+    TTransferThreads FThreads; // last: stopped before anything else goes
 };

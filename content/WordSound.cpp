@@ -82,8 +82,9 @@ qint64 TWordSoundPlayer::PlayWordSoundIn(qint32 id, const QString &accent)
     if ((!GetSoundOn() && !GetForceSoundOn()) || id <= 0)
         return 0;
     // A retry is about the file, not the server: the fetch is not asked again.
-    if (!FSoundRetrying)
-        FetchSoundIfFlagged(id, accent);
+    // While the server is asked, nothing plays: the sound plays when it comes.
+    if (!FSoundRetrying && !FNoFetch && FetchSoundIfFlagged(id, accent))
+        return 0;
 
     const QString path = FSoundRetrying ? GetNumberedSoundTempPath() : GetSoundTempPath(id, accent);
     // A file the current stream still holds is played again as it is; any
@@ -271,13 +272,71 @@ void TWordSoundPlayer::DeletePlayedSoundFiles()
     }
 }
 
-void TWordSoundPlayer::FetchSoundIfFlagged(qint32 id, const QString &accent)
+bool TWordSoundPlayer::FetchSoundIfFlagged(qint32 id, const QString &accent)
 {
-    TWordRecord &word = FState.Session.CurrentWord;
+    if (FFetching.contains(id))
+        return true;
+    const TWordRecord &word = FState.Session.CurrentWord;
     if (id != word.id || (!FForceSoundFetch && word.remote != -1))
-        return;
-    if (FetchWordSound(word.title, id, accent)) {
-        word.remote = 1;
+        return false;
+    FForceSoundFetch = false;
+    return FetchWordSound(word.title, id, accent);
+}
+
+QString TWordSoundPlayer::FetchedSoundPath(qint32 id)
+{
+    return GetTempFolder() + u'r' + QString::number(id) + QStringLiteral(".mp3");
+}
+
+bool TWordSoundPlayer::FetchWordSound(const QString &title, qint32 id, const QString &accent)
+{
+    if (!FState.SoundDatabase || FFetching.contains(id))
+        return false;
+    TLessonStore &store = *FState.SoundDatabase;
+    if (HasVietnameseLetter(title) || store.HasSound(id))
+        return false;
+    const QString voice = AccentOf(accent);
+    const QString target = FetchedSoundPath(id);
+    const QString download = target + QStringLiteral(".tmp");
+    // A file left by a run that ended half-way never stands in for the new one.
+    RemoveFileIfPresent(download);
+    RemoveFileIfPresent(target);
+    FFetching.insert(id);
+    const QString storePath = store.DatabaseName();
+    const QString encoded = EncodeServerParam(title);
+    TUrlDownloader &downloader = FDownloader;
+    const TDownloadLimits limits = DownloadLimits;
+    FThreads.Start<bool>(
+        [&downloader, encoded, voice, download, limits](const std::atomic<bool> &stop) {
+            TDownloadLimits bounded = limits;
+            bounded.Abort = &stop;
+            return DownloadWordSoundFile(downloader, encoded, voice, download, bounded) && QFileInfo::exists(download);
+        },
+        [this, id, voice, storePath](bool downloaded) { SoundFetched(id, voice, storePath, downloaded); });
+    return true;
+}
+
+void TWordSoundPlayer::SoundFetched(qint32 id, const QString &accent, const QString &storePath, bool downloaded)
+{
+    FFetching.remove(id);
+    const QString target = FetchedSoundPath(id);
+    // Meanwhile the lesson or the accent may have changed: the sound is the
+    // asked store's or no one's.
+    TLessonStore *store = FState.SoundDatabase.get();
+    if (store && store->DatabaseName() != storePath)
+        store = nullptr;
+    bool stored = false;
+    if (downloaded && store) {
+        if (!store->Connected())
+            store->Connect();
+        stored = store->Connected() && StoreFetchedSound(target, store, id);
+    }
+    RemoveFileIfPresent(target + QStringLiteral(".tmp"));
+    RemoveFileIfPresent(target);
+    if (stored) {
+        TWordRecord &word = FState.Session.CurrentWord;
+        if (word.id == id)
+            word.remote = 1;
         if (TLessonStore *lesson = FState.LessonDatabase.get()) {
             const bool wasOpen = lesson->Connected();
             if (!wasOpen)
@@ -291,23 +350,18 @@ void TWordSoundPlayer::FetchSoundIfFlagged(qint32 id, const QString &accent)
                 lesson->Disconnect();
         }
     }
-    FForceSoundFetch = false;
-}
-
-QString TWordSoundPlayer::FetchedSoundPath(qint32 id)
-{
-    return GetTempFolder() + u'r' + QString::number(id) + QStringLiteral(".mp3");
-}
-
-bool TWordSoundPlayer::FetchWordSound(const QString &title, qint32 id, const QString &accent)
-{
-    if (!FState.SoundDatabase)
-        return false;
-    TLessonStore &store = *FState.SoundDatabase;
-    if (HasVietnameseLetter(title) || store.HasSound(id))
-        return false;
-    return FetchSoundIntoStore(FDownloader, EncodeServerParam(title), AccentOf(accent), FetchedSoundPath(id),
-                               DownloadLimits, &store, id);
+    const bool onShow = WordOnShow ? WordOnShow(id) : FState.Session.CurrentWord.id == id;
+    if (!onShow || !store)
+        return;
+    // The word plays now from its store; when nothing came, from its other
+    // sources, without asking the server again.
+    FNoFetch = true;
+    try {
+        PlayWordSoundIn(id, accent);
+    } catch (...) {
+        LogCaughtException("word sound not played after its fetch");
+    }
+    FNoFetch = false;
 }
 
 bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
@@ -321,8 +375,17 @@ bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle
                           && QFileInfo::exists(download);
     if (downloaded)
         *downloaded = gotSound;
+    const bool stored = gotSound && StoreFetchedSound(target, store, id);
+    RemoveFileIfPresent(download);
+    RemoveFileIfPresent(target);
+    return stored;
+}
+
+bool StoreFetchedSound(const QString &target, TLessonStore *store, qint32 id)
+{
+    const QString download = target + QStringLiteral(".tmp");
     bool stored = false;
-    if (gotSound && store) {
+    if (store) {
         if (CopyFileReplacing(download, target)) {
             try {
                 RemoveFileIfPresent(download);
@@ -338,11 +401,6 @@ bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle
     RemoveFileIfPresent(download);
     RemoveFileIfPresent(target);
     return stored;
-}
-
-bool TWordSoundPlayer::DownloadWordSound(const QString &encodedTitle, const QString &accent, const QString &target)
-{
-    return DownloadWordSoundFile(FDownloader, encodedTitle, accent, target, DownloadLimits);
 }
 
 bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,

@@ -2,10 +2,13 @@
 
 #include "learning/MainWindowState.h"
 #include "platform/AudioLibrary.h"
+#include "platform/TransferThreads.h"
 #include "platform/UrlDownload.h"
 
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TTimer;
@@ -45,7 +48,12 @@ public:
 // store, the setting Accent): it names the temporary file, the request and the
 // store. Looking into the other accent's store never changes the setting.
 //
-// Everything runs on the GUI thread; a fetch blocks until it is done.
+// Everything runs on the GUI thread but the fetch: its download runs on a
+// worker thread of the download layer, and the play that asked for it returns
+// at once without a sound. When the sound has come it goes into the accent's
+// store on the GUI thread and plays if its word is still on show; when it did
+// not come, the word's other sources play instead (if it is still on show).
+
 // The word-sound request for the encoded title in the accent, downloaded into
 // target. True only for a 2xx reply with an mp3 body (ID3 tag or MPEG frame
 // first); anything else leaves no file at target.
@@ -56,10 +64,13 @@ bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTit
 // target and adds that to store under id (a null store keeps nothing). Both files are
 // removed before, so that a file left by a run that ended half-way never stands in for
 // the new one, and after. False when nothing was stored; downloaded tells whether the
-// server gave a sound.
+// server gave a sound. Blocks the calling thread.
 bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
                          const QString &target, const TDownloadLimits &limits, TLessonStore *store, qint32 id,
                          bool *downloaded = nullptr);
+// The second half of FetchSoundIntoStore: the downloaded target + ".tmp" copied to
+// target and added to store under id; both files removed afterwards.
+bool StoreFetchedSound(const QString &target, TLessonStore *store, qint32 id);
 
 class TWordSoundPlayer final : public TWordSound
 {
@@ -83,14 +94,20 @@ public:
     void ForceSoundFetch() override { FForceSoundFetch = true; }
 
     // The steps of a play.
-    // Fetches the current word's sound when id is the current word's and it is
-    // flagged for look-up or a fetch was forced; clears the forced fetch.
-    void FetchSoundIfFlagged(qint32 id, const QString &accent);
-    // Downloads the word's sound and adds it to the store. False without a
-    // request when the title holds a Vietnamese letter or the store has the word.
+    // Starts the fetch of the current word's sound when id is the current
+    // word's and it is flagged for look-up or a fetch was forced; clears the
+    // forced fetch. True while a fetch of the word is under way (the play then
+    // waits for it).
+    bool FetchSoundIfFlagged(qint32 id, const QString &accent);
+    // Starts the download of the word's sound on a worker thread; it is added
+    // to the store when it comes. False without a request when the title holds
+    // a Vietnamese letter or the store has the word.
     bool FetchWordSound(const QString &title, qint32 id, const QString &accent);
-    // DownloadWordSoundFile with the player's downloader and limits.
-    bool DownloadWordSound(const QString &encodedTitle, const QString &accent, const QString &target);
+    // Fetches whose sound has not come (or failed) yet.
+    int FetchesUnderWay() const { return FThreads.Pending(); }
+    // Whether the word whose fetched sound has come is still on show, so that
+    // it plays; unset: while it is the current word.
+    std::function<bool(qint32 id)> WordOnShow;
     // Writes the word's sound from the other accent's store to path, when that
     // store has it; the accent's store is open again afterwards.
     void ExtractSoundFromOtherAccent(qint32 id, const QString &accent, const QString &path);
@@ -126,6 +143,8 @@ private:
     bool IsHeldByStream(const QString &path) const;
     // The fetched sound's files for id (download target and its copy).
     static QString FetchedSoundPath(qint32 id);
+    // On the GUI thread, when the download of a fetch has ended.
+    void SoundFetched(qint32 id, const QString &accent, const QString &storePath, bool downloaded);
 
     TMainWindowState &FState;
     TAudioLibrary &FAudio;
@@ -137,4 +156,7 @@ private:
     bool FForceSoundFetch = false;
     bool FSoundRetrying = false;
     quint16 FSoundRetryCount = 0;
+    bool FNoFetch = false;   // the play after a failed fetch asks no server
+    QSet<qint32> FFetching;  // words whose fetch is under way
+    TTransferThreads FThreads; // last: stopped before anything else goes
 };

@@ -474,5 +474,5 @@ void TWorkbookImport::OpenDictionaryDatabase(const QString &path)
 
 void TWorkbookImport::ReportLessonWordCount(const QString &lessonId, qint32 wordCount)
 {
-    FetchServerText(UpdateLessonNumRequestUrl(lessonId, wordCount), ServerLimits);
+    FetchServerTextWhileHandlingEvents(UpdateLessonNumRequestUrl(lessonId, wordCount), ServerLimits);
 }

@@ -279,7 +279,7 @@ QString TWorkbookRun::CreateOnlineLesson(const QString &name)
 
         if (existing.isEmpty()) {
             const QString reply =
-                FetchServerText(CreateLessonRequestUrl(uid, name, code, builtIn, share), FImport.ServerLimits);
+                FetchServerTextWhileHandlingEvents(CreateLessonRequestUrl(uid, name, code, builtIn, share), FImport.ServerLimits);
             if (reply.isEmpty()) {
                 ShowErrorBox(QStringLiteral("Không thể truy cập ") + GetServerAddress()
                              + QStringLiteral("!\r\nVui lòng kết nối Internet để tạo bài học Online!"));
@@ -287,7 +287,12 @@ QString TWorkbookRun::CreateOnlineLesson(const QString &name)
             }
             // The id names files and requests: only a positive number is one.
             const qint32 id = TryTextToInt(GetParamValue(QStringLiteral("lesson_id"), reply)).value_or(0);
-            if (id <= 0) {
+            // An id that another lesson has (a row, or files on disk) would put this
+            // sheet into that lesson's words: refused, nothing is written.
+            const bool taken = id > 0 && FMainDatabase.IsLessonIdTaken(id);
+            if (taken)
+                qCWarning(lcVorla) << "the server gave the id of another lesson:" << id;
+            if (id <= 0 || taken) {
                 ShowErrorBox(QStringLiteral("Không thể tạo bài giảng để học online!\n\rXin vui lòng thử lại sau 5 "
                                             "phút nữa."));
                 return {};
@@ -316,7 +321,7 @@ QString TWorkbookRun::CreateOnlineLesson(const QString &name)
             const bool wanted = GetImportRemote() && importShare;
             if ((stored != u"1" && wanted) || (stored == u"1" && !importShare)) {
                 const QString reply =
-                    FetchServerText(CreateLessonRequestUrl(uid, name, code, builtIn, wanted), FImport.ServerLimits);
+                    FetchServerTextWhileHandlingEvents(CreateLessonRequestUrl(uid, name, code, builtIn, wanted), FImport.ServerLimits);
                 if (!GetParamValue(QStringLiteral("lesson_id"), reply).isEmpty())
                     FMainDatabase.SetLessonShare(existing, wanted);
             }

@@ -35,6 +35,10 @@ private:
     CURL *FEasy;
 };
 
+// Raised by AbortRunningTransfers: a transfer that started under an older
+// value is ended.
+std::atomic<quint64> AbortEpoch{0};
+
 void InitCurlOnce()
 {
     static std::once_flag once;
@@ -49,8 +53,11 @@ struct TTransfer
     const THttpEvents &Events;
     THttpResult &Result;
     QElapsedTimer LastActivity;
+    qint64 SocketBytes = 0; // both ways, headers included
     bool TooLarge = false;
     bool SinkFailed = false;
+    bool LengthsDisagree = false; // two Content-Length headers of different values
+    bool Excess = false;          // more body than the Content-Length announced
 };
 
 size_t WriteBody(char *data, size_t size, size_t count, void *user)
@@ -100,7 +107,14 @@ size_t ReadHeader(char *data, size_t size, size_t count, void *user)
         if (name == "content-length") {
             bool ok = false;
             const qint64 length = value.toLongLong(&ok);
-            t.Result.ContentLength = ok && length >= 0 ? length : -1;
+            const qint64 announced = ok && length >= 0 ? length : -1;
+            // Which of two lengths is the body's cannot be told: the reply is
+            // no file of ours, and the transfer ends here.
+            if (t.Result.ContentLength >= 0 && announced != t.Result.ContentLength) {
+                t.LengthsDisagree = true;
+                return 0;
+            }
+            t.Result.ContentLength = announced;
         } else if (name == "location") {
             t.Result.Location = value;
         }
@@ -110,11 +124,17 @@ size_t ReadHeader(char *data, size_t size, size_t count, void *user)
 
 // libcurl's trace hook: the only place that sees the bytes of headers and body
 // as they cross the connection.
-int Trace(CURL *, curl_infotype type, char *, size_t size, void *user)
+int Trace(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto &t = *static_cast<TTransfer *>(user);
     bool reading = false;
     switch (type) {
+    case CURLINFO_TEXT:
+        // libcurl reads a body only as far as its Content-Length and says so
+        // when the server sent more in the same read.
+        if (QByteArrayView(data, qsizetype(size)).startsWith("Excess found"))
+            t.Excess = true;
+        return 0;
     case CURLINFO_HEADER_IN:
     case CURLINFO_DATA_IN:
         reading = true;
@@ -126,6 +146,7 @@ int Trace(CURL *, curl_infotype type, char *, size_t size, void *user)
         return 0;
     }
     t.LastActivity.restart();
+    t.SocketBytes += qint64(size);
     if (t.Events.OnSocketBytes)
         t.Events.OnSocketBytes(reading, qint64(size));
     return 0;
@@ -201,8 +222,15 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, message);
 
     TMultiMembership member(multi.get(), handle);
+    const quint64 epoch = AbortEpoch.load();
     transfer.LastActivity.start();
     const qint64 stall = qMax<qint64>(1, options.StallTimeout.count());
+    // The low-speed rule over consecutive windows of LowSpeedTime.
+    const qint64 window = options.LowSpeedTime.count();
+    const qint64 windowBytes = options.LowSpeedBytesPerSecond * window / 1000;
+    QElapsedTimer windowClock;
+    windowClock.start();
+    qint64 bytesAtWindowStart = 0;
     int running = 1;
     while (true) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
@@ -211,7 +239,7 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
         }
         if (running == 0)
             break;
-        if (options.Abort && options.Abort->load()) {
+        if ((options.Abort && options.Abort->load()) || AbortEpoch.load() != epoch) {
             result.Error = QStringLiteral("stopped");
             return result;
         }
@@ -219,6 +247,16 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
         if (idle >= stall) {
             result.Error = QStringLiteral("no data for %1 ms").arg(idle);
             return result;
+        }
+        if (window > 0 && windowClock.elapsed() >= window) {
+            if (transfer.SocketBytes - bytesAtWindowStart < windowBytes) {
+                result.Error = QStringLiteral("stalled: %1 bytes in %2 ms")
+                                   .arg(transfer.SocketBytes - bytesAtWindowStart)
+                                   .arg(windowClock.elapsed());
+                return result;
+            }
+            bytesAtWindowStart = transfer.SocketBytes;
+            windowClock.restart();
         }
         // Wakes at once on socket activity; the short bound keeps the abort
         // flag and the stall check responsive.
@@ -231,7 +269,11 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
         if (msg->msg == CURLMSG_DONE)
             code = msg->data.result;
     }
-    if (transfer.TooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    if (transfer.LengthsDisagree)
+        result.Error = QStringLiteral("the Content-Length headers disagree");
+    else if (transfer.Excess)
+        result.Error = QStringLiteral("more body than the Content-Length announced");
+    else if (transfer.TooLarge || code == CURLE_FILESIZE_EXCEEDED)
         result.Error = QStringLiteral("larger than %1 bytes").arg(options.MaxBytes);
     else if (transfer.SinkFailed)
         result.Error = QStringLiteral("the body could not be stored");
@@ -240,4 +282,9 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
     else
         result.Transferred = true;
     return result;
+}
+
+void AbortRunningTransfers()
+{
+    AbortEpoch.fetch_add(1);
 }

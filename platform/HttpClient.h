@@ -31,6 +31,11 @@ struct THttpOptions
     std::chrono::milliseconds StallTimeout{90'000};
     // The whole request; 0: no bound.
     std::chrono::milliseconds TotalTimeout{0};
+    // A stalled transfer: fewer than LowSpeedBytesPerSecond bytes a second
+    // (both ways, headers included) over LowSpeedTime ends it as failed.
+    // A LowSpeedTime of 0 turns the rule off.
+    qint64 LowSpeedBytesPerSecond = 1024;
+    std::chrono::milliseconds LowSpeedTime{30'000};
     // The largest body accepted, in bytes; 0: no bound.
     qint64 MaxBytes = 0;
     // libcurl's receive buffer in bytes; 0: its default (16 KiB). Large
@@ -92,7 +97,9 @@ struct THttpResult
     QByteArray Location;       // of a redirect
     QString Error;             // why it failed, for the log
 
-    // A 2xx response whose whole announced body arrived.
+    // A 2xx response whose whole announced body arrived, and nothing more.
+    // (A response whose Content-Length headers disagree, or that sends more
+    // than it announced, ends as not transferred.)
     bool Complete() const
     {
         return Transferred && Status >= 200 && Status < 300 && (ContentLength < 0 || ContentLength == BodyBytes);
@@ -102,5 +109,12 @@ struct THttpResult
 };
 
 // Only http and https addresses are accepted. Blocks until done.
+// Blocks the calling thread: the GUI thread hands its requests to a worker
+// (platform/TransferThreads.h).
 THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSink &sink,
                     const THttpEvents &events = {});
+
+// Ends every transfer running at this moment, on any thread, within a few tens
+// of milliseconds (as failed: "stopped"); transfers started afterwards run as
+// usual. The program calls it when it quits or the session ends.
+void AbortRunningTransfers();

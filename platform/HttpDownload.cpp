@@ -78,6 +78,7 @@ bool THTTPSendEx::Get(const QString &url, THttpSink &sink)
     options.UserAgent = UserAgent;
     options.ConnectTimeout = ConnectTimeout;
     options.StallTimeout = StallTimeout;
+    options.LowSpeedTime = LowSpeedTime;
     options.Abort = Abort;
     options.ReceiveBuffer = 256 * 1024;
     THttpEvents events;

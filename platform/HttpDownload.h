@@ -53,6 +53,8 @@ public:
     // no bound on the whole time (a sound pack over a slow line takes long).
     std::chrono::milliseconds ConnectTimeout{30'000};
     std::chrono::milliseconds StallTimeout{120'000};
+    // Below 1 KB/s for this long the transfer has stalled and fails (0: never).
+    std::chrono::milliseconds LowSpeedTime{30'000};
     // Set from any thread, it ends the running request soon.
     const std::atomic<bool> *Abort = nullptr;
 

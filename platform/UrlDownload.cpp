@@ -83,6 +83,8 @@ TDownloadResult TCurlUrlDownloader::DownloadToFile(const QString &url, const QSt
         options.StallTimeout = std::chrono::milliseconds(left);
         options.TotalTimeout = std::chrono::milliseconds(left);
         options.MaxBytes = limits.MaxBytes;
+        options.LowSpeedTime = limits.LowSpeedTime;
+        options.Abort = limits.Abort;
         const THttpResult http = HttpGet(current.toEncoded(), options, sink, events);
         result.Status = http.Status;
         if (!http.Transferred)

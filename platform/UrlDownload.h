@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -23,6 +24,10 @@ struct TDownloadLimits
     std::chrono::milliseconds TotalTimeout{60'000};
     // The largest body accepted, in bytes.
     qint64 MaxBytes = 16 * 1024 * 1024;
+    // A transfer below 1 KB/s for this long has stalled and fails (0: never).
+    std::chrono::milliseconds LowSpeedTime{30'000};
+    // Set from another thread, it ends the download soon (as failed).
+    const std::atomic<bool> *Abort = nullptr;
     // Redirects are followed only when allowed, and then only to the same
     // scheme, host and port as the address asked for.
     bool FollowSameOriginRedirects = false;

@@ -187,11 +187,20 @@ QString TLessonStore::NodeColumnName(const QString &name)
     return AllowedColumn(TColumnList::Nodes, name);
 }
 
+QString TLessonStore::CorrectableNodeColumn(const QString &name)
+{
+    const QString column = NodeColumnName(name);
+    return column == u"id" ? QString() : column;
+}
+
 void TLessonStore::UpdateNodeField(const TSyncRec &rec)
 {
     // The column name arrives from the server: only a column of `nodes` may reach the SQL.
-    const QString sql =
-        SpliceColumns(TColumnList::Nodes, QStringLiteral("UPDATE nodes SET  %1 = ?  WHERE id = ?"), {rec.field});
+    const QString column = CorrectableNodeColumn(rec.field);
+    const QString sql = column.isEmpty()
+                            ? QString()
+                            : SpliceColumns(TColumnList::Nodes, QStringLiteral("UPDATE nodes SET  %1 = ?  WHERE id = ?"),
+                                            {column});
     if (sql.isEmpty())
         throw ESQLite3(QStringLiteral("Unknown column of nodes: %1").arg(rec.field.left(64)));
     ExecuteBound(sql, {rec.value, rec.nid});

@@ -62,12 +62,16 @@ public:
     // from the server (currentLessonRemote: the remote flag of the current lesson's
     // catalogue row; when clear, the setting LessonRemote decides). Otherwise nothing.
     void AddSyncRow(const TSyncRec &rec, bool currentLessonRemote);
-    // Sets one column of the word to the text value. Only a column of `nodes` is accepted
-    // (letter case ignored); any other name raises ESQLite3 and changes nothing.
+    // Sets one column of the word to the text value. Only a column of `nodes` that a
+    // correction may set is accepted (CorrectableNodeColumn); any other name raises
+    // ESQLite3 and changes nothing.
     void UpdateNodeField(const TSyncRec &rec);
     // The `nodes` column named (any letter case) in its stored spelling, or empty
     // (the allow-list TColumnList::Nodes of storage/SqlColumns.h).
     static QString NodeColumnName(const QString &name);
+    // The same, but empty for the word id too: the id links the word to its
+    // schedule rows and its sounds, so nothing from outside changes it.
+    static QString CorrectableNodeColumn(const QString &name);
 
     // Title look-ups; the text is normalised (blanks trimmed and collapsed) first.
     qint32 FindIdByTitle(const QString &title);        // 0 when none or on an engine error

@@ -17,6 +17,13 @@
 
 namespace {
 
+// A lesson file or a sound store of the lesson id lies on disk.
+bool LessonFilesExist(const QString &id)
+{
+    return QFileInfo::exists(GetLessonDbPathFor(id)) || QFileInfo::exists(GetLessonSoundDbPath(id, QStringLiteral("us")))
+           || QFileInfo::exists(GetLessonSoundDbPath(id, QStringLiteral("uk")));
+}
+
 // The `lessons` columns a TLessonInfo is read from, in this order.
 constexpr char SelectLessonSql[] =
     "SELECT lesson_name, built_in, num, visible, ord, start_date, lastfixed_date, is_done, "
@@ -160,15 +167,18 @@ TLocalLesson TMainDatabase::NextLocalLesson()
         const bool rowTaken =
             !QueryValue(QStringLiteral("SELECT 1 FROM lessons WHERE id = ? OR code = ? LIMIT 1"), {id, code})
                  .isEmpty();
-        const bool fileTaken = QFileInfo::exists(GetLessonDbPathFor(idText))
-                               || QFileInfo::exists(GetLessonSoundDbPath(idText, QStringLiteral("us")))
-                               || QFileInfo::exists(GetLessonSoundDbPath(idText, QStringLiteral("uk")));
-        if (!rowTaken && !fileTaken) {
+        if (!rowTaken && !LessonFilesExist(idText)) {
             lesson.id = id;
             lesson.code = code;
             return lesson;
         }
     }
+}
+
+bool TMainDatabase::IsLessonIdTaken(qint32 id)
+{
+    const bool rowTaken = !QueryValue(QStringLiteral("SELECT 1 FROM lessons WHERE id = ? LIMIT 1"), {id}).isEmpty();
+    return rowTaken || LessonFilesExist(QString::number(id));
 }
 
 QString TMainDatabase::GetLastUid()

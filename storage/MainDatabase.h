@@ -75,6 +75,9 @@ public:
     // would revive it) and for which no lesson file or sound store lies on disk (a file
     // left behind would be taken over or overwritten).
     TLocalLesson NextLocalLesson();
+    // Whether the id is another lesson's already: a row of the catalogue has it,
+    // or a lesson file or sound store of that id lies on disk.
+    bool IsLessonIdTaken(qint32 id);
     // "0" for the sample lesson; else the uid of the lesson with the highest id whose uid
     // is not 0, or "0".
     QString GetLastUid();

@@ -5,14 +5,17 @@
 #include "base/DateHelpers.h"
 #include "base/TextHelpers.h"
 #include "content/ServerExchange.h"
+#include "platform/HttpClient.h"
 #include "learning/MainWindowState.h"
 #include "storage/Folders.h"
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -43,6 +46,23 @@ TTestHttpServer::TReply TextReply(const QString &text)
 QString Key(const char *key)
 {
     return QString::fromLatin1(key);
+}
+
+// Handles events until ready() holds, at most a few seconds; whether it does.
+bool HandleEventsUntil(const std::function<bool()> &ready, int ms = 10000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!ready() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return ready();
+}
+
+// Starts one step of the exchange and handles events until its reply was applied.
+bool Await(const std::function<void(std::function<void()> done)> &step)
+{
+    bool done = false;
+    step([&done] { done = true; });
+    return HandleEventsUntil([&done] { return done; });
 }
 
 } // namespace
@@ -155,6 +175,10 @@ private slots:
         QTest::newRow("a tab") << QByteArray("b2s9\tMSY") << "";
         QTest::newRow("a bad character") << QByteArray("b2s9MS*=") << "";
         QTest::newRow("an HTML page") << QByteArray("<html>Not Found</html>\r\n") << "";
+        QTest::newRow("invalid UTF-8") << QByteArray("nid=1&value=m\xE1\xBB&").toBase64() << "";
+        QTest::newRow("Latin-1") << QByteArray("value=caf\xE9&").toBase64() << "";
+        QTest::newRow("UTF-16") << QByteArray(reinterpret_cast<const char *>(u"ok=1&"), 10).toBase64() << "";
+        QTest::newRow("UTF-16 with its mark") << (QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"ok=1&"), 10)).toBase64() << "";
     }
     void decodeReply()
     {
@@ -240,7 +264,7 @@ private slots:
         WriteSetting(Key(SettingKey::FontSize), QStringLiteral("22"));
         const auto exchange = Exchange();
 
-        exchange->SyncSettingsToServer();
+        QVERIFY(Await([&](auto done) { exchange->SyncSettingsToServer(done); }));
         QList<QByteArray> lines = NewRequests();
         QCOMPARE(lines.size(), 1);
         const QByteArray line = lines.at(0);
@@ -253,9 +277,9 @@ private slots:
         QVERIFY(iniText.contains(QStringLiteral("Accent=uk")));
         QCOMPARE(FServer.RequestHeader(FRequestsBefore - 1, "User-Agent"), QByteArray("Vorla/20170102"));
 
-        exchange->ApplyServerDataFixes();
+        QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
         QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=fix_data&lesson_code=EN1&lastfixed_date=2026-01-01 HTTP/1.0"});
-        exchange->CheckForUpdate();
+        QVERIFY(Await([&](auto done) { exchange->CheckForUpdate(done); }));
         QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=check_version&version=20170102 HTTP/1.0"});
         QCOMPARE(FServer.RequestHeader(FRequestsBefore - 1, "User-Agent"), QByteArray("Vorla/20170102"));
 
@@ -296,8 +320,8 @@ private slots:
         FState.MainDatabase->ExecuteBound(QStringLiteral("UPDATE lessons SET built_in = ? WHERE id = -5"), {builtIn});
         WriteSetting(Key(SettingKey::Lesson), lesson);
         const auto exchange = Exchange();
-        exchange->SyncSettingsToServer();
-        exchange->ApplyServerDataFixes();
+        QVERIFY(Await([&](auto done) { exchange->SyncSettingsToServer(done); }));
+        QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
         QCOMPARE(NewRequests().size(), requests);
     }
 
@@ -315,6 +339,10 @@ private slots:
             << ReplyBody(QStringLiteral("nid=1&field=bogus&value=x&|nid=abc&field=meaning&value=y&|nid=-1&field=meaning&value=z&|"
                                         "nid=1&field=meaning = 'a', title&value=w&||nid=2&field=title&value=Two&|"))
             << "một" << "Two" << true;
+        // The id links the word to its schedule rows and sounds: never changed.
+        QTest::newRow("the word id is never corrected")
+            << ReplyBody(QStringLiteral("nid=1&field=id&value=424242&|nid=1&field=ID&value=7&|nid=1&field=meaning&value=số một&|"))
+            << "số một" << "two" << true;
         QTest::newRow("ok=1& changes nothing") << ReplyBody(QStringLiteral("ok=1&")) << "một" << "two" << false;
         QTest::newRow("empty reply still stamps") << QByteArray() << "một" << "two" << true;
         QTest::newRow("undecodable reply still stamps") << QByteArray("<html>error</html>") << "một" << "two" << true;
@@ -328,9 +356,12 @@ private slots:
         TTestHttpServer::TReply reply;
         reply.Body = body;
         FServer.Answer(Script, reply);
-        Exchange()->ApplyServerDataFixes();
+        const auto exchange = Exchange();
+        QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
         QCOMPARE(NewRequests().size(), 1);
         QCOMPARE(Meaning(FIds.at(0)), meaning1);
+        QCOMPARE(FState.LessonDatabase->QueryValue(QStringLiteral("SELECT group_concat(id) FROM nodes ORDER BY id")),
+                 QString::number(FIds.at(0)) + u',' + QString::number(FIds.at(1)));
         QCOMPARE(Title(FIds.at(1)), title2);
         QCOMPARE(LastFixed(), stamped ? TodayStr() : QStringLiteral("2026-01-01"));
         QCOMPARE(FState.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes")), QStringLiteral("2"));
@@ -344,6 +375,7 @@ private slots:
         QVERIFY(GetLastSyncedDate().isEmpty());
         FServer.Answer(Script, TextReply(QStringLiteral("ok=1&")));
         QVERIFY(exchange->RunDailySync());
+        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
         QList<QByteArray> lines = NewRequests();
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.at(0).contains("task=sync_ini"));
@@ -354,12 +386,14 @@ private slots:
 
         FServer.Answer(Script, TextReply(QStringLiteral("VorlaUpdate_20180101.exe")));
         QVERIFY(exchange->RunDailySync());
+        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
         QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=check_version&version=20170102 HTTP/1.0"});
         QCOMPARE(GetLastVersionCheckedDate(), TodayStr());
         QVERIFY(!GetForceUpdate());
         QVERIFY(!QFile::exists(QStringLiteral("Update.tmp")));
 
         QVERIFY(exchange->RunDailySync());
+        QVERIFY(!exchange->Busy());
         QVERIFY(NewRequests().isEmpty());
     }
 
@@ -369,11 +403,119 @@ private slots:
         FServer.Answer(Script, TTestHttpServer::Status(500, "oops"));
         const auto exchange = Exchange();
         QVERIFY(exchange->RunDailySync());
+        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
         QCOMPARE(GetLastSyncedDate(), TodayStr());
         QCOMPARE(LastFixed(), TodayStr());
         QVERIFY(exchange->RunDailySync());
+        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
         QCOMPARE(GetLastVersionCheckedDate(), TodayStr());
         QCOMPARE(NewRequests().size(), 3);
+    }
+
+    // The exchange runs while the GUI thread goes on: the call returns with the
+    // server still holding its answers, a tick meanwhile starts nothing more,
+    // and the replies are applied in order once they come.
+    void dailySyncLeavesTheGuiThreadFree()
+    {
+        FServer.Answer(Script, TextReply(QStringLiteral("nid=1&field=meaning&value=số một&|")));
+        FServer.Hold();
+        const auto exchange = Exchange();
+        exchange->Limits.StallTimeout = 60s;
+        exchange->Limits.TotalTimeout = 60s;
+        QVERIFY(exchange->RunDailySync());
+        QVERIFY(exchange->Busy());
+        QVERIFY(HandleEventsUntil([&] { return FServer.RequestCount() > FRequestsBefore; }));
+        QVERIFY(exchange->RunDailySync()); // the next tick, the server still silent
+        QVERIFY(GetLastSyncedDate().isEmpty());
+        QCOMPARE(Meaning(FIds.at(0)), QStringLiteral("một"));
+        FServer.Release();
+        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
+        const QList<QByteArray> lines = NewRequests();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).contains("task=sync_ini"));
+        QVERIFY(lines.at(1).contains("task=fix_data"));
+        QCOMPARE(Meaning(FIds.at(0)), QStringLiteral("số một"));
+        QCOMPARE(GetLastSyncedDate(), TodayStr());
+        QCOMPARE(FNotices.Shown.size(), 1);
+    }
+
+    // A probe timer on the GUI thread fires on time while the server trickles
+    // (a byte every 20 ms: the transfer stalls below 1 KB/s) or never answers.
+    void guiThreadKeepsTicking_data()
+    {
+        QTest::addColumn<bool>("trickle");
+        QTest::newRow("trickling") << true;
+        QTest::newRow("hanging") << false;
+    }
+    void guiThreadKeepsTicking()
+    {
+        QFETCH(bool, trickle);
+        TTestHttpServer::TReply reply = TextReply(QStringLiteral("ok=1&") + QString(200, u'x'));
+        reply.TrickleMs = trickle ? 20 : 0;
+        reply.Delivery = trickle ? TTestHttpServer::TDelivery::Whole : TTestHttpServer::TDelivery::Never;
+        FServer.Answer(Script, reply);
+        const auto exchange = Exchange();
+        exchange->Limits.StallTimeout = 1s;
+        exchange->Limits.TotalTimeout = 60s;
+        exchange->Limits.LowSpeedTime = 1s;
+        QElapsedTimer sinceLast;
+        qint64 longestGap = 0;
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, sinceLast.restart());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        sinceLast.start();
+        probe.start();
+        QVERIFY(exchange->RunDailySync());
+        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
+        probe.stop();
+        // Both requests failed at their one-second bound, the loop never stood still
+        // for that long, and the day is stamped all the same.
+        QVERIFY2(clock.elapsed() >= 2000, QByteArray::number(clock.elapsed()));
+        QVERIFY2(longestGap < 500, QByteArray::number(longestGap));
+        QCOMPARE(GetLastSyncedDate(), TodayStr());
+        QCOMPARE(Meaning(FIds.at(0)), QStringLiteral("một"));
+    }
+
+    // Quitting during a transfer that hangs ends it at once; so does the end of
+    // the exchange object (the program's own end).
+    void quitDuringHangingTransfer_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("all transfers aborted") << false;
+        QTest::newRow("exchange destroyed") << true;
+    }
+    void quitDuringHangingTransfer()
+    {
+        QFETCH(bool, destroy);
+        TTestHttpServer::TReply reply;
+        reply.Delivery = TTestHttpServer::TDelivery::Never;
+        FServer.Answer(Script, reply);
+        auto exchange = Exchange();
+        exchange->Limits.StallTimeout = 600s;
+        exchange->Limits.TotalTimeout = 600s;
+        exchange->Limits.LowSpeedTime = 600s;
+        QVERIFY(exchange->RunDailySync());
+        QVERIFY(HandleEventsUntil([&] { return FServer.RequestCount() > FRequestsBefore; }));
+        QElapsedTimer clock;
+        clock.start();
+        if (destroy) {
+            exchange.reset();
+            QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+            QVERIFY(GetLastSyncedDate().isEmpty()); // the group never ended
+            return;
+        }
+        AbortRunningTransfers();
+        // The upload failed at once; the corrections' request that follows is a
+        // new transfer, which the test ends the same way.
+        QVERIFY(HandleEventsUntil([&] { return FServer.RequestCount() > FRequestsBefore + 1; }, 2000));
+        AbortRunningTransfers();
+        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }, 2000));
+        QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()));
+        QCOMPARE(GetLastSyncedDate(), TodayStr());
     }
 
     // Text replies in every shape the server may send them, and the bounds of a
@@ -390,6 +532,9 @@ private slots:
         QTest::newRow("no length") << int(TDelivery::NoLength) << 0 << 0 << 100 << true;
         QTest::newRow("chunked") << int(TDelivery::Chunked) << 0 << 0 << 5000 << true;
         QTest::newRow("cut off") << int(TDelivery::CutOff) << 0 << 0 << 100 << false;
+        QTest::newRow("two different lengths") << int(TDelivery::TwoLengths) << 0 << 0 << 100 << false;
+        QTest::newRow("the same length twice") << int(TDelivery::LengthTwice) << 0 << 0 << 100 << true;
+        QTest::newRow("more than announced") << int(TDelivery::Overlong) << 0 << 0 << 100 << false;
         QTest::newRow("late past the stall") << int(TDelivery::Whole) << 1500 << 0 << 100 << false;
         QTest::newRow("never") << int(TDelivery::Never) << 0 << 0 << 100 << false;
         // A byte every 20 ms never stalls, but the whole bound ends it.

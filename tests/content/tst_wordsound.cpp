@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -352,12 +353,16 @@ private slots:
             w.Player->ForceSoundFetch();
         const qsizetype opened = w.Audio.Opened.size();
 
+        // While the server is asked nothing plays; the word, still current,
+        // plays when the answer has come.
         const qint64 length = w.Player->PlayWordSound(id, QStringLiteral("us"));
+        QCOMPARE(w.Player->FetchesUnderWay(), requests);
+        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
 
         QCOMPARE(w.Audio.Opened.size(), opened + (played.isEmpty() ? 0 : 1));
         if (!played.isEmpty())
             QCOMPARE(w.Audio.Opened.last(), played);
-        QCOMPARE(length, played.isEmpty() ? 0 : 1499);
+        QCOMPARE(length, played.isEmpty() || requests > 0 ? 0 : 1499);
         QCOMPARE(w.Server.Urls.size(), requests);
         QCOMPARE(w.State.Session.CurrentWord.remote, remoteAfter);
         QVERIFY(!w.Player->IsSoundFetchForced());
@@ -406,7 +411,8 @@ private slots:
         if (!server.isEmpty())
             WriteSetting(Key(SettingKey::ServerUrl), server);
         w.State.SoundDatabase->Connect();
-        QVERIFY(!w.Player->FetchWordSound(title, w.Hello, accent));
+        QVERIFY(w.Player->FetchWordSound(title, w.Hello, accent));
+        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
         QCOMPARE(w.Server.Urls, QStringList{url});
     }
 
@@ -461,7 +467,9 @@ private slots:
         w.SetCurrentWord(w.Hello, QStringLiteral("hello"), -1);
         w.Audio.PlayFailures = failures;
 
-        QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), length);
+        QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0));
+        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
+        QCOMPARE(w.Player->IsSoundPlaying(), length > 0);
         QStringList opened;
         for (const QString &path : std::as_const(w.Audio.OpenedPaths))
             opened << w.NameOf(path, w.Hello);
@@ -575,6 +583,9 @@ private slots:
         QTest::newRow("an HTML page") << 200 << TTestHttpServer::HtmlPage().Body << int(TDelivery::Whole) << false;
         QTest::newRow("an empty body") << 200 << QByteArray() << int(TDelivery::Whole) << false;
         QTest::newRow("cut off") << 200 << mp3 << int(TDelivery::CutOff) << false;
+        QTest::newRow("two different lengths") << 200 << mp3 << int(TDelivery::TwoLengths) << false;
+        QTest::newRow("the same length twice") << 200 << mp3 << int(TDelivery::LengthTwice) << true;
+        QTest::newRow("more than announced") << 200 << mp3 << int(TDelivery::Overlong) << false;
         QTest::newRow("oversized") << 200 << QByteArray("ID3") + QByteArray(3 * 1024 * 1024, 'x') << int(TDelivery::Whole) << false;
         QTest::newRow("oversized, no length") << 200 << QByteArray("ID3") + QByteArray(3 * 1024 * 1024, 'x') << int(TDelivery::NoLength) << false;
         QTest::newRow("never answers") << 200 << mp3 << int(TDelivery::Never) << false;
@@ -602,13 +613,14 @@ private slots:
         TSoundWorld::PutStore(QStringLiteral("uk"), {});
         w.SetCurrentWord(w.Hello, QStringLiteral("hello"), -1);
 
-        const qint64 length = w.Player->PlayWordSound(w.Hello, QStringLiteral("us"));
+        QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0));
+        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
         QCOMPARE(server.RequestLines().value(0),
                  QByteArray("GET /addon/vorla2.php?accent=us&app=vorla&task=download_sound&lang=en&file=aGVsbG8%3D HTTP/1.1"));
         QCOMPARE(TSoundWorld::StoreHas(QStringLiteral("us"), w.Hello), stored);
         QCOMPARE(w.State.Session.CurrentWord.remote, stored ? 1 : -1);
         QCOMPARE(w.StoredRemote(w.Hello), stored ? QStringLiteral("1") : QStringLiteral("-1"));
-        QCOMPARE(length > 0, stored);
+        QCOMPARE(w.Player->IsSoundPlaying(), stored);
         if (stored)
             QCOMPARE(w.Audio.Opened.last(), body);
         // Nothing but the played sound is left in the temporary folder.
@@ -616,7 +628,79 @@ private slots:
 
         // A word that did not come asks again at its next play; one that came does not.
         w.Player->PlayWordSound(w.Hello, QStringLiteral("us"));
+        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
         QCOMPARE(server.RequestCount(), stored ? 1 : 2);
+    }
+
+    // The play that asks the server returns at once, the server still silent;
+    // the sound that comes later goes into the store either way and plays only
+    // while its word is still on show. Further plays meanwhile ask no more.
+    void fetchedSoundPlaysWhileOnShow_data()
+    {
+        QTest::addColumn<bool>("onShow");
+        QTest::newRow("card still up") << true;
+        QTest::newRow("card gone") << false;
+    }
+    void fetchedSoundPlaysWhileOnShow()
+    {
+        QFETCH(bool, onShow);
+        TTestHttpServer server;
+        const QByteArray mp3 = Fixture("hello.mp3");
+        server.ServeWordSound(mp3);
+        server.Hold();
+        TCurlUrlDownloader curl;
+        TSoundWorld w(nullptr, &curl);
+        WriteSetting(Key(SettingKey::ServerUrl), server.Address());
+        w.Player->DownloadLimits.TotalTimeout = 60s;
+        TSoundWorld::PutStore(QStringLiteral("us"), {});
+        TSoundWorld::PutStore(QStringLiteral("uk"), {{w.Hello, kUkSound}});
+        w.SetCurrentWord(w.Hello, QStringLiteral("hello"), -1);
+        bool shown = true;
+        w.Player->WordOnShow = [&shown](qint32) { return shown; };
+
+        QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0));
+        QTRY_COMPARE(server.RequestCount(), 1);
+        QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0)); // a repeat meanwhile
+        QVERIFY(w.Audio.Opened.isEmpty());
+        QCOMPARE(w.Player->FetchesUnderWay(), 1);
+        shown = onShow;
+        server.Release();
+        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
+
+        QCOMPARE(server.RequestCount(), 1);
+        QVERIFY(TSoundWorld::StoreHas(QStringLiteral("us"), w.Hello));
+        QCOMPARE(w.StoredRemote(w.Hello), QStringLiteral("1"));
+        QCOMPARE(w.Audio.Opened, onShow ? QList<QByteArray>{mp3} : QList<QByteArray>());
+        // Next time the stored sound plays at once.
+        QVERIFY(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")) > 0);
+        QCOMPARE(w.Audio.Opened.last(), mp3);
+        QCOMPARE(server.RequestCount(), 1);
+    }
+
+    // The player goes while a fetch hangs: the download ends at once and
+    // nothing of it is left.
+    void playerEndsDuringHangingFetch()
+    {
+        TTestHttpServer server;
+        TTestHttpServer::TReply reply = TTestHttpServer::Mp3(Fixture("hello.mp3"));
+        reply.Delivery = TTestHttpServer::TDelivery::Never;
+        server.Answer(QStringLiteral("/addon/vorla2.php"), reply);
+        TCurlUrlDownloader curl;
+        TSoundWorld w(nullptr, &curl);
+        WriteSetting(Key(SettingKey::ServerUrl), server.Address());
+        w.Player->DownloadLimits.TotalTimeout = 600s;
+        w.Player->DownloadLimits.LowSpeedTime = 600s;
+        TSoundWorld::PutStore(QStringLiteral("us"), {});
+        w.SetCurrentWord(w.Hello, QStringLiteral("hello"), -1);
+        QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0));
+        QTRY_COMPARE(server.RequestCount(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        w.Player.reset();
+        QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+        QVERIFY(!TSoundWorld::StoreHas(QStringLiteral("us"), w.Hello));
+        for (const QString &name : TSoundWorld::TempFiles())
+            QVERIFY2(!name.startsWith(u'r'), qPrintable(name));
     }
 
     void mp3Signature_data()
@@ -794,9 +878,9 @@ private slots:
         TWordSound &sound = *w.Player;
 
         sound.ForceSoundFetch();
-        QCOMPARE(sound.PlayWordSound(w.Hello, QStringLiteral("us")), 1499);
+        QCOMPARE(sound.PlayWordSound(w.Hello, QStringLiteral("us")), 0); // the sound plays when it comes
+        QTRY_VERIFY(sound.IsSoundPlaying());
         QCOMPARE(w.Server.Urls.size(), 1);
-        QVERIFY(sound.IsSoundPlaying());
         sound.StopSound();
         QVERIFY(!sound.IsSoundPlaying());
 

@@ -691,6 +691,67 @@ private slots:
         QCOMPARE(FSelector.Selected, QList<qint32>());
     }
 
+    // A create_lesson reply naming the id of another lesson (its catalogue row, or
+    // only its files on disk) is refused with the box of a lesson that cannot be
+    // made: that lesson's file stays byte for byte, no row is added.
+    void onlineIdOfAnotherLesson_data()
+    {
+        QTest::addColumn<bool>("row");
+        QTest::newRow("a catalogue row has it") << true;
+        QTest::newRow("files on disk have it") << false;
+    }
+    void onlineIdOfAnotherLesson()
+    {
+        QFETCH(bool, row);
+        {
+            TLessonFixture other(GetLessonDbPathFor("42"));
+            other.AddWord("other", "khác");
+        }
+        if (row) {
+            TLessonInfo info;
+            info.id = 42;
+            info.code = "U42";
+            info.lesson_name = "Khác";
+            info.remote = 1;
+            QVERIFY(FMain->SaveLessonInfo(info, 0));
+        }
+        const QStringList before = Lessons();
+        const QByteArray file = ReadFileBytes(GetLessonDbPathFor("42"));
+        SetImportRemote();
+        TTestHttpServer::TReply text;
+        text.Body = QByteArray("lesson_id=42&").toBase64() + "\r\n";
+        FServer.Answer(ServerScript, text);
+        Run()->RunWorkbookImport(CopyBook("import-sounds.xls", "words.xls"));
+        QCOMPARE(BoxTexts(), QStringList{"Không thể tạo bài giảng để học online!\n\rXin vui lòng thử lại sau 5 phút nữa."});
+        QCOMPARE(ReadFileBytes(GetLessonDbPathFor("42")), file);
+        QCOMPARE(Lessons(), before);
+        QVERIFY(!QFileInfo::exists(GetLessonSoundDbPath("42", "us")));
+        QCOMPARE(FSelector.Selected, QList<qint32>());
+    }
+
+    // A reply that is no UTF-8 text is an unreadable one: the box of a server
+    // that cannot be reached, nothing made.
+    void onlineUnreadableReply_data()
+    {
+        QTest::addColumn<QByteArray>("decoded"); // the bytes the Base64 body carries
+        QTest::newRow("invalid UTF-8") << QByteArray("lesson_id=42&name=\xC3(&");
+        QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"lesson_id=42&"), 26);
+        QTest::newRow("UTF-16 without a mark") << QByteArray(reinterpret_cast<const char *>(u"lesson_id=42&"), 26);
+    }
+    void onlineUnreadableReply()
+    {
+        QFETCH(QByteArray, decoded);
+        SetImportRemote();
+        TTestHttpServer::TReply text;
+        text.Body = decoded.toBase64() + "\r\n";
+        FServer.Answer(ServerScript, text);
+        Run()->RunWorkbookImport(CopyBook("import-sounds.xls", "words.xls"));
+        QCOMPARE(BoxTexts(), QStringList{"Không thể truy cập " + FServer.Address()
+                                         + "!\r\nVui lòng kết nối Internet để tạo bài học Online!"});
+        QCOMPARE(Lessons(), QStringList());
+        QVERIFY(!QFileInfo::exists(GetLessonDbPathFor("42")));
+    }
+
     // A lesson made locally is not turned into an online one.
     void localLessonStaysLocal()
     {

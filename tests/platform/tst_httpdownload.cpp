@@ -127,6 +127,9 @@ private slots:
         QTest::newRow("chunked") << 200 << qint64(300000) << int(TDelivery::Chunked) << true << false << "";
         QTest::newRow("not found with a page") << 404 << qint64(500) << whole << false << true << "0/0MB";
         QTest::newRow("cut off") << 200 << qint64(300000) << int(TDelivery::CutOff) << false << true << "";
+        QTest::newRow("two different lengths") << 200 << qint64(16680) << int(TDelivery::TwoLengths) << false << false << "";
+        QTest::newRow("the same length twice") << 200 << qint64(16680) << int(TDelivery::LengthTwice) << true << true << "0/0MB";
+        QTest::newRow("more body than announced") << 200 << qint64(16680) << int(TDelivery::Overlong) << false << true << "";
         QTest::newRow("redirect not followed") << 302 << qint64(100) << whole << false << true << "0/0MB";
     }
     // One download into its ".tmp": progress 0..100 that never goes back, on the
@@ -182,20 +185,25 @@ private slots:
         }
     }
 
-    // An unreachable server and a server that stops sending both end the worker,
-    // soon, with no ".tmp" left.
+    // An unreachable server, a server that stops sending and one that trickles
+    // (a byte every 20 ms: it never stops, but stays far below 1 KB/s) all end
+    // the worker, soon, with no ".tmp" left.
     void workerFailsSoon_data()
     {
         QTest::addColumn<bool>("reachable");
-        QTest::newRow("unreachable") << false;
-        QTest::newRow("stalled") << true;
+        QTest::addColumn<int>("trickleMs");
+        QTest::newRow("unreachable") << false << 0;
+        QTest::newRow("stalled") << true << 0;
+        QTest::newRow("trickling") << true << 20;
     }
     void workerFailsSoon()
     {
         QFETCH(bool, reachable);
+        QFETCH(int, trickleMs);
         TTestHttpServer::TReply reply;
         reply.Body = Body(1000);
-        reply.Delivery = TDelivery::Never;
+        reply.Delivery = trickleMs > 0 ? TDelivery::Whole : TDelivery::Never;
+        reply.TrickleMs = trickleMs;
         FServer.Answer(QStringLiteral("/stall"), reply);
         QString url = FServer.Address() + QStringLiteral("/stall");
         if (!reachable) {
@@ -208,6 +216,7 @@ private slots:
         TSeen seen;
         THTTPDownload worker(url, QString::fromLatin1(DownloadKindSound), target);
         worker.Client().StallTimeout = 300ms;
+        worker.Client().LowSpeedTime = 300ms;
         Watch(worker, gui, seen);
         QElapsedTimer clock;
         clock.start();

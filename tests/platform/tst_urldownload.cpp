@@ -63,6 +63,9 @@ private slots:
         QTest::newRow("not found") << 404 << 100 << whole << "" << false << false << 1;
         QTest::newRow("server error") << 500 << 100 << whole << "" << false << false << 1;
         QTest::newRow("cut off") << 200 << 5000 << int(TDelivery::CutOff) << "" << false << false << 1;
+        QTest::newRow("two different lengths") << 200 << 16680 << int(TDelivery::TwoLengths) << "" << false << false << 1;
+        QTest::newRow("the same length twice") << 200 << 16680 << int(TDelivery::LengthTwice) << "" << false << true << 1;
+        QTest::newRow("more body than announced") << 200 << 16680 << int(TDelivery::Overlong) << "" << false << false << 1;
         QTest::newRow("at the size cap") << 200 << 64 * 1024 << whole << "" << false << true << 1;
         QTest::newRow("over the cap, announced") << 200 << 64 * 1024 + 1 << whole << "" << false << false << 1;
         QTest::newRow("over the cap, not announced") << 200 << 300 * 1024 << int(TDelivery::NoLength) << "" << false << false << 1;
@@ -117,22 +120,37 @@ private slots:
         }
     }
 
-    void neverAnsweringServerEndsAtTheTimeOut()
+    // A server that never answers ends at the whole bound; one that trickles
+    // (a byte every 20 ms, far below 1 KB/s) has stalled once the low-speed
+    // window has passed, long before it.
+    void badServerEndsSoon_data()
     {
+        QTest::addColumn<int>("trickleMs");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("never answers") << 0 << "";
+        QTest::newRow("trickles") << 20 << "stalled";
+    }
+    void badServerEndsSoon()
+    {
+        QFETCH(int, trickleMs);
+        QFETCH(QString, error);
         TTestHttpServer server;
-        TTestHttpServer::TReply reply;
-        reply.Delivery = TDelivery::Never;
+        TTestHttpServer::TReply reply = TTestHttpServer::Mp3(Body(5000));
+        reply.Delivery = trickleMs > 0 ? TDelivery::Whole : TDelivery::Never;
+        reply.TrickleMs = trickleMs;
         server.Answer(QStringLiteral("/file"), reply);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("sound.mp3"));
         TDownloadLimits limits = Limits();
-        limits.TotalTimeout = 300ms;
+        limits.TotalTimeout = trickleMs > 0 ? 60s : 300ms;
+        limits.LowSpeedTime = trickleMs > 0 ? 300ms : 60s;
 
         QElapsedTimer clock;
         clock.start();
         const TDownloadResult result =
             TCurlUrlDownloader().DownloadToFile(server.Address() + QStringLiteral("/file"), target, limits);
         QVERIFY(!result.Ok);
+        QVERIFY2(!result.Error.isEmpty() && result.Error.startsWith(error), qPrintable(result.Error));
         QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(server.RequestCount(), 1);
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

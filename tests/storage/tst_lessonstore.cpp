@@ -440,6 +440,8 @@ private slots:
         QTest::newRow("second statement") << "meaning = 1 WHERE 1; DROP TABLE nodes; --" << false;
         QTest::newRow("column of another table") << "wid" << false;
         QTest::newRow("blank around") << " meaning" << false;
+        QTest::newRow("the word id") << "id" << false;
+        QTest::newRow("the word id, other letter case") << "ID" << false;
     }
     void updateNodeField()
     {

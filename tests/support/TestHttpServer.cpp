@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,10 +40,17 @@ QByteArray ResponseHead(const TTestHttpServer::TReply &reply)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.Status) + ' ' + ReasonPhrase(reply.Status) + "\r\n";
     head += "Content-Type: " + reply.ContentType + "\r\n";
     head += "Connection: close\r\n";
+    const QByteArray length = "Content-Length: " + QByteArray::number(reply.Body.size()) + "\r\n";
     if (reply.Delivery == TDelivery::Whole)
-        head += "Content-Length: " + QByteArray::number(reply.Body.size()) + "\r\n";
+        head += length;
+    if (reply.Delivery == TDelivery::LengthTwice)
+        head += length + length;
+    if (reply.Delivery == TDelivery::TwoLengths)
+        head += length + "Content-Length: " + QByteArray::number(reply.Body.size() / 2) + "\r\n";
     if (reply.Delivery == TDelivery::CutOff)
         head += "Content-Length: " + QByteArray::number(reply.Body.size() + 1000) + "\r\n";
+    if (reply.Delivery == TDelivery::Overlong)
+        head += "Content-Length: " + QByteArray::number(reply.Body.size() / 2) + "\r\n";
     if (reply.Delivery == TDelivery::Chunked)
         head += "Transfer-Encoding: chunked\r\n";
     for (const auto &[name, value] : reply.Headers)
@@ -127,10 +135,23 @@ public:
     explicit TThread(TTestHttpServer &owner) : FOwner(owner) {}
     QSemaphore Listening;
 
+    // Sends the answers held back (on the server's thread).
+    void ReleaseHeld()
+    {
+        QMetaObject::invokeMethod(FContext, [this] {
+            for (const auto &[socket, reply] : std::as_const(FHeldAnswers)) {
+                if (socket)
+                    new TSender(socket, reply); // parented to the socket
+            }
+            FHeldAnswers.clear();
+        });
+    }
+
 protected:
     void run() override
     {
         QTcpServer server; // owns the connections' sockets (their parent)
+        FContext = &server;
         if (server.listen(QHostAddress::LocalHost, 0))
             FOwner.FPort = server.serverPort();
         Listening.release();
@@ -159,11 +180,17 @@ private:
             const TReply reply = FOwner.ReplyFor(line);
             if (reply.Delivery == TDelivery::Never)
                 return;
+            if (FOwner.Held()) {
+                FHeldAnswers.append({QPointer<QTcpSocket>(socket), reply});
+                return;
+            }
             new TSender(socket, reply); // parented to the socket
         });
     }
 
     TTestHttpServer &FOwner;
+    QObject *FContext = nullptr;
+    QList<QPair<QPointer<QTcpSocket>, TReply>> FHeldAnswers; // on the server's thread only
 };
 
 TTestHttpServer::TTestHttpServer() : FThread(std::make_unique<TThread>(*this))
@@ -193,6 +220,27 @@ void TTestHttpServer::Answer(const QString &path, const TReply &reply)
 {
     QMutexLocker lock(&FMutex);
     FReplies.insert(path, reply);
+}
+
+void TTestHttpServer::Hold()
+{
+    QMutexLocker lock(&FMutex);
+    FHeld = true;
+}
+
+void TTestHttpServer::Release()
+{
+    {
+        QMutexLocker lock(&FMutex);
+        FHeld = false;
+    }
+    FThread->ReleaseHeld();
+}
+
+bool TTestHttpServer::Held() const
+{
+    QMutexLocker lock(&FMutex);
+    return FHeld;
 }
 
 void TTestHttpServer::ServeWordSound(const QByteArray &mp3)

@@ -25,6 +25,9 @@ public:
         CutOff,  // Content-Length larger than the body sent, then the connection closes
         Never,   // reads the request and never answers (the client's time-out ends it)
         Chunked, // Transfer-Encoding: chunked, pieces of ChunkSize bytes
+        Overlong,// Content-Length half the body, then the whole body
+        TwoLengths,  // the whole body after two Content-Length headers: its length, then half of it
+        LengthTwice, // the whole body after its Content-Length given twice
     };
 
     struct TReply
@@ -55,6 +58,11 @@ public:
 
     // The reply to every later request for path ("/addon/vorla2.php").
     void Answer(const QString &path, const TReply &reply);
+    // While held, requests are read and recorded but not answered; Release
+    // sends every answer held back and lets later ones go at once.
+    void Hold();
+    void Release();
+
     // The word-sound script answering with these mp3 bytes.
     void ServeWordSound(const QByteArray &mp3);
 
@@ -79,12 +87,14 @@ private:
     friend class TThread;
 
     TReply ReplyFor(const QByteArray &requestLine);
+    bool Held() const;
     void Record(const QByteArray &head);
 
     mutable QMutex FMutex;
     QMap<QString, TReply> FReplies;
     QList<QByteArray> FRequestLines;
     QList<QByteArray> FRequestHeads;
+    bool FHeld = false;
     quint16 FPort = 0;
     std::unique_ptr<TThread> FThread;
 };
