@@ -32,6 +32,7 @@ TControlBarWindow::TControlBarWindow(TWordCardWindow &card, TMainWindowState &st
       FCard(&card), FMainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("FormControl"));
+    ShowHintsWithoutFocus(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
