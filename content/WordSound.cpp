@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QDir>
 
 #include <cmath>
 
@@ -270,6 +272,19 @@ void TWordSoundPlayer::DeletePlayedSoundFiles()
     } catch (...) {
         LogCaughtException("played sound files not purged");
     }
+}
+
+int RemoveStaleSoundFiles(const QString &folder)
+{
+    static const QRegularExpression ours(QStringLiteral("^([0-9a-f]{32}\\.mp3|vimo_vorla-dov_arin_pell-\\d+\\.mp3"
+                                                        "|r\\d+\\.mp3(\\.tmp)?|-?\\d+_(us|uk)\\d+\\.mp3)$"));
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        if (ours.match(entry.fileName()).hasMatch() && RemoveFileIfPresent(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 bool TWordSoundPlayer::FetchSoundIfFlagged(qint32 id, const QString &accent)

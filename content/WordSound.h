@@ -72,6 +72,13 @@ bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle
 // target and added to store under id; both files removed afterwards.
 bool StoreFetchedSound(const QString &target, TLessonStore *store, qint32 id);
 
+// Removes the sound files that earlier runs left in the temporary folder: played
+// words (MD5 names and the numbered retry names), fetched sounds ("r" + id
+// ".mp3" and its ".tmp") and sounds of a workbook import. Only files of those
+// names, nothing else of the folder. Run at start, before anything plays. The
+// number of files removed.
+int RemoveStaleSoundFiles(const QString &folder);
+
 class TWordSoundPlayer final : public TWordSound
 {
 public:

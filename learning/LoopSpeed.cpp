@@ -1,6 +1,7 @@
 #include "learning/LoopSpeed.h"
 
 #include "base/IntegerText.h"
+#include "storage/SettingRanges.h"
 #include "storage/Settings.h"
 
 #include <algorithm>
@@ -55,23 +56,23 @@ TSpeedInput ReadSpeedInput(bool wordWallOpen)
     if (wordWallOpen) {
         in.Context = TSpeedContext::WordWall;
         in.Fast = IsSpeedWordListingFast();
-        in.Divisor = GetSpeedFastWordListing();
-        in.IntervalSeconds = TextToInt(GetWordListingSpeedWin());
+        in.Divisor = SpeedDivisorRange.Clamp(GetSpeedFastWordListing());
+        in.IntervalSeconds = IntervalSecondsRange.Clamp(TextToInt(GetWordListingSpeedWin()));
         return in;
     }
     in.Playing = IsPlaying();
     if (IsLearningStep()) {
         in.Context = TSpeedContext::Learning;
         in.Fast = IsSpeedLearnFast();
-        in.Divisor = GetSpeedFastLearn();
-        in.DisplaySeconds = TextToInt(GetLearnSpeedWord());
-        in.IntervalSeconds = TextToInt(GetLearnSpeedWin());
+        in.Divisor = SpeedDivisorRange.Clamp(GetSpeedFastLearn());
+        in.DisplaySeconds = DisplaySecondsRange.Clamp(TextToInt(GetLearnSpeedWord()));
+        in.IntervalSeconds = IntervalSecondsRange.Clamp(TextToInt(GetLearnSpeedWin()));
     } else {
         in.Context = TSpeedContext::Reviewing;
         in.Fast = IsSpeedReviewFast();
-        in.Divisor = GetSpeedFastReview();
-        in.DisplaySeconds = TextToInt(GetReviewSpeedWord());
-        in.IntervalSeconds = TextToInt(GetReviewSpeedWin());
+        in.Divisor = SpeedDivisorRange.Clamp(GetSpeedFastReview());
+        in.DisplaySeconds = DisplaySecondsRange.Clamp(TextToInt(GetReviewSpeedWord()));
+        in.IntervalSeconds = IntervalSecondsRange.Clamp(TextToInt(GetReviewSpeedWin()));
     }
     return in;
 }

@@ -32,7 +32,8 @@ struct TSpeedTimings
 TSpeedTimings ComputeSpeed(const TSpeedInput &input);
 
 // The speed settings of the context: the word wall when it is open, else the
-// step in force. A number setting that is not a number raises EConvertError.
+// step in force, each held to its control's range. A number setting that is
+// not a number raises EConvertError.
 TSpeedInput ReadSpeedInput(bool wordWallOpen);
 
 // "n mili giây" below one second, else whole seconds "n giây".

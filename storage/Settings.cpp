@@ -1,11 +1,13 @@
 #include "storage/Settings.h"
 
+#include "base/Clock.h"
 #include "base/DateHelpers.h"
 #include "base/IntegerText.h"
 #include "base/Log.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
+#include "storage/SettingsFileCheck.h"
 #include "storage/SettingsWriteBack.h"
 #include "storage/SqlColumns.h"
 
@@ -231,20 +233,13 @@ bool BackupSettings()
 {
     if (!FlushSettings())
         qCWarning(lcVorla) << "the settings changes could not be written before the backup";
+    // Only a file that reads as settings may replace the copy of the last good one.
     const QString settings = GetSettingsFilePath();
-    return QFileInfo(settings).isFile() && CopyFileReplacing(settings, GetSettingsBackupPath());
+    return IsGoodSettingsFile(settings) && CopyFileReplacing(settings, GetSettingsBackupPath());
 }
 
 bool RestoreSettingsFromBackup()
 {
     DiscardPendingSettings();
-    const QString settings = GetSettingsFilePath();
-    const QString backup = GetSettingsBackupPath();
-    if (QFileInfo(backup).isFile())
-        return CopyFileReplacing(backup, settings);
-    if (!QFileInfo::exists(settings))
-        return true;
-    const QString aside = settings + QStringLiteral(".bad");
-    QFile::remove(aside);
-    return QFile::rename(settings, aside);
+    return ReplaceSettingsWithBackup(Clock().Now()).Action != TSettingsRepair::Failed;
 }

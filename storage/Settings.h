@@ -115,14 +115,14 @@ void DiscardPendingSettings();
 // The settings file exists, or will at the next flush.
 bool SettingsFileExists();
 
-// "Vorla.ini.bak": copied from "Vorla.ini" at an orderly close (the changes held
-// in memory written first), copied back after a conversion error (they are
-// dropped). Both copies go through a temporary file and a rename.
-// BackupSettings keeps the old backup when there is no settings file to copy.
+// "Vorla.ini.bak": copied from "Vorla.ini" at an orderly close, copied back after
+// a conversion error. Both copies go through a temporary file and a rename.
+// BackupSettings copies only a settings file that reads as settings
+// (IsGoodSettingsFile): a damaged or missing one never replaces the backup.
 bool BackupSettings();
-// Restores "Vorla.ini" from the backup; with no backup the damaged file is
-// renamed aside to "Vorla.ini.bad", so the next start runs with defaults and
-// nothing is destroyed. False when neither worked.
+// Puts "Vorla.ini" aside under a dated name and copies the backup, when it is
+// good, into its place; without one no file is left, so the next start runs
+// with defaults and nothing is destroyed. False when the file could not be put aside.
 bool RestoreSettingsFromBackup();
 
 // ForceSoundOn for the length of one play, cleared whatever the play does.

@@ -1,5 +1,7 @@
 #include "ui/WindowLooks.h"
 
+#include <QWindow>
+
 #include <QMetaProperty>
 #include <QPropertyAnimation>
 
@@ -30,12 +32,19 @@ void AnimateFormBlend(QWidget *form, quint32 flags)
         });
     } else {
         const bool activate = flags & AW_ACTIVATE;
-        form->setWindowOpacity(0.0);
+        // A window already up stays up: it fades in from where it is (fully
+        // shown, it does not blink through transparent again).
+        const qreal from = form->isVisible() ? form->windowOpacity() : 0.0;
+        form->setWindowOpacity(from);
         form->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         form->show();
         if (activate)
             form->activateWindow();
-        fade->setStartValue(0.0);
+        if (from >= 1.0) {
+            delete fade;
+            return;
+        }
+        fade->setStartValue(from);
         fade->setEndValue(1.0);
     }
     fade->start(QAbstractAnimation::DeleteWhenStopped);
@@ -61,6 +70,26 @@ void SetTopmostNoActivate(QWidget *form)
             form->show();
     }
     form->raise();
+}
+
+void ShowHintsWithoutFocus(QWidget *form)
+{
+    if (form)
+        form->setAttribute(Qt::WA_AlwaysShowToolTips);
+}
+
+void SetStaysOnTop(QWidget *form, bool onTop)
+{
+    if (!form || form->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const Qt::WindowFlags flags = form->windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (QWindow *window = form->windowHandle(); window && form->isVisible()) {
+        // setWindowFlags would hide and show the window again.
+        form->overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        form->setWindowFlags(flags);
+    }
 }
 
 void SmoothFont(QFont &font)

@@ -12,6 +12,14 @@ inline constexpr quint32 AW_ACTIVATE = 0x20000;
 inline constexpr quint32 AW_BLEND = 0x80000;
 inline constexpr int FadeMilliseconds = 200;
 
+// How long a hint of the panel or the card stays (the panel's layout sets it
+// every time it runs, so the card's hints, shown after it, keep it too).
+inline constexpr int HintPauseMs = 3500;
+
+// Lets a floating window show its hints while another program has the focus
+// (by default a window shows them only while it is active).
+void ShowHintsWithoutFocus(QWidget *form);
+
 // Fades a window in (shown at once, opacity rising over 200 ms; activated only
 // with AW_ACTIVATE) or, with AW_HIDE, out (hidden when the fade ends). A new fade
 // of the same window replaces one still running.
@@ -23,6 +31,11 @@ void MakeTransparent(QWidget *form);
 
 // Keeps a window above the others and raises it, without taking the focus.
 void SetTopmostNoActivate(QWidget *form);
+
+// Keeps a window above the others or makes it a normal window again. A visible
+// window keeps its place and is not shown again (its show handlers do not run
+// twice); the change reaches the window manager at once.
+void SetStaysOnTop(QWidget *form, bool onTop);
 
 // Asks for anti-aliased drawing of the font.
 void SmoothFont(QFont &font);

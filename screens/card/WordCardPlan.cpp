@@ -2,6 +2,7 @@
 
 #include "base/Colors.h"
 #include "base/IntegerText.h"
+#include "storage/SettingRanges.h"
 #include "base/TextHelpers.h"
 #include "learning/DisplayModes.h"
 #include "screens/panel/PanelControls.h"
@@ -29,10 +30,10 @@ TCardSettings ReadCardSettings(int workAreaRight)
     s.Mode = GetMode();
     s.ShowWordAfter = TextToInt(GetShowWordAfter());
     s.ShowMeaningAfter = TextToInt(GetShowMeaningAfter());
-    s.DisplayMs = GetCurrentSpeedWord();
+    s.DisplayMs = CurrentSpeedWordRange.Clamp(GetCurrentSpeedWord());
     s.ShowPhonetic = GetShowPhonetic();
-    s.FontSize = TextToInt(GetFontSize());
-    s.FontSizeMeaning = TextToInt(GetFontSizeMeaning());
+    s.FontSize = FontSizeRange.Clamp(TextToInt(GetFontSize()));
+    s.FontSizeMeaning = FontSizeRange.Clamp(TextToInt(GetFontSizeMeaning()));
     s.WorkAreaRight = workAreaRight;
     return s;
 }
@@ -234,8 +235,12 @@ TCardLayout ArrangeCardGeometry(const TCardLayoutInput &in)
     }
 
     out.Word = QRect(in.WordPos, in.Word);
-    const int left = in.WordPos.x();
-    const int phoneticTop = in.WordPos.y() + in.Word.height() - 5;
+    // A large word is moved left past the card's edge by its margin: the lines
+    // under it start no further left than the edge, or their first letter is cut.
+    const int left = std::max(in.WordPos.x(), 0);
+    // Right under the word's label: its height holds the descenders ("family"),
+    // which a line drawn higher would touch.
+    const int phoneticTop = in.WordPos.y() + in.Word.height();
     out.Phonetic = QRect(QPoint(left, phoneticTop), in.Phonetic);
     const int meaningTop = phoneticTop + ph + 3;
     out.Meaning = QRect(QPoint(left, meaningTop), in.Meaning);
@@ -255,8 +260,8 @@ TCardLayout ArrangeCardGeometry(const TCardLayoutInput &in)
     }
 
     if (in.WordFontSize > 100) {
-        out.Meaning.moveLeft(left + 10);
-        out.Phonetic.moveLeft(left + 10);
+        out.Meaning.moveLeft(std::max(in.WordPos.x() + 10, 0));
+        out.Phonetic.moveLeft(std::max(in.WordPos.x() + 10, 0));
     }
 
     const int height = out.Word.height() + 5 + out.Meaning.height() + 5 + n + ph;

@@ -81,6 +81,7 @@ public:
 
     void ShowScore() override;
     bool IsTypingQuizVisible() const override;
+    void StopClock() override { FElapseTimer->SetEnabled(false); }
     bool IsHearingPractiseOpen() const { return IsQuizOpenIn(qmHearing); }
     bool IsSeeingPractiseOpen() const { return IsQuizOpenIn(qmSeeing); }
     bool IsQuizOpenIn(TQuizMode mode) const;

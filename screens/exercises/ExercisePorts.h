@@ -49,6 +49,9 @@ public:
     virtual void SetAllLearned(bool allLearned) = 0;
     // Shows the completion window (its show step runs every time).
     virtual void ShowLearnDone() = 0;
+    // The completion window stops staying above other programs (it is a
+    // normal window after its show in the reviewing step).
+    virtual void MakeCompletionNormal() = 0;
     // The end of the learn list: only "learn again" and "learn more" offered.
     virtual void OfferLearnAgainOrMore() = 0;
     // The completion window's learn-again action.
@@ -68,4 +71,6 @@ public:
     virtual void ShowScore() = 0;
     // The quiz window waits for typed input.
     virtual bool IsTypingQuizVisible() const = 0;
+    // The panel layout hides the practice clock: its timer stops too.
+    virtual void StopClock() = 0;
 };

@@ -180,13 +180,17 @@ void TPractiseQuiz::SubmitEntry(const QString &text)
 void TPractiseQuiz::FinishWord()
 {
     const std::weak_ptr<bool> alive = FAlive;
-    const qint32 id = FWord.id;
     FHost.ShowScore();
     if (alive.expired())
         return;
+    StoreAndNext();
+}
+
+void TPractiseQuiz::StoreAndNext()
+{
     FTenths = 0;
     FTyped = 0;
-    FState.Schedule->SetPracticeResult(id, FMode, 1);
+    FState.Schedule->SetPracticeResult(FWord.id, FMode, 1);
     NextQuestion();
 }
 
@@ -197,10 +201,16 @@ void TPractiseQuiz::Learned()
     const std::weak_ptr<bool> alive = FAlive;
     FState.Schedule->SetLearned(FWord.id); // LastScore 3
     FState.Session.SetLastScore(QuizScoring::LearnedPoints);
-    FHost.WordLearned(FWord);
+    const TWordRecord word = FWord;
+    // The score (with its verdict) first: the notice "Nhớ: " + the word comes
+    // after it and stays.
+    FHost.ShowScore();
     if (alive.expired())
         return;
-    FinishWord();
+    FHost.WordLearned(word);
+    if (alive.expired())
+        return;
+    StoreAndNext();
 }
 
 void TPractiseQuiz::Skip()

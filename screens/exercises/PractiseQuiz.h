@@ -93,7 +93,10 @@ private:
     void PrepareQuestion();
     void TestAnswered(QuizScoring::TTestAnswer answer, bool byKey);
     // Score shown, result stored (ok 1 whatever the points), next question.
+    // The score pop-up, then StoreAndNext.
     void FinishWord();
+    // The word's result stored (ok), the clock and the typed count reset, the next question.
+    void StoreAndNext();
     qint64 PlayForced(qint32 id);
     void ClockTick();
 

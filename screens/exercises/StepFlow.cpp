@@ -2,6 +2,7 @@
 
 #include "base/DateHelpers.h"
 #include "base/IntegerText.h"
+#include "storage/SettingRanges.h"
 #include "base/Log.h"
 #include "learning/PracticeTypes.h"
 #include "learning/WordSchedule.h"
@@ -191,7 +192,7 @@ bool TStepChooser::Created()
 {
     if (GetStartAutoRun() || FState.Session.FirstRun) {
         FCountDown->SetEnabled(true);
-        FCount = TryTextToInt(GetStartAutoRunNum(FState.Session.FirstRun)).value_or(0);
+        FCount = StartAutoRunNumRange.Clamp(TryTextToInt(GetStartAutoRunNum(FState.Session.FirstRun)).value_or(0));
         FView.ShowStartCount(FCount, true);
         return true;
     }

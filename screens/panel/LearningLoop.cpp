@@ -6,6 +6,7 @@
 #include "base/Wait.h"
 #include "learning/LoopSpeed.h"
 #include "screens/panel/PanelLayout.h"
+#include "storage/SettingRanges.h"
 #include "storage/Settings.h"
 
 #include <exception>
@@ -57,9 +58,10 @@ void TLearningLoop::TimerVorlaTimer()
         FPorts.Steps.EnsureCompletion();
         const bool allLearned = FState.Schedule->IsTodayAllLearned();
         FPorts.Steps.SetAllLearned(allLearned);
-        if (allLearned && !GetOnlyLoved())
+        if (allLearned && !GetOnlyLoved()) {
             FPorts.Steps.ShowLearnDone();
-        else
+            FPorts.Steps.MakeCompletionNormal();
+        } else
             PresentNextWord();
         return;
     }
@@ -413,6 +415,7 @@ void TLearningLoop::ArrangeMainPanel()
     FState.Session.ResetAllRememberedCount();
     if (FState.LessonDatabase)
         StoreTotalWords(*FState.LessonDatabase);
+    FPorts.Exercises.StopClock(); // the layout hides the clock
     FPorts.Panel.ArrangeMainPanel();
 }
 
@@ -487,12 +490,12 @@ void TLearningLoop::UpdateSpeedLabels(bool notice)
 {
     // A fast divisor of 1 is normal speed.
     if (FPorts.Holds.IsHeldBy(TLoopHold::WordWall)) {
-        if (GetSpeedFastWordListing() == 1)
+        if (SpeedDivisorRange.Clamp(GetSpeedFastWordListing()) == 1)
             WriteSetting(QString::fromLatin1(SettingKey::SpeedWordListing), QStringLiteral("N"));
     } else if (IsLearningStep()) {
-        if (GetSpeedFastLearn() == 1)
+        if (SpeedDivisorRange.Clamp(GetSpeedFastLearn()) == 1)
             WriteSetting(QString::fromLatin1(SettingKey::SpeedLearn), QStringLiteral("N"));
-    } else if (GetSpeedFastReview() == 1) {
+    } else if (SpeedDivisorRange.Clamp(GetSpeedFastReview()) == 1) {
         WriteSetting(QString::fromLatin1(SettingKey::SpeedReview), QStringLiteral("N"));
     }
     ApplySpeed(notice);

@@ -7,12 +7,14 @@
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
 #include "base/Wait.h"
+#include "content/WordSound.h"
 #include "learning/LoopSpeed.h"
 #include "learning/StartupRules.h"
 #include "learning/WordSchedule.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "storage/SettingsFileCheck.h"
 
 #include <QFileInfo>
 #include <typeinfo>
@@ -47,6 +49,10 @@ bool TMainWindowLife::FormCreate()
     } catch (const std::exception &e) {
         qCWarning(lcVorla) << "audio start failed:" << e.what();
     }
+    // Only one program runs (the lock is taken before this): every sound file in
+    // the private temporary folder was left by an earlier run.
+    if (const int stale = RemoveStaleSoundFiles(GetTempFolder()); stale > 0)
+        qCInfo(lcVorla) << stale << "sound files of earlier runs removed";
     try {
         InitializeMainWindow();
         return true;
@@ -77,10 +83,45 @@ void TMainWindowLife::OpenMainDatabase()
                 FState.Session.FirstRun = true;
         }
     }
+    // The data folder is final: its settings file is judged before the first write.
+    RepairSettingsFile();
     WriteSetting(QString::fromLatin1(SettingKey::Version), QString::fromLatin1(ProgramVersion));
     // The updater is a Windows installer: on this platform nothing is started,
     // and ForceUpdate is left as it is.
     FState.MainDatabase->Connect();
+}
+
+void TMainWindowLife::RepairSettingsFile()
+{
+    const TSettingsRepairResult repair = ::RepairSettingsFile(Clock().Now());
+    const QString aside = QFileInfo(repair.SetAside).fileName();
+    switch (repair.Action) {
+    case TSettingsRepair::None:
+        return;
+    case TSettingsRepair::Restored:
+        qCWarning(lcVorla) << "damaged settings file put aside as" << repair.SetAside << "and restored from the backup";
+        FPorts.Notices.ShowWarning(
+            aside.isEmpty()
+                ? QStringLiteral("File cấu hình Vorla.ini bị trống.\r\nVorla đã khôi phục cấu hình từ bản sao lưu Vorla.ini.bak.")
+                : QStringLiteral("File cấu hình Vorla.ini bị hỏng, đã được cất sang ") + aside
+                      + QStringLiteral(".\r\nVorla đã khôi phục cấu hình từ bản sao lưu Vorla.ini.bak."));
+        return;
+    case TSettingsRepair::Defaults:
+        qCWarning(lcVorla) << "damaged settings file put aside as" << repair.SetAside << "; no good backup";
+        FPorts.Notices.ShowWarning(QStringLiteral("File cấu hình Vorla.ini bị hỏng, đã được cất sang ") + aside
+                                   + QStringLiteral(".\r\nKhông có bản sao lưu dùng được: Vorla dùng cấu hình mặc định."));
+        return;
+    case TSettingsRepair::Converted:
+        qCInfo(lcVorla) << "UTF-16 settings file rewritten as UTF-8; the original is" << repair.SetAside;
+        FPorts.Notices.ShowInfo(QStringLiteral("File cấu hình Vorla.ini đã được chuyển sang UTF-8; bản gốc được cất sang ")
+                                + aside + QStringLiteral("."));
+        return;
+    case TSettingsRepair::Failed:
+        qCWarning(lcVorla) << "damaged settings file could not be put aside";
+        FPorts.Notices.ShowError(QStringLiteral("File cấu hình Vorla.ini bị hỏng và không thể thay thế: Vorla dùng cấu hình "
+                                                "mặc định và sẽ không lưu thay đổi."));
+        return;
+    }
 }
 
 void TMainWindowLife::LoadCurrentLesson()
@@ -251,6 +292,14 @@ void TMainWindowLife::ImageCloseHoverClick()
         FPorts.Panel.MinimizeToTray();
 }
 
+void TMainWindowLife::StopExerciseClick()
+{
+    if (GetPractising() || GetTesting())
+        ImageCloseHoverClick();
+    else
+        FLoop.ArrangeMainPanel(); // nothing runs: the row goes
+}
+
 void TMainWindowLife::QuitApplication()
 {
     FLoop.CloseControlBar();
@@ -265,7 +314,7 @@ void TMainWindowLife::FormClose()
         ClearPaused();
         ClearIsFullInfo();
         if (!BackupSettings())
-            qCWarning(lcVorla) << "the settings backup could not be written";
+            qCWarning(lcVorla) << "the settings backup was not written (no settings file that reads as good, or the copy failed)";
         FState.Session.LearnHistory.clear();
         FState.Session.ReviewHistory.clear();
         if (FState.MainDatabase) {

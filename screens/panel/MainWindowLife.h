@@ -28,6 +28,9 @@ public:
 
     // The close button and the Esc key: closes the topmost activity, or quits.
     void ImageCloseHoverClick();
+    // The exercise row's stop button ("Dừng Luyện & Kiểm"): the close button's
+    // step for a running practice or test; it never quits the program.
+    void StopExerciseClick();
     void QuitApplication();
     // Settings backup and orderly shut-down. Never throws.
     void FormClose();
@@ -42,6 +45,9 @@ public:
 
 private:
     void OpenMainDatabase();
+    // A settings file that cannot be read as settings is put aside and the
+    // good backup (or the defaults) takes its place, with a notice saying so.
+    void RepairSettingsFile();
     void LoadCurrentLesson();
     // True when the lesson's file is missing and the sample lesson took its place.
     bool OpenLessonDatabase();

@@ -321,5 +321,8 @@ TBarHints ControlBarHints(bool wordWallOpen)
 
 int ControlBarWidth(const QString &step)
 {
-    return step == u"1" || step == u"2" ? 80 : 54;
+    // Five images of 20 pixels from the left edge (2), and in the two steps the
+    // close image (18) at the right, 6 pixels clear of the anchor.
+    constexpr int images = 2 + 5 * 20;
+    return step == u"1" || step == u"2" ? images + 6 + 18 + 2 : images + 2;
 }

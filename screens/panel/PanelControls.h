@@ -2,6 +2,7 @@
 
 #include "base/Notices.h"
 #include "learning/LoopSpeed.h"
+#include "storage/SettingRanges.h"
 #include "screens/card/WordCardPlan.h"
 
 #include <QColor>
@@ -48,7 +49,7 @@ QString ToggledSpeedMode(const QString &stored);
 
 // --- Delay of the second part -----------------------------------------------------------------
 
-inline constexpr int MaxDelaySeconds = 60;
+inline constexpr int MaxDelaySeconds = DelayRange.Max;
 
 struct TDelayReading
 {
@@ -91,8 +92,8 @@ struct TAutoChoiceLooks
 };
 TAutoChoiceLooks AutoChoiceLooks(bool learningStep);
 
-inline constexpr int MinFontSize = 8;
-inline constexpr int MaxFontSize = 99;
+inline constexpr int MinFontSize = FontSizeRange.Min;
+inline constexpr int MaxFontSize = FontSizeRange.Max;
 // A stored font size held to 8..99; a text that is no number reads 8.
 int ReadFontSize(const QString &stored);
 
@@ -153,6 +154,7 @@ struct TBarHints
     QString Play, Stop, LoveNo, LoveYes, Edit, StopVorla, Lock, LockRemove, Close, Bar;
 };
 TBarHints ControlBarHints(bool wordWallOpen);
-// The bar's width as shown: 80 with the close image in the learning and
-// reviewing steps, else 54.
+// The bar's width at least: its images side by side, with the close image in
+// the learning and reviewing steps clear of the others (a narrow card gets a
+// bar as wide as this, and is widened to it).
 int ControlBarWidth(const QString &step);

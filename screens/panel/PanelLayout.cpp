@@ -358,6 +358,9 @@ TPanelLooks ArrangedPanelLooks(const TPanelState &state, const TPanelMetrics &me
         TControlLook &step = looks[S("PanelStep")];
         step.Color = S(StepPractiseColor);
         step.Caption = S("L");
+        // The word counter and the clock take the left above the row: the step
+        // button stands at the right, beside the buttons' column.
+        step.Left = metrics.ConfigLeft - metrics.StepWidth - ExerciseGap;
         step.Hint = S("Luyện ghép từ đúng");
         looks[S("PanelExit")].Hint = S("Dừng Luyện & Kiểm");
         TControlLook &counter = looks[S("PanelTestWordNum")];
@@ -384,6 +387,7 @@ TPanelLooks ArrangedPanelLooks(const TPanelState &state, const TPanelMetrics &me
         indicator.Visible = true;
         indicator.Color = S(state.Playing ? Green : Red);
         TControlLook &step = looks[S("PanelStep")];
+        step.Left = metrics.StepLeft;
         step.Caption = StepCaption(learning);
         step.Color = S(Blue);
         looks[S("ImageList")].Hint = learning ? S("Từ sẽ học hôm nay") : S("Từ hôm nay");
@@ -599,6 +603,11 @@ QPoint StepWindowPlace(const QRect &container, QSize stepWindow, bool wordWallOp
 {
     constexpr int WordWallClearance = 30;
     return {container.x(), container.y() - stepWindow.height() - (wordWallOpen ? WordWallClearance : 0)};
+}
+
+bool ShowsWordCounter(TPanelActivity activity)
+{
+    return activity == TPanelActivity::Practising;
 }
 
 QPoint TestCounterPlace(int practiceType, const TPanelMetrics &metrics)

@@ -97,7 +97,15 @@ struct TPanelMetrics
     // PanelWordMatch, PanelSeeing, PanelHearing, PanelTesting, PanelExit.
     QList<int> ExerciseWidths;
     QSize TestCounter;          // PanelTestWordNum
+    int StepLeft = 0;           // PanelStep's place in the learning and reviewing steps
+    int StepWidth = 0;
+    int ConfigLeft = 0;         // PanelConfig, the column of buttons at the right
 };
+
+// The exercise word counter shows only while the exercise row does (a
+// practice or a test the user started): the automatic test of the learning
+// step keeps the speed block clear.
+bool ShowsWordCounter(TPanelActivity activity);
 
 // The exercise row in its order, left to right.
 const QStringList &ExerciseRow();

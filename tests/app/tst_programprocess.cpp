@@ -50,8 +50,10 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VORLA_ROOT"), FRoot.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // Libraries below Qt keep a few bytes until exit; that is not ours to report here.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        // The leak checker runs as in any Debug run of the program: what system
+        // libraries keep until exit is suppressed inside the program itself.
+        env.remove(QStringLiteral("LSAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
@@ -84,8 +86,16 @@ private slots:
         QVERIFY(first.waitForStarted());
         // Started: the day is prepared and written.
         QTRY_VERIFY_WITH_TIMEOUT(!SettingsFile().isEmpty() && Bytes(SettingsFile()).contains("LastRunDate="), 20000);
-        QTest::qWait(500);
-        const QMap<QString, QByteArray> before = Files(FRoot.path());
+        // The start-up and the first showing write on for a while on a loaded
+        // machine: the files are taken once they stay the same for a second.
+        QMap<QString, QByteArray> before = Files(FRoot.path());
+        for (int i = 0; i < 30; ++i) {
+            QTest::qWait(1000);
+            const QMap<QString, QByteArray> now = Files(FRoot.path());
+            if (now == before)
+                break;
+            before = now;
+        }
 
         QProcess second;
         Prepare(second);

@@ -1,15 +1,21 @@
 #include "base/Clock.h"
 #include "base/ConvertError.h"
+#include "learning/LoopSpeed.h"
+#include "screens/card/WordCardPlan.h"
+#include "screens/panel/PanelControls.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
 #include "storage/Settings.h"
+#include "storage/SettingsFileCheck.h"
 #include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -27,6 +33,9 @@ void Put(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+using TReader = std::function<int()>;
+Q_DECLARE_METATYPE(TReader)
 
 class TestSettings : public QObject
 {
@@ -320,8 +329,43 @@ private slots:
         const QByteArray damaged = Bytes(GetSettingsFilePath());
         QVERIFY(RestoreSettingsFromBackup());
         QVERIFY(!QFileInfo::exists(GetSettingsFilePath()));
-        QCOMPARE(Bytes(GetSettingsFilePath() + ".bad"), damaged);
+        const QStringList aside = QDir(DataFolder()).entryList({QStringLiteral("Vorla.ini.damaged-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(Bytes(DataFolder() + aside.first()), damaged);
         QCOMPARE(GetCurrentSpeedWord(), 10);
+    }
+
+    // What start-up and the backup take for a settings file.
+    void judgeSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        const int good = int(TSettingsFileKind::Good), damaged = int(TSettingsFileKind::Damaged);
+        QTest::newRow("CR LF lines") << QByteArray("[Preferences]\r\nTheme=S\r\n") << good;
+        QTest::newRow("byte-order mark, blanks, case") << QByteArray("\xEF\xBB\xBF ; note\n [ preferences ]\nA=1") << good;
+        QTest::newRow("code-page letters") << QByteArray("[Preferences]\nSync=C:\\B\xE0i.xls\n") << good;
+        QTest::newRow("only blanks") << QByteArray(" \r\n\t\n") << int(TSettingsFileKind::Empty);
+        QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << int(TSettingsFileKind::Empty);
+        QTest::newRow("NUL after the section") << (QByteArray("[Preferences]\nA=1\n") + '\0') << damaged;
+        QTest::newRow("control bytes") << QByteArray("[Preferences]\nA=\x02\n") << damaged;
+        QTest::newRow("another section only") << QByteArray("[App]\nDataDir=/x\n") << damaged;
+        QTest::newRow("section in a key") << QByteArray("Key=[Preferences]\n") << damaged;
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE[\0P\0r\0e\0f\0e\0r\0e\0n\0c\0e\0s\0]\0", 28)
+                                   << int(TSettingsFileKind::Utf16);
+        QTest::newRow("UTF-16, odd length") << QByteArray("\xFF\xFE[\0P", 5) << damaged;
+    }
+    void judgeSettingsFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        QCOMPARE(int(JudgeSettingsBytes(bytes)), kind);
+        Put(GetSettingsFilePath(), bytes);
+        QCOMPARE(int(JudgeSettingsFile(GetSettingsFilePath())), kind);
+        // The backup is only ever written from a good file.
+        Put(GetSettingsBackupPath(), "[Preferences]\r\nTheme=D\r\n");
+        const bool isGood = kind == int(TSettingsFileKind::Good);
+        QCOMPARE(BackupSettings(), isGood);
+        QCOMPARE(Bytes(GetSettingsBackupPath()) == Bytes(GetSettingsFilePath()), isGood);
     }
 
     void backupKeepsTheOldOneWhenItCannotCopy()
@@ -377,6 +421,63 @@ private slots:
         QCOMPARE(GetDatabasePassword().size(), 20);
         QCOMPARE(GetDictionaryPassword().size(), 20);
         QVERIFY(GetDatabasePassword() != GetDictionaryPassword());
+    }
+
+    // Every number setting a window reads is held to the range of its control
+    // before the window uses it: hand-edited extremes never reach a window.
+    void clamped_data()
+    {
+        QTest::addColumn<QString>("step");  // "1" learning, "2" reviewing
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<TReader>("read");
+        QTest::addColumn<int>("expected");
+
+        const TReader card = [] { return ReadCardSettings(1920).FontSize; };
+        const TReader cardMeaning = [] { return ReadCardSettings(1920).FontSizeMeaning; };
+        const TReader cardTime = [] { return ReadCardSettings(1920).DisplayMs; };
+        const TReader displayWindow = [] { return ReadFontSize(GetFontSize()); };
+        const TReader divisor = [] { return ReadSpeedInput(false).Divisor; };
+        const TReader display = [] { return ReadSpeedInput(false).DisplaySeconds; };
+        const TReader interval = [] { return ReadSpeedInput(false).IntervalSeconds; };
+        const TReader wallDivisor = [] { return ReadSpeedInput(true).Divisor; };
+        const TReader wallInterval = [] { return ReadSpeedInput(true).IntervalSeconds; };
+        const TReader loopInterval = [] { return ComputeSpeed(ReadSpeedInput(false)).IntervalMs; };
+
+        QTest::newRow("FontSize 500") << "1" << "FontSize" << "500" << card << 99;
+        QTest::newRow("FontSize 1") << "1" << "FontSize" << "1" << card << 8;
+        QTest::newRow("FontSize 40") << "1" << "FontSize" << "40" << card << 40;
+        QTest::newRow("FontSize_Reviewing 500") << "2" << "FontSize_Reviewing" << "500" << card << 99;
+        QTest::newRow("FontSize_Reviewing -7") << "2" << "FontSize_Reviewing" << "-7" << card << 8;
+        QTest::newRow("FontSizeMeaning 0") << "1" << "FontSizeMeaning" << "0" << cardMeaning << 8;
+        QTest::newRow("FontSizeMeaning_Reviewing 1000") << "2" << "FontSizeMeaning_Reviewing" << "1000" << cardMeaning << 99;
+        QTest::newRow("display window's word size 500") << "2" << "FontSize_Reviewing" << "500" << displayWindow << 99;
+        QTest::newRow("CurrentSpeedWord 0") << "1" << "CurrentSpeedWord" << "0" << cardTime << 10;
+        QTest::newRow("CurrentSpeedWord 2^31-1") << "1" << "CurrentSpeedWord" << "2147483647" << cardTime << 99000;
+        QTest::newRow("SpeedFastLearn 0") << "1" << "SpeedFastLearn" << "0" << divisor << 1;
+        QTest::newRow("SpeedFastReview 0") << "2" << "SpeedFastReview" << "0" << divisor << 1;
+        QTest::newRow("SpeedFastReview 500") << "2" << "SpeedFastReview" << "500" << divisor << 99;
+        QTest::newRow("SpeedFastWordListing -3") << "1" << "SpeedFastWordListing" << "-3" << wallDivisor << 1;
+        QTest::newRow("LearnSpeedWord 0") << "1" << "LearnSpeedWord" << "0" << display << 1;
+        QTest::newRow("ReviewSpeedWord 500") << "2" << "ReviewSpeedWord" << "500" << display << 99;
+        QTest::newRow("LearnSpeedWin 5000") << "1" << "LearnSpeedWin" << "5000" << interval << 999;
+        QTest::newRow("ReviewSpeedWin 0") << "2" << "ReviewSpeedWin" << "0" << interval << 1;
+        QTest::newRow("ReviewSpeedWin -1, the loop's interval") << "2" << "ReviewSpeedWin" << "-1" << loopInterval << 200;
+        QTest::newRow("WordListingSpeedWin 0") << "1" << "WordListingSpeedWin" << "0" << wallInterval << 1;
+    }
+    void clamped()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(TReader, read);
+        QFETCH(int, expected);
+        QVERIFY(SetStep(step));
+        // Fast speed, so that the divisor is in force where it shows.
+        for (const char *mode : {"SpeedLearn", "SpeedReview", "SpeedWordListing"})
+            QVERIFY(WriteSetting(QString::fromLatin1(mode), QStringLiteral("F")));
+        QVERIFY(WriteSetting(key, stored));
+        QCOMPARE(read(), expected);
     }
 };
 

@@ -155,6 +155,7 @@ public:
     bool StartAutoTest() override { return Target->StartAutoTest(); }
     void ShowScore() override { Target->ShowScore(); }
     bool IsTypingQuizVisible() const override { return Target->IsTypingQuizVisible(); }
+    void StopClock() override { Target->StopClock(); }
     TExercises *Target = nullptr;
 };
 

@@ -9,6 +9,7 @@ class TFixedExercisePanel final : public TExercisePanel, public TExerciseIndicat
 {
 public:
     QRect ContainerRect() const override { return QRect(560, 1000, 800, 60); }
+    bool IsMainWindowVisible() const override { return true; }
     void PopupTrayMenu() override {}
     void HideSoundOnlyBanner() override {}
     void PlaceStepWindowAbovePanel() override {}

@@ -108,6 +108,7 @@ public:
     void HideCompletion() override {}
     void SetAllLearned(bool allLearned) override { FAllLearned = allLearned; }
     void ShowLearnDone() override { ++LearnDoneShown; }
+    void MakeCompletionNormal() override {}
     void OfferLearnAgainOrMore() override {}
     void LearnAgain() override;
     int LearnDoneShown = 0;
@@ -131,6 +132,7 @@ public:
     bool StartAutoTest() override { return false; }
     void ShowScore() override {}
     bool IsTypingQuizVisible() const override { return false; }
+    void StopClock() override {}
 
 private:
     TMainWindowState &FState;

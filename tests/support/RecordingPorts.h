@@ -188,6 +188,7 @@ public:
     void HideCompletion() override { FLog.Add(QStringLiteral("Steps.HideCompletion")); }
     void SetAllLearned(bool allLearned) override;
     void ShowLearnDone() override { FLog.Add(QStringLiteral("Steps.ShowLearnDone")); }
+    void MakeCompletionNormal() override { FLog.Add(QStringLiteral("Steps.MakeCompletionNormal")); }
     void OfferLearnAgainOrMore() override { FLog.Add(QStringLiteral("Steps.OfferLearnAgainOrMore")); }
     void LearnAgain() override { FLog.Add(QStringLiteral("Steps.LearnAgain")); }
 
@@ -211,6 +212,7 @@ public:
     bool StartAutoTest() override;
     void ShowScore() override { FLog.Add(QStringLiteral("Exercises.ShowScore")); }
     bool IsTypingQuizVisible() const override;
+    void StopClock() override {} // with every layout of the panel
 
     bool AutoTestResult = false;
     bool TypingQuizVisible = false;

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPropertyAnimation>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -340,6 +342,32 @@ private slots:
         QTest::qWait(FadeMilliseconds + 100);
         QVERIFY(window.isVisible());
         QCOMPARE(window.windowOpacity(), 1.0);
+
+        // A window fully up, faded in again, stays fully up: it does not blink.
+        AnimateFormBlend(&window, AW_BLEND);
+        QCOMPARE(window.windowOpacity(), 1.0);
+        QVERIFY(!window.findChild<QPropertyAnimation *>());
+    }
+
+    // A visible window leaves and takes the stay-on-top style in place: it is
+    // not shown again, so its show handlers do not run twice.
+    void staysOnTopInPlace()
+    {
+        struct TCounting : QWidget
+        {
+            int Shows = 0;
+            void showEvent(QShowEvent *) override { ++Shows; }
+        } window;
+        window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SetStaysOnTop(&window, false);
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        SetStaysOnTop(&window, true);
+        QVERIFY(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.Shows, 1);
     }
 
     void stayOnTopAndTaskbar()

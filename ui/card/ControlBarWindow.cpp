@@ -34,6 +34,7 @@ TControlBarWindow::TControlBarWindow(TWordCardWindow &card, TMainWindowState &st
       FCard(&card), FMainWindow(mainWindow), FWordEditor(wordEditor)
 {
     setObjectName(QStringLiteral("FormControl"));
+    ShowHintsWithoutFocus(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);

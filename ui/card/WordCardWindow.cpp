@@ -13,7 +13,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int HintPauseMs = 20000;
 const QString Face = QStringLiteral("DejaVu Sans");
 
 QString ScreenText(const QString &text)
@@ -35,6 +34,7 @@ TWordCardWindow::TWordCardWindow(TMainWindowState &state, TMainWindowPorts &port
     setMouseTracking(true);
     setAutoFillBackground(true);
     setToolTipDuration(HintPauseMs);
+    ShowHintsWithoutFocus(this);
 
     QFont bold(Face, 40, QFont::Bold);
     QFont plain(Face, 20);

@@ -28,6 +28,7 @@ TCompletionWindow::TCompletionWindow(TMainWindowState &state, TMainWindowPorts &
 {
     setObjectName(QStringLiteral("FormLearnDone"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    ShowHintsWithoutFocus(this);
     MakeTransparent(this);
     QFont font(QStringLiteral("DejaVu Sans"), 12);
     SmoothFont(font);
@@ -98,12 +99,32 @@ void TCompletionWindow::ShowChoice(TCompletionChoice choice)
     Arrange();
 }
 
+void TCompletionWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    Arrange();
+}
+
+void TCompletionWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Arrange();
+}
+
 void TCompletionWindow::Arrange()
 {
-    const QRect container = Container.isValid() ? Container.translated(-pos())
-                                                : QRect(0, height() - 60, width(), 40);
-    PanelMessage->move(5, container.bottom() + 1 - PanelMessage->height());
-    const int bottom = MainWindowVisible ? container.top() - 25 : container.bottom() + 1 - 35;
+    if (!Choices.back())
+        return; // still being built
+    const QRect panel = FPanel.ContainerRect();
+    const QRect container = panel.isValid() ? panel.translated(-geometry().topLeft())
+                                            : QRect(0, height() - 60, width(), 40);
+    // At the left edge, its bottom on the container's; beside the container
+    // when the panel itself stands at the left edge.
+    QRect message(QPoint(5, container.bottom() + 1 - PanelMessage->height()), PanelMessage->size());
+    if (message.intersects(container))
+        message.moveLeft(container.right() + 1 + 5);
+    PanelMessage->move(message.topLeft());
+    const int bottom = FPanel.IsMainWindowVisible() ? container.top() - 25 : container.bottom() + 1 - 35;
     const int left = container.left();
     Choices[0]->move(left, bottom - Choices[0]->height());
     Choices[1]->move(Choices[0]->x() + Choices[0]->width() + 15, Choices[0]->y());

@@ -22,9 +22,6 @@ public:
     ~TCompletionWindow() override;
 
     TStepCompletion &Completion() { return *FCompletion; }
-    // Where the main panel's container is on the screen (the choices sit above it).
-    QRect Container;
-    bool MainWindowVisible = true;
 
     // TCompletionView
     bool IsShown() const override { return isVisible(); }
@@ -41,10 +38,16 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // The window's final place may come after its show (a window manager
+    // maximizes it): the choices are placed again from it.
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // The message and the choices above the main panel's container as it
+    // stands now, in this window's coordinates.
     void Arrange();
 
     TExercisePanel &FPanel;

@@ -12,6 +12,8 @@ class TExercisePanel
 public:
     virtual ~TExercisePanel() = default;
     virtual QRect ContainerRect() const = 0;
+    // The panel shows (it is not hidden in the tray).
+    virtual bool IsMainWindowVisible() const = 0;
     // Places the step window above the panel and styles it (every showing).
     virtual void PlaceStepWindowAbovePanel() = 0;
     // The panel's tray menu at the cursor.

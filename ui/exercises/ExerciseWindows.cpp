@@ -81,7 +81,6 @@ TCompletionWindow &TExerciseWindowsUi::LearnDone()
 void TExerciseWindowsUi::OfferCompletion(TCompletionChoice choice)
 {
     TCompletionWindow &form = LearnDone();
-    form.Container = FPanel.ContainerRect();
     if (form.isVisible())
         form.hide();
     form.ShowWindow(); // its show step runs every time

@@ -2,6 +2,7 @@
 
 #include "base/Colors.h"
 #include "base/IntegerText.h"
+#include "storage/SettingRanges.h"
 #include "base/MessageBoxes.h"
 #include "storage/Settings.h"
 #include "ui/WindowForms.h"
@@ -19,8 +20,7 @@ int CardFontSize()
 {
     // Read straight from the settings file, as the reviewing card's size.
     const QString text = ReadSetting(QString::fromLatin1(SettingKey::FontSize_Reviewing), QStringLiteral("15"));
-    const int size = TryTextToInt(text).value_or(15);
-    return size > 0 ? size : 15;
+    return FontSizeRange.Clamp(TryTextToInt(text).value_or(15));
 }
 
 } // namespace
@@ -30,6 +30,7 @@ TMatchCardWindow::TMatchCardWindow(TPractiseWordCards &cards, qint32 id, bool me
       FCards(cards), FId(id), FMeaningCard(meaningCard)
 {
     setObjectName(QStringLiteral("FormPractiseWord"));
+    ShowHintsWithoutFocus(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);

@@ -57,7 +57,12 @@ TQuizWindow::TQuizWindow(TMainWindowState &state, TMainWindowPorts &ports, TQuiz
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("FormPractiseType"));
-    setAttribute(Qt::WA_ShowWithoutActivating, mode == qmTest);
+    ShowHintsWithoutFocus(this);
+    // The automatic test of the learning step never takes the focus (it is
+    // answered by a click or times out); a quiz the user started does, so that
+    // the keys 1 to 4 and the typed words reach it, also when it was started
+    // from the step windows, which never take the focus themselves.
+    setAttribute(Qt::WA_ShowWithoutActivating, mode == qmTest && state.Session.QuizInLearning);
     MakeTransparent(this);
     LabelWord = MakeLabel(this, QStringLiteral("LabelWord"), 18, QStringLiteral("e0a015"));
     LabelWord->setMouseTracking(true);
@@ -72,7 +77,11 @@ TQuizWindow::TQuizWindow(TMainWindowState &state, TMainWindowPorts &ports, TQuiz
     InputType->setObjectName(QStringLiteral("InputType"));
     QFont typing(QStringLiteral("DejaVu Sans"), 14);
     InputType->setFont(typing);
-    InputType->setStyleSheet(QStringLiteral("background-color: #fffdf5; color: #222222; border: none;"));
+    // The typing box has the question's colour.
+    InputType->setStyleSheet(QStringLiteral("background-color: #e0a015; color: #ffffff; border: none;"));
+    QPalette typingPalette = InputType->palette();
+    typingPalette.setColor(QPalette::PlaceholderText, QColor(0xff, 0xf1, 0xd0));
+    InputType->setPalette(typingPalette);
     InputType->installEventFilter(this);
     PanelCount = MakeLabel(PanelType, QStringLiteral("PanelCount"), 12, QStringLiteral("2e2e2d"));
     PanelCount->setToolTip(QStringLiteral("Số lần cần luyện gõ"));
@@ -112,6 +121,10 @@ void TQuizWindow::Start()
 {
     setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     show();
+    if (!testAttribute(Qt::WA_ShowWithoutActivating)) {
+        raise();
+        activateWindow();
+    }
     FQuiz->Start();
 }
 

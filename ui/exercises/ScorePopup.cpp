@@ -67,12 +67,14 @@ void TScorePopup::ShowScore(int score, const QRect &card, bool verdict, int mode
     LabelScore->adjustSize();
     LabelScore->move(twoDigits ? 8 : 11, (kSize - LabelScore->height()) / 2);
     LabelSign->move(twoDigits ? 0 : 2, 9);
+    // Beside the card: left of and above it, or by its own size to the right
+    // of and below the card's corner when there is no room.
     int left = card.left() - width() - 30;
     if (left < 0)
-        left = card.left() + card.width() + 30;
+        left = card.left() + width() + 30;
     int top = card.top() - height() - 30;
     if (top < 0)
-        top = card.top() + card.height() + 30;
+        top = card.top() + height() + 30;
     move(left, top);
     SetTopmostNoActivate(this);
     AnimateFormBlend(this, AW_BLEND);

@@ -26,6 +26,7 @@ TStepWindow::TStepWindow(TMainWindowState &state, TLearningLoop &loop, TExercise
 {
     setObjectName(QStringLiteral("FormStep"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    ShowHintsWithoutFocus(this);
     MakeTransparent(this);
     PanelLearn = AddPanel(QStringLiteral("PanelLearn"), QStringLiteral("Học"), kDark, 0);
     PanelReview = AddPanel(QStringLiteral("PanelReview"), QStringLiteral("Ôn"), kDark, 1);

@@ -93,9 +93,8 @@ void TStepWindowsUi::StyleStepWindow(bool stayOnTop)
 {
     if (!FStep)
         return;
-    if (stayOnTop)
-        SetTopmostNoActivate(FStep.get());
-    else if (FStep->isVisible())
+    SetStaysOnTop(FStep.get(), stayOnTop);
+    if (FStep->isVisible())
         FStep->raise();
 }
 
@@ -134,6 +133,11 @@ void TStepWindowsUi::ShowLearnDone()
     if (form.isVisible())
         form.hide();
     form.ShowWindow();
+}
+
+void TStepWindowsUi::MakeCompletionNormal()
+{
+    SetStaysOnTop(&FExercises.LearnDone(), false);
 }
 
 void TStepWindowsUi::OfferLearnAgainOrMore()

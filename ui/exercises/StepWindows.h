@@ -41,6 +41,7 @@ public:
     void HideCompletion() override;
     void SetAllLearned(bool allLearned) override;
     void ShowLearnDone() override;
+    void MakeCompletionNormal() override;
     void OfferLearnAgainOrMore() override;
     void LearnAgain() override;
 

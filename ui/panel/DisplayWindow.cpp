@@ -63,6 +63,7 @@ constexpr Qt::WindowFlags PopupFlags =
 TAutoChoiceWindow::TAutoChoiceWindow(TPanelControls &controls, QWidget *owner) : QWidget(owner, PopupFlags), FControls(controls)
 {
     setObjectName(QStringLiteral("FormAuto"));
+    ShowHintsWithoutFocus(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     SetWindowColor(this);
     resize(WindowWidth - 100, WindowHeight);
@@ -137,6 +138,7 @@ TDisplayWindow::TDisplayWindow(TPanelControls &controls, std::function<bool()> s
     : QWidget(nullptr, PopupFlags), FControls(controls), FSoundStorePresent(std::move(soundStorePresent))
 {
     setObjectName(QStringLiteral("FormDisplay"));
+    ShowHintsWithoutFocus(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(WindowWidth, WindowHeight);
 

@@ -84,7 +84,6 @@ constexpr int CounterWidth = 58;
 constexpr int CounterHeight = 24;
 constexpr int LearnedTop = 24;
 constexpr int TotalWordsTop = 7;
-constexpr int HintPauseMs = 3500;
 
 QFont PanelFont(int points, bool bold)
 {
@@ -149,6 +148,7 @@ TMainPanelWindow::TMainPanelWindow(const TMainPanelLinks &links)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Vorla"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    ShowHintsWithoutFocus(this);
     setFixedSize(PanelWidth, PanelHeight);
     setAutoFillBackground(true);
 
@@ -398,6 +398,8 @@ bool TMainPanelWindow::eventFilter(QObject *watched, QEvent *event)
             FLinks.Lists.OpenTodayWords();
         } else if (name == u"ImageStat" || name == u"ImageStatHover") {
             FLinks.Statistics.Logic().Toggle();
+        } else if (name == u"PanelExit") {
+            FLinks.Life.StopExerciseClick();
         } else if (ExerciseClick(name)) {
         } else {
             return false;
@@ -577,6 +579,9 @@ TPanelMetrics TMainPanelWindow::Metrics() const
     for (const QString &name : ExerciseRow())
         metrics.ExerciseWidths.append(FControls.value(name)->width());
     metrics.TestCounter = PanelTestWordNum->size();
+    metrics.StepLeft = 0;
+    metrics.StepWidth = PanelStep->width();
+    metrics.ConfigLeft = PanelConfig->x();
     return metrics;
 }
 
@@ -995,7 +1000,7 @@ void TMainPanelWindow::ShowWordCounter(int number, int total, int type)
 {
     PanelTestWordNum->setText(QStringLiteral("%1/%2").arg(number).arg(total));
     PanelTestWordNum->move(TestCounterPlace(type, Metrics()));
-    PanelTestWordNum->show();
+    PanelTestWordNum->setVisible(ShowsWordCounter(Activity()));
     UpdateMask(); // the see-through panel shows only its visible controls
 }
 

@@ -83,6 +83,7 @@ public:
 
     // TExercisePanel
     QRect ContainerRect() const override { return geometry(); }
+    bool IsMainWindowVisible() const override { return isVisible(); }
     void PopupTrayMenu() override { PopupMenu(); }
     void HideSoundOnlyBanner() override { ShowSoundOnlyBanner(false); }
     void PlaceStepWindowAbovePanel() override;

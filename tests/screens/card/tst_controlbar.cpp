@@ -277,9 +277,9 @@ private slots:
         QTest::addColumn<bool>("closeShown");
         QTest::addColumn<QString>("playHint");
         QTest::addColumn<int>("width");
-        QTest::newRow("learning") << "1" << false << true << "Nghe (P)" << 80;
-        QTest::newRow("reviewing, wall open") << "2" << true << true << "Nghe" << 80;
-        QTest::newRow("practising step") << "3" << false << false << "Nghe (P)" << 54;
+        QTest::newRow("learning") << "1" << false << true << "Nghe (P)" << 128;
+        QTest::newRow("reviewing, wall open") << "2" << true << true << "Nghe" << 128;
+        QTest::newRow("practising step") << "3" << false << false << "Nghe (P)" << 104;
     }
     void showingTakesTheContext()
     {

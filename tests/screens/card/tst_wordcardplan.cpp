@@ -337,31 +337,31 @@ private slots:
         QTest::addColumn<bool>("phoneticShown");
         QTest::addColumn<bool>("meaningHidden");
         QTest::addColumn<QSize>("card");
-        // Phonetic top -3 + 60 - 5 = 52; the small line 3 below the phonetic room.
+        // Phonetic top -3 + 60 = 57, right under the word; the small line 3 below the phonetic room.
         QTest::newRow("EV with phonetic") << "EV" << false << true << false << true << false << false
-                                          << QRect(3, 52, 150, 20) << QRect(3, 75, 120, 30) << true << false
+                                          << QRect(3, 57, 150, 20) << QRect(3, 80, 120, 30) << true << false
                                           << QSize(216, 60 + 5 + 30 + 5 + 20);
         QTest::newRow("EV, phonetic waits (room kept)") << "EV" << false << true << false << false << false
-                                                        << false << QRect(3, 52, 150, 20)
-                                                        << QRect(3, 75, 120, 30) << false << false
+                                                        << false << QRect(3, 57, 150, 20)
+                                                        << QRect(3, 80, 120, 30) << false << false
                                                         << QSize(216, 120);
         QTest::newRow("EV, phonetic off") << "EV" << false << false << false << true << false << false
-                                          << QRect(3, 52, 150, 20) << QRect(3, 55, 120, 30) << false << false
+                                          << QRect(3, 57, 150, 20) << QRect(3, 60, 120, 30) << false << false
                                           << QSize(216, 100);
         QTest::newRow("EV, no phonetic text") << "EV" << false << true << true << true << false << false
-                                              << QRect(3, 52, 150, 20) << QRect(3, 55, 120, 30) << false
+                                              << QRect(3, 57, 150, 20) << QRect(3, 60, 120, 30) << false
                                               << false << QSize(216, 100);
         QTest::newRow("E folds the small line") << "E" << false << true << false << false << false << false
-                                                << QRect(3, 52, 150, 20) << QRect(3, 75, 120, 1) << false
+                                                << QRect(3, 57, 150, 20) << QRect(3, 80, 120, 1) << false
                                                 << true << QSize(216, 60 + 5 + 1 + 5);
         QTest::newRow("full shows the phonetic") << "E" << true << false << false << false << false << false
-                                                 << QRect(3, 52, 150, 20) << QRect(3, 75, 120, 1) << true
+                                                 << QRect(3, 57, 150, 20) << QRect(3, 80, 120, 1) << true
                                                  << true << QSize(216, 60 + 5 + 1 + 5 + 20);
         QTest::newRow("full information with a note") << "E" << true << false << false << false << true << true
-                                                      << QRect(3, 52, 150, 20) << QRect(3, 75, 120, 30) << true
+                                                      << QRect(3, 57, 150, 20) << QRect(3, 80, 120, 30) << true
                                                       << false << QSize(260 + 16, 60 + 5 + 30 + 5 + 35 + 20);
         QTest::newRow("S is one pixel") << "S" << false << true << false << false << false << false
-                                        << QRect(3, 52, 150, 20) << QRect(3, 75, 120, 1) << false << true
+                                        << QRect(3, 57, 150, 20) << QRect(3, 80, 120, 1) << false << true
                                         << QSize(1, 1);
     }
     void geometry()
@@ -395,7 +395,7 @@ private slots:
         QTEST(out.MeaningHidden, "meaningHidden");
         QCOMPARE(out.NoteVisible, note);
         if (note)
-            QCOMPARE(out.Note, QRect(3, 75 + 30 - 3, 260, 40));
+            QCOMPARE(out.Note, QRect(3, 80 + 30 - 3, 260, 40));
         QTEST(out.Card, "card");
     }
 
@@ -418,6 +418,13 @@ private slots:
         QCOMPARE(out.Meaning.left(), 6);
         QCOMPARE(out.Word.left(), -4);
         QCOMPARE(out.Card.width(), 90 + 25 + 5);
+        // Up to 100 the lines stay under the word, but never left of the card.
+        in.WordFontSize = 99;
+        in.WordPos = QPoint(-2, -13);
+        out = ArrangeCardGeometry(in);
+        QCOMPARE(out.Phonetic.left(), 0);
+        QCOMPARE(out.Meaning.left(), 0);
+        QCOMPARE(out.Word.left(), -2);
 
         in.TextsEmpty = true;
         QCOMPARE(ArrangeCardGeometry(in).Card, QSize(1, 1));

@@ -290,6 +290,25 @@ private slots:
         QVERIFY(!w.Chooser.CountDown().Enabled());
     }
 
+    // A hand-edited countdown is held to the preferences' 0..99 seconds.
+    void startCountHeldToItsRange_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("500") << "500" << 99;
+        QTest::newRow("-4") << "-4" << 0;
+        QTest::newRow("7") << "7" << 7;
+    }
+    void startCountHeldToItsRange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, shown);
+        TWorld w;
+        QVERIFY(WriteSetting(QStringLiteral("StartAutoRunNum"), stored));
+        QVERIFY(w.Chooser.Created());
+        QCOMPARE(w.ChooserView.Counts, QList<int>{shown});
+    }
+
     void startPressedOnceMoreAfterAHover()
     {
         TWorld w;

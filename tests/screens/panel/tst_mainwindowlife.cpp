@@ -13,6 +13,7 @@
 #include "storage/IniFile.h"
 #include "storage/MainDatabase.h"
 #include "storage/Settings.h"
+#include "storage/SettingsFileCheck.h"
 #include "support/FakeClock.h"
 #include "support/InjectedSeams.h"
 #include "support/LessonFixture.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -434,7 +436,7 @@ private slots:
         else
             TMainWindowLife::RecoverSettingsAfterError(std::logic_error("bad state"));
 
-        const QString aside = GetSettingsFilePath() + QStringLiteral(".bad");
+        const QString aside = GetSettingsFilePath() + QStringLiteral(".damaged-20240314-100000");
         if (!convert) {
             QCOMPARE(Bytes(GetSettingsFilePath()), damaged);
             QVERIFY(!QFileInfo::exists(aside));
@@ -444,15 +446,151 @@ private slots:
         QCOMPARE(W->Boxes.Shown.size(), 1);
         QCOMPARE(W->Boxes.Shown.first().Kind, TBoxKind::Plain);
         QCOMPARE(W->Boxes.Shown.first().Text, kRestartBox);
+        QCOMPARE(Bytes(aside), damaged); // kept for whoever wants it
         if (backup) {
             QCOMPARE(Bytes(GetSettingsFilePath()), saved);
             QCOMPARE(GetSpeedFastLearn(), 4);
         } else {
-            QCOMPARE(Bytes(aside), damaged); // kept for whoever wants it
             QVERIFY(!QFileInfo::exists(GetSettingsFilePath()));
             QCOMPARE(GetSpeedFastLearn(), 3);
             QCOMPARE(GetTheme(), QStringLiteral("S"));
         }
+    }
+
+
+    // A settings file that cannot be read as settings, met at start: it is put
+    // aside under a dated name, the good backup takes its place with a notice
+    // (the defaults, with a notice, when there is none), and the backup written
+    // at the close of that run is never the damaged file.
+    void settingsFileAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("withBackup");
+        QTest::addColumn<QString>("outcome"); // restored, defaults, converted, kept
+        QTest::addColumn<QString>("aside");   // suffix of the name the old file gets, empty for none
+
+        QByteArray noise(3000, '\0');
+        QRandomGenerator random(29);
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        QByteArray binary(512, '\0');
+        binary.replace(100, 40, QByteArray("[Preferences]\r\nTheme=U\r\nLesson=7\r\n\0\0\0\0\0\0", 40));
+        const QString text = QStringLiteral("[Preferences]\r\nTheme=U\r\nSync=/home/người dùng/Bài học.xls\r\n");
+        QByteArray utf16("\xFF\xFE");
+        utf16 += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        const QByteArray good = "[Preferences]\r\nTheme=U\r\n";
+
+        QTest::newRow("random bytes, backup") << noise << true << "restored" << "damaged";
+        QTest::newRow("random bytes, no backup") << noise << false << "defaults" << "damaged";
+        QTest::newRow("binary with a section inside, backup") << binary << true << "restored" << "damaged";
+        QTest::newRow("text without the section, backup") << QByteArray("[App]\r\nTheme=U\r\n") << true << "restored"
+                                                            << "damaged";
+        QTest::newRow("empty file, backup") << QByteArray("\r\n") << true << "restored" << "";
+        QTest::newRow("empty file, no backup") << QByteArray() << false << "kept" << "";
+        QTest::newRow("UTF-16 file, backup") << utf16 << true << "converted" << "utf16";
+        QTest::newRow("good file, backup") << good << true << "kept" << "";
+        QTest::newRow("good file, no backup") << good << false << "kept" << "";
+    }
+    void settingsFileAtStart()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, withBackup);
+        QFETCH(QString, outcome);
+        QFETCH(QString, aside);
+        QVERIFY(W->PutCatalogue());
+        const QByteArray backup = "[Preferences]\r\nTheme=D\r\nRunReview=0\r\n";
+        Put(GetSettingsFilePath(), settings);
+        if (withBackup)
+            Put(GetSettingsBackupPath(), backup);
+
+        W->Life.InitializeMainWindow();
+        // What the run itself stores reaches the backup at the close.
+        SetAccent(QStringLiteral("uk"));
+        const QByteArray backupDuringRun = Bytes(GetSettingsBackupPath());
+        W->Life.FormClose();
+
+        const QByteArray now = Bytes(GetSettingsFilePath());
+        QVERIFY(now.contains("Accent=uk"));
+        QVERIFY(IsGoodSettingsFile(GetSettingsFilePath()));
+        QCOMPARE(Bytes(GetSettingsBackupPath()), now);
+        QCOMPARE(backupDuringRun, withBackup ? backup : QByteArray());
+
+        const QString stamp = QStringLiteral("-20240314-100000");
+        const QStringList left = QDir(DataFolder()).entryList({QStringLiteral("Vorla.ini.*")}, QDir::Files);
+        if (aside.isEmpty()) {
+            QCOMPARE(left, QStringList{QStringLiteral("Vorla.ini.bak")});
+        } else {
+            const QString name = QStringLiteral("Vorla.ini.") + aside + stamp;
+            QVERIFY2(left.contains(name), qPrintable(left.join(u' ')));
+            QCOMPARE(Bytes(DataFolder() + name), settings); // nothing the user had is lost
+        }
+
+        const QList<TNotice> &notices = W->Ports.Notices.Shown;
+        const auto repairNotice = std::find_if(notices.begin(), notices.end(), [](const TNotice &n) {
+            return n.Text.startsWith(QStringLiteral("File cấu hình Vorla.ini"));
+        });
+        if (outcome == u"kept") {
+            QVERIFY(repairNotice == notices.end());
+            QCOMPARE(now.contains("Theme=U"), settings.contains("Theme=U"));
+        } else if (outcome == u"restored") {
+            QVERIFY(repairNotice != notices.end());
+            QCOMPARE(repairNotice->Kind, TNoticeKind::Warning);
+            QVERIFY(repairNotice->Text.contains(QStringLiteral("Vorla.ini.bak")));
+            QVERIFY(repairNotice->Text.contains(aside.isEmpty() ? QStringLiteral("bị trống") : QStringLiteral("Vorla.ini.damaged")));
+            QVERIFY(now.contains("Theme=D"));
+            QVERIFY(!GetRunReview()); // the restored settings were in force for the run
+        } else if (outcome == u"defaults") {
+            QVERIFY(repairNotice != notices.end());
+            QCOMPARE(repairNotice->Kind, TNoticeKind::Warning);
+            QVERIFY(repairNotice->Text.contains(QStringLiteral("mặc định")));
+            QCOMPARE(GetTheme(), QStringLiteral("S"));
+        } else {
+            QVERIFY(repairNotice != notices.end());
+            QCOMPARE(repairNotice->Kind, TNoticeKind::Info);
+            QCOMPARE(GetTheme(), QStringLiteral("U"));
+            QCOMPARE(GetSync(), QStringLiteral("/home/người dùng/Bài học.xls"));
+        }
+    }
+
+    // A file damaged while the program runs never replaces the backup at close.
+    void closeWithADamagedFileKeepsTheBackup()
+    {
+        QVERIFY(W->PutCatalogue());
+        const QByteArray backup = "[Preferences]\r\nTheme=D\r\n";
+        Put(GetSettingsBackupPath(), backup);
+        W->Life.InitializeMainWindow();
+        const QByteArray damaged("\x01\x02[Preferences]\0\0", 17);
+        Put(GetSettingsFilePath(), damaged);
+
+        W->Life.FormClose();
+
+        QCOMPARE(Bytes(GetSettingsBackupPath()), backup);
+        QCOMPARE(Bytes(GetSettingsFilePath()), damaged);
+    }
+
+
+    // Sound files that earlier runs left in the private temporary folder go at
+    // start; everything else there stays.
+    void staleSoundFilesGoAtStart()
+    {
+        QVERIFY(W->PutCatalogue());
+        const QString temp = GetTempFolder();
+        const QStringList ours{QStringLiteral("0123456789abcdef0123456789abcdef.mp3"),
+                               QStringLiteral("vimo_vorla-dov_arin_pell-3.mp3"), QStringLiteral("r12.mp3"),
+                               QStringLiteral("r12.mp3.tmp"), QStringLiteral("-5_uk12.mp3")};
+        const QStringList others{QStringLiteral("0123456789ABCDEF0123456789ABCDEF.mp3"), QStringLiteral("notes.txt"),
+                                 QStringLiteral("r12.mp3.keep")};
+        for (const QString &name : ours + others)
+            Put(temp + name, "ID3");
+        QVERIFY(QDir().mkpath(temp + QStringLiteral("20240314100000-Ab12Cd")));
+
+        QVERIFY(W->Life.FormCreate());
+
+        QStringList left = QDir(temp).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList expected = others + QStringList{QStringLiteral("20240314100000-Ab12Cd")};
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     // --- The first showing ----------------------------------------------------------------------

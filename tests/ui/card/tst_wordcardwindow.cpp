@@ -229,7 +229,7 @@ private slots:
         QTest::newRow("ve-s-other") << "VE" << "S" << "other" << 40 << kMeaning << blue;
         QTest::newRow("e-s-other") << "E" << "S" << "other" << 40 << kMeaning << blue;
         QTest::newRow("v-custom-loved") << "V" << "C" << "loved" << 40 << kMeaning << QColor(0xfe, 0xba, 0xff);
-        QTest::newRow("ev-large-font") << "EV" << "S" << "other" << 110 << kMeaning << blue;
+        QTest::newRow("ev-large-font") << "EV" << "S" << "other" << 99 << kMeaning << blue;
         QTest::newRow("ve-long-meaning") << "VE" << "S" << "learned" << 30 << kLongMeaning
                                          << QColor(0xe7, 0xe7, 0xe7);
     }
@@ -262,6 +262,36 @@ private slots:
         QCOMPARE(form.LabelPhonetic->isVisibleTo(&form), mode == u"EV" || mode == u"VE");
         if (meaning == kLongMeaning)
             QVERIFY(form.LabelWord->text().contains(u'\n'));
+    }
+
+    // The phonetic line stands clear of the word's descenders.
+    void phoneticClearOfTheWord_data()
+    {
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("40") << 40;
+        QTest::newRow("99") << 99;
+    }
+    void phoneticClearOfTheWord()
+    {
+        QFETCH(int, fontSize);
+        TCardWindowWorld w;
+        WriteSetting(Key(SettingKey::Display), QStringLiteral("EV"));
+        SetFontSize(quint8(fontSize));
+        TWordRecord word = w.ReadWord(0);
+        word.title = QStringLiteral("family");
+        word.phonetic = QStringLiteral("ˈfæm.əl.i");
+        word.meaning = QStringLiteral("gia đình");
+        w.ShowThroughWall(word);
+        TWordCardWindow &form = *w.Form;
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.LabelPhonetic->isVisibleTo(&form));
+        const QRect wordInk = InkRect(form.LabelWord);
+        const QRect phoneticInk = InkRect(form.LabelPhonetic);
+        QVERIFY2(wordInk.bottom() + 2 <= phoneticInk.top(),
+                 qPrintable(QStringLiteral("word ink ends at %1, phonetic ink starts at %2")
+                                .arg(wordInk.bottom()).arg(phoneticInk.top())));
+        Save(form, QStringLiteral("phonetic-family-") + QString::number(fontSize));
+        CheckNothingClipped(form);
     }
 
     // The sound-only card is one pixel; the full view shows the note block.

@@ -199,6 +199,34 @@ private slots:
         QVERIFY(w.Windows.CurrentQuiz()->HasQuestion());
     }
 
+    // "Biết rồi": the score and its verdict first, then "Nhớ: " + the word,
+    // which stays on the notice. The typing box has the question's colour.
+    void learnedShowsTheWordLast()
+    {
+        TWorld w;
+        w.Control.StartSeeingPractise();
+        TQuizWindow *form = w.Windows.QuizWindow();
+        QVERIFY(form);
+        QVERIFY(form->InputType->styleSheet().contains(QStringLiteral("#e0a015")));
+        const QString title = form->Quiz().Word().title;
+        QTest::mouseClick(form->PanelLearned, Qt::LeftButton);
+        const QList<TNotice> &shown = w.Rec.Notices.Shown;
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown.at(shown.size() - 2), (TNotice{TNoticeKind::Info, QStringLiteral("Tuyệt vời!")}));
+        QCOMPARE(shown.last(), (TNotice{TNoticeKind::Info, QStringLiteral("Nhớ: ") + title}));
+    }
+
+    // With no room left of and above the card, the score stands right of and
+    // below the card's corner by its own size.
+    void scoreBesideACardInTheCorner()
+    {
+        TWorld w;
+        w.Rec.Card.CardGeometry = QRect(10, 12, 520, 200);
+        w.State.Session.SetLastScore(3);
+        w.Windows.ShowScorePopup();
+        QCOMPARE(w.Windows.ScoreWindow()->pos(), QPoint(10 + 35 + 30, 12 + 35 + 30));
+    }
+
     void keysAnswerOnlyAUserTest()
     {
         TWorld w;
@@ -246,9 +274,19 @@ private slots:
         QCoreApplication::sendEvent(form.PanelPractise, &leave);
         w.Scheduler.AdvanceBy(300);
         QVERIFY(!form.PanelHear->isVisible());
+        TAnswerKeyFilter filter([&](char key) { return w.Control.AnswerKey(key); });
+        qApp->installEventFilter(&filter);
         QTest::mouseClick(form.PanelTest, Qt::LeftButton);
         QVERIFY(!form.isVisible());
         QVERIFY(GetTesting());
+        // The chooser never takes the focus; the test it started does, so the
+        // user's keys 1 to 4 reach it.
+        TQuizWindow *quiz = w.Windows.QuizWindow();
+        QVERIFY(quiz);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), quiz->windowHandle());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(Qt::Key_1 + quiz->Quiz().Question().RightPosition));
+        QVERIFY(w.Windows.ScoreWindow() && w.Windows.ScoreWindow()->isVisible());
+        QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("+"));
         w.State.Session.FirstRun = false;
     }
 };

@@ -18,6 +18,8 @@
 #include "ui/notices/ListBanner.h"
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
+#include "ui/exercises/CompletionWindow.h"
+#include "ui/exercises/StepWindows.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -91,6 +93,21 @@ private:
         for (QWidget *window : {&form.Backdrop(), static_cast<QWidget *>(&form),
                                 static_cast<QWidget *>(&program.Program.Notices())})
             if (window->isVisible())
+                painter.drawImage(window->pos(), AsSeen(*window));
+        painter.end();
+        QDir().mkpath(FPictures);
+        QVERIFY(image.copy(0, screen.height() - 320, screen.width(), 320).save(FPictures + name + QStringLiteral(".png")));
+    }
+
+    // The bottom of the screen with every visible window of the program.
+    void SaveAllWindows(const QString &name)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QImage image(screen.size(), QImage::Format_ARGB32);
+        image.fill(QColor(0x5a, 0x65, 0x70));
+        QPainter painter(&image);
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->width() > 1)
                 painter.drawImage(window->pos(), AsSeen(*window));
         painter.end();
         QDir().mkpath(FPictures);
@@ -269,6 +286,94 @@ private slots:
         QVERIFY(program.Control("ImageLoveOff")->isVisible());
         QCOMPARE(program.Control("ImageList")->toolTip(), S("Từ hôm nay"));
         QVERIFY(form.mask().contains(speed->geometry().center()));
+        program.Program.Life().QuitApplication();
+    }
+
+    // The exercise row's counter and clock stand clear of the step button; the
+    // stop button ends the practice, and the clock goes with it (hidden and no
+    // longer counting); the automatic test keeps the counter off the speed block.
+    void exerciseLeftovers()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainPanelWindow &form = program.Form;
+        QWidget *step = program.Control("PanelStep");
+        QWidget *counter = program.Control("PanelTestWordNum");
+        QWidget *clock = program.Control("PanelElapse");
+        TExerciseControl &exercises = program.Program.Exercises();
+
+        exercises.StartPractise();
+        const int cards = int(program.Program.State().Session.PractiseIds.size());
+        QVERIFY(cards > 0);
+        program.Scheduler.AdvanceBy(1000 * (cards + 1) + 3000);
+        QVERIFY(counter->isVisible());
+        QVERIFY(clock->isVisible());
+        QVERIFY(exercises.ElapseTimer().Enabled());
+        for (QWidget *indicator : {counter, clock})
+            QVERIFY2(!indicator->geometry().intersects(step->geometry()), qPrintable(indicator->objectName()));
+        exercises.StopPractise(); // the cards away, for the picture
+        exercises.ElapseTimer().SetEnabled(true);
+        QVERIFY(SetPractising());
+        Save(form, QStringLiteral("mainpanel-practising-clock"));
+
+        QTest::mouseClick(program.Control("PanelExit"), Qt::LeftButton);
+        QVERIFY(!GetPractising());
+        QVERIFY(!clock->isVisible());
+        QVERIFY(!exercises.ElapseTimer().Enabled());
+        program.Scheduler.AdvanceBy(5000);
+        QVERIFY(!clock->isVisible());
+        QVERIFY(program.Control("PanelSpeed")->isVisible());
+        QVERIFY(!program.Control("PanelExit")->isVisible());
+        QCOMPARE(step->x(), 0);
+        Save(form, QStringLiteral("mainpanel-after-stop"));
+
+        // The automatic test of the learning step: no counter over the speed block.
+        program.Program.State().LessonDatabase->Connect();
+        program.Program.State().LessonDatabase->ExecuteBound(QStringLiteral("UPDATE wods SET EV = 1"), {});
+        QVERIFY(exercises.StartAutoTest());
+        QVERIFY(!counter->isVisible());
+        Save(form, QStringLiteral("mainpanel-automatic-test"));
+        exercises.StopTesting();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program.Program.Life().QuitApplication();
+    }
+
+    // The completion window's choices stand above the panel wherever the panel
+    // is, and follow the window's final place (a window manager may move it
+    // after the show).
+    void completionAbovePanel()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        TMainPanelWindow &form = program.Form;
+        TStepWindowsUi &steps = program.Program.StepForms();
+        steps.ShowLearnDone();
+        steps.OfferLearnAgainOrMore();
+        TCompletionWindow &done = program.Program.ExerciseWindows().LearnDone();
+        QVERIFY(done.isVisible());
+        const auto checkPlace = [&] {
+            const QRect choice(done.Choices[0]->mapToGlobal(QPoint(0, 0)), done.Choices[0]->size());
+            QCOMPARE(choice.left(), form.x());
+            QCOMPARE(choice.bottom() + 1, form.y() - 25);
+            QVERIFY(done.Choices[1]->isVisible());
+        };
+        checkPlace();
+        SaveAllWindows(QStringLiteral("completion-learn-list-end"));
+        done.move(done.x() + 37, done.y() + 11); // placed again by a window manager
+        checkPlace();
+        SetControlPanelPosition(QStringLiteral("L"));
+        form.PlaceControlPanel();
+        steps.ShowLearnDone();
+        steps.OfferLearnAgainOrMore();
+        checkPlace();
+        const QRect message(done.PanelMessage->mapToGlobal(QPoint(0, 0)), done.PanelMessage->size());
+        QVERIFY(!message.intersects(form.geometry()));
+        SaveAllWindows(QStringLiteral("completion-panel-left"));
+        // In the reviewing step it is a normal window after its show.
+        steps.MakeCompletionNormal();
+        QVERIFY(!done.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(done.isVisible());
+        done.hide();
         program.Program.Life().QuitApplication();
     }
 

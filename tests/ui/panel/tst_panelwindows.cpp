@@ -331,6 +331,18 @@ private slots:
         QCOMPARE(bar.ImagePlay->toolTip(), QStringLiteral("Nghe (P)"));
         SaveScreen({&card, &bar}, QStringLiteral("controlbar-plain"));
 
+        // Over a narrow card the bar keeps its images apart (the anchor never
+        // touches the close image), and the card is widened to the bar.
+        const QRect wide = card.geometry();
+        const int barWidth = bar.ShowOver(QRect(card.pos(), QSize(48, card.height())), card.Color(), false);
+        QVERIFY(barWidth > 48);
+        QCOMPARE(bar.width(), barWidth);
+        QVERIFY(bar.ImageLockRemove->geometry().right() + 4 < bar.ImageClose->geometry().left());
+        card.setGeometry(QRect(card.pos(), QSize(barWidth, card.height())));
+        SaveScreen({&card, &bar}, QStringLiteral("controlbar-narrow-card"));
+        card.setGeometry(wide);
+        bar.ShowOver(card.geometry(), card.Color(), false);
+
         QTest::mousePress(bar.ImagePlay, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(bar.IsRepeating());
         QVERIFY(bar.ImageStop->isVisible());
