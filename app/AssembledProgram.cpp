@@ -6,7 +6,9 @@
 #include "platform/UrlDownload.h"
 #include "ui/ErrorSnapshot.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProbe &recorder)
     : FWindows({[this](int kind) { FWordLists.OpenConsolidationList(kind); }, [this] { FWordLists.CloseWordList(); },
@@ -42,6 +44,10 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FLessonBackup(FState, FNotices),
       FLessonArchives(FState, FNotices, FLessons),
       FWordTableWindow(FWordTable, FHolds),
+      FLessonDownloads(FState.Session),
+      FLessonManager(TLessonManagerLinks{FState, FNotices, FLessons, FLessonBackup, FLessonArchives, FSound,
+                                         FLessonDownloads, {}},
+                     FHolds),
       // The main window's hook: reached only while no word card exists.
       FPanelHook(hooks.Add([this](const std::exception &error) {
           ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
@@ -55,6 +61,15 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FCardHook(hooks.Add(&WordCardExceptionHook))
 {
     qApp->installEventFilter(&FAnswerKeys); // removed again when the filter goes
+    FLessonViews.SetLessonListRefill([this] { FLessonManager.Manager().RefillList(); });
+    // The tray menu's "Quản lý bài học", above its last item "Thoát".
+    QMenu *tray = FPanel.TrayMenu();
+    QAction *exit = tray->actions().isEmpty() ? nullptr : tray->actions().constLast();
+    auto *lessons = new QAction(QStringLiteral("Quản lý bài học"), tray); // owned by the menu
+    lessons->setObjectName(QStringLiteral("LessonManagement1"));
+    QObject::connect(lessons, &QAction::triggered, tray, [this] { OpenLessonManager(); });
+    tray->insertAction(exit, lessons);
+    tray->insertSeparator(exit);
 }
 
 TAssembledProgram::~TAssembledProgram() = default;

@@ -27,6 +27,8 @@
 #include "ui/exercises/ExerciseWindows.h"
 #include "ui/exercises/MatchCardWindow.h"
 #include "ui/exercises/StepWindows.h"
+#include "ui/lessons/LessonDownloadWindow.h"
+#include "ui/lessons/LessonManagerWindow.h"
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
 #include "ui/wordtable/WordTableWindow.h"
@@ -86,6 +88,11 @@ public:
     TWordTableWindow &WordTableWindow() { return FWordTableWindow; }
     // The statistics window's figures read again.
     TStatisticsRefresh &StatisticsRefresh() { return FStatisticsRefresh; }
+    // The lesson manager window (one for the program's life) and the lesson download window.
+    TLessonManagerWindow &LessonManager() { return FLessonManager; }
+    TLessonDownloadWindow &LessonDownloads() { return FLessonDownloads; }
+    // "Quản lý bài học": the tray menu's item, the statistics window's button.
+    void OpenLessonManager() { FLessonManager.Manager().Open(); }
 
 private:
     TMainWindowState FState;
@@ -118,6 +125,8 @@ private:
     TLessonBackup FLessonBackup;
     TLessonArchiveImport FLessonArchives;
     TWordTableWindow FWordTableWindow;
+    TLessonDownloadWindow FLessonDownloads;
+    TLessonManagerWindow FLessonManager;
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
 };

@@ -53,7 +53,9 @@ public:
     // "http://127.0.0.1:<port>"
     QString Address() const;
 
-    // The reply to every later request for path ("/addon/vorla2.php").
+    // The reply to every later request for path ("/addon/vorla2.php"), or for
+    // one whole target with its query ("/addon/vorla.php?task=download&file=a"),
+    // which wins over its path's reply.
     void Answer(const QString &path, const TReply &reply);
     // The word-sound script answering with these mp3 bytes.
     void ServeWordSound(const QByteArray &mp3);
