@@ -7,7 +7,9 @@
 #include "storage/Settings.h"
 #include "ui/ErrorSnapshot.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProbe &recorder)
     : FWindows({[this](int kind) { FWordLists.OpenConsolidationList(kind); }, [this] { FWordLists.CloseWordList(); },
@@ -45,11 +47,15 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FLessonBackup(FState, FNotices),
       FLessonArchives(FState, FNotices, FLessons),
       FWordTableWindow(FWordTable, FHolds),
-      // The lesson manager has no window yet: its button only closes the statistics.
       FStatisticsWindow(FState, FHolds,
-                        TStatisticsLinks{[this](int kind) { FWordLists.OpenWordList(kind); }, {},
+                        TStatisticsLinks{[this](int kind) { FWordLists.OpenWordList(kind); },
+                                         [this] { OpenLessonManager(); },
                                          [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); },
                                          [this] { FExerciseExtras.HideHelpTopic(); }}),
+      FLessonDownloads(FState.Session),
+      FLessonManager(TLessonManagerLinks{FState, FNotices, FLessons, FLessonBackup, FLessonArchives, FSound,
+                                         FLessonDownloads, {}},
+                     FHolds),
       // The main window's hook: reached only while no word card exists.
       FPanelHook(hooks.Add([this](const std::exception &error) {
           ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
@@ -72,6 +78,15 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                && (FCard.IsVisible() || GetPractising() || GetTesting()
                    || FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor, TLoopHold::WordWall}));
     };
+    FLessonViews.SetLessonListRefill([this] { FLessonManager.Manager().RefillList(); });
+    // The tray menu's "Quản lý bài học", above its last item "Thoát".
+    QMenu *tray = FPanel.TrayMenu();
+    QAction *exit = tray->actions().isEmpty() ? nullptr : tray->actions().constLast();
+    auto *lessons = new QAction(QStringLiteral("Quản lý bài học"), tray); // owned by the menu
+    lessons->setObjectName(QStringLiteral("LessonManagement1"));
+    QObject::connect(lessons, &QAction::triggered, tray, [this] { OpenLessonManager(); });
+    tray->insertAction(exit, lessons);
+    tray->insertSeparator(exit);
 }
 
 TAssembledProgram::~TAssembledProgram() = default;

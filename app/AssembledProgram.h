@@ -28,6 +28,8 @@
 #include "ui/exercises/ExerciseWindows.h"
 #include "ui/exercises/MatchCardWindow.h"
 #include "ui/exercises/StepWindows.h"
+#include "ui/lessons/LessonDownloadWindow.h"
+#include "ui/lessons/LessonManagerWindow.h"
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
 #include "ui/wordtable/WordTableWindow.h"
@@ -91,6 +93,11 @@ public:
     TStatisticsRefresh &StatisticsRefresh() { return FStatisticsRefresh; }
     TWordEditorWindow &WordEditor() { return FWordEditorWindow; }
     TStatisticsWindow &Statistics() { return FStatisticsWindow; }
+    // The lesson manager window (one for the program's life) and the lesson download window.
+    TLessonManagerWindow &LessonManager() { return FLessonManager; }
+    TLessonDownloadWindow &LessonDownloads() { return FLessonDownloads; }
+    // "Quản lý bài học": the tray menu's item, the statistics window's button.
+    void OpenLessonManager() { FLessonManager.Manager().Open(); }
 
 private:
     // First made, last gone: every settings write of the program goes through
@@ -128,6 +135,8 @@ private:
     TLessonArchiveImport FLessonArchives;
     TWordTableWindow FWordTableWindow;
     TStatisticsWindow FStatisticsWindow;
+    TLessonDownloadWindow FLessonDownloads;
+    TLessonManagerWindow FLessonManager;
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
 };

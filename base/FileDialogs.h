@@ -12,6 +12,7 @@ struct TOpenFileRequest
     QString Caption;
     QString Filter;        // "Description (*.ext)"
     QString DefaultSuffix; // added to a typed name without one
+    QString StartFolder;   // where the dialog opens; empty: the toolkit's choice
 };
 
 class TFileDialogs

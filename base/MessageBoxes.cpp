@@ -7,7 +7,7 @@
 TBoxAnswer TLoggedMessageBoxes::Show(const TMessageBox &box)
 {
     qCWarning(lcVorla).noquote() << "message box (no screen):" << box.Caption << box.Text;
-    return TBoxAnswer::Ok;
+    return box.YesNo ? TBoxAnswer::No : TBoxAnswer::Ok;
 }
 
 TSeam<TMessageBoxes> &MessageBoxSeam()
@@ -20,7 +20,12 @@ TSeam<TMessageBoxes> &MessageBoxSeam()
 namespace {
 TBoxAnswer Show(TBoxKind kind, const QString &caption, const QString &text, bool withCancel = false)
 {
-    return MessageBoxSeam().Get().Show(TMessageBox{kind, caption, text, withCancel});
+    TMessageBox box;
+    box.Kind = kind;
+    box.Caption = caption;
+    box.Text = text;
+    box.WithCancel = withCancel;
+    return MessageBoxSeam().Get().Show(box);
 }
 } // namespace
 
@@ -42,4 +47,14 @@ TBoxAnswer ShowInfoBox(const QString &text)
 TBoxAnswer ShowPlainBox(const QString &text)
 {
     return Show(TBoxKind::Plain, QGuiApplication::applicationDisplayName(), text);
+}
+
+bool AskYesNo(const QString &text)
+{
+    TMessageBox box;
+    box.Kind = TBoxKind::Confirmation;
+    box.Caption = QStringLiteral("Confirm");
+    box.Text = text;
+    box.YesNo = true;
+    return MessageBoxSeam().Get().Show(box) == TBoxAnswer::Yes;
 }

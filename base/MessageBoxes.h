@@ -7,10 +7,11 @@
 // The program's modal message boxes. They go through a replaceable presenter so
 // that a test answers them instead of blocking on a modal box.
 
-enum class TBoxKind { Error, Warning, Information, Plain };
+enum class TBoxKind { Error, Warning, Information, Plain, Confirmation };
 
-// The button the user pressed.
-enum class TBoxAnswer { Ok, Cancel };
+// The button the user pressed. A question box answers Yes or No only: Esc and
+// closing the box read as No.
+enum class TBoxAnswer { Ok, Cancel, Yes, No };
 
 struct TMessageBox
 {
@@ -18,6 +19,7 @@ struct TMessageBox
     QString Caption;
     QString Text;
     bool WithCancel = false; // "OK" and "Cancel" instead of "OK" alone
+    bool YesNo = false;      // "Yes" and "No" instead (a question)
 };
 
 class TMessageBoxes
@@ -29,7 +31,8 @@ public:
 };
 
 // The presenter before the windows exist (and in programs without a screen):
-// the box goes to the log and reads as answered with OK. The program installs
+// the box goes to the log and reads as answered with OK, a question with No
+// (nothing is done that nobody agreed to). The program installs
 // the windowed presenter at start.
 class TLoggedMessageBoxes final : public TMessageBoxes
 {
@@ -49,3 +52,5 @@ TBoxAnswer ShowErrorBox(const QString &text);   // "Error", OK
 TBoxAnswer ShowWarningBox(const QString &text); // "Warning", OK
 TBoxAnswer ShowInfoBox(const QString &text);    // "Information", OK and Cancel
 TBoxAnswer ShowPlainBox(const QString &text);   // the application's title, OK
+// "Confirm", Yes and No; true only when the user answered Yes.
+bool AskYesNo(const QString &text);

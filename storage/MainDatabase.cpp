@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
 #include "storage/Folders.h"
+#include "storage/Savepoint.h"
 #include "storage/Settings.h"
 #include "storage/SqliteErrors.h"
 
@@ -270,9 +271,22 @@ QList<TLessonListItem> TMainDatabase::ReadLessonList()
 
 void TMainDatabase::SaveLessonOrder(const QStringList &ids)
 {
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        ExecuteBound(QStringLiteral("UPDATE lessons SET ord = ?") + QLatin1String(WhereIdSql),
-                     {qint64(i + 1), ids.at(i)});
+    // All or nothing, and one commit for the whole list.
+    TSavepoint savepoint(*this, "lesson_order");
+    const std::unique_ptr<TSqliteStatement> statement =
+        Prepare(QStringLiteral("UPDATE lessons SET ord = ?") + QLatin1String(WhereIdSql));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        statement->Reset();
+        BindValues(*statement, {qint64(i + 1), ids.at(i)});
+        statement->Step();
+    }
+    savepoint.Release();
+}
+
+void TMainDatabase::SetLessonPoints(qint32 id, const QString &points)
+{
+    ExecuteBound(QStringLiteral("UPDATE lessons SET point = ?") + QLatin1String(WhereIdSql),
+                 {points.trimmed().toLongLong(), id});
 }
 
 void TMainDatabase::PurgeDeletedLessons()

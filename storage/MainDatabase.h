@@ -102,8 +102,11 @@ public:
     // --- Lesson list ------------------------------------------------------------------
     // The lessons whose code is not "SYN", by `ord` ascending, without the deleted one.
     QList<TLessonListItem> ReadLessonList();
-    // ord := position + 1 for each lesson id, in list order.
+    // ord := position + 1 for each lesson id, in list order; all rows or none (a
+    // failure part-way leaves the order as it was, and passes to the caller).
     void SaveLessonOrder(const QStringList &ids);
+    // The lesson's points (decimal text, 0 when it is none).
+    void SetLessonPoints(qint32 id, const QString &points);
 
     // The lesson named "-DELETED" (the last such row; one per call): its lesson file is
     // deleted and then its row; a row whose file is already gone is removed too, a row

@@ -5,7 +5,7 @@
 
 QString TQtFileDialogs::GetOpenFileName(const TOpenFileRequest &request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.Caption, QString(), request.Filter);
+    QFileDialog dialog(QApplication::activeWindow(), request.Caption, request.StartFolder, request.Filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(request.DefaultSuffix);

@@ -24,6 +24,12 @@ void TProgramLessonViews::RefreshStatistics()
     FStatistics.Refresh();
 }
 
+void TProgramLessonViews::RefillLessonList()
+{
+    if (FRefillLessonList)
+        FRefillLessonList();
+}
+
 void TProgramLessonViews::PressStepStart()
 {
     if (FSteps.IsStepWindowVisible())

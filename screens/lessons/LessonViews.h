@@ -2,6 +2,9 @@
 
 #include "screens/lessons/LessonSwitch.h"
 
+#include <functional>
+#include <utility>
+
 class TStatisticsRefresh;
 class TStepWindows;
 class TWordTable;
@@ -18,12 +21,15 @@ public:
     // The word wall is not built yet: its kind reads 0.
     int WordWallKind() const override { return 0; }
     void RefreshStatistics() override;
-    // The lesson manager is not built yet: no list to fill.
-    void RefillLessonList() override {}
+    // The lesson manager's list filled again, through the call the manager gives when
+    // it is built (nothing before).
+    void RefillLessonList() override;
+    void SetLessonListRefill(std::function<void()> refill) { FRefillLessonList = std::move(refill); }
     void PressStepStart() override;
 
 private:
     TWordTable &FTable;
     TStatisticsRefresh &FStatistics;
     TStepWindows &FSteps;
+    std::function<void()> FRefillLessonList;
 };

@@ -5,9 +5,13 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the lesson manager's import panel: keeps what the import shows, in the
-// order shown, and answers the two switches as the test sets them.
-class TRecordingLessonImportView final : public TLessonImportView
+// order shown, and answers the two switches as the test sets them. TBase is the view
+// interface it records (the import's, or one that extends it).
+template <class TBase = TLessonImportView>
+class TRecordingImportViewOf : public TBase
 {
 public:
     void SetProgressText(const QString &text) override { ProgressText = text; }
@@ -55,7 +59,12 @@ public:
     bool IsSoundSearchOn() const override { return SoundSearch; }
     bool IsUpdateSoundOn() const override { return UpdateSound; }
 
-    void ProcessEvents() override { ++EventPumps; }
+    void ProcessEvents() override
+    {
+        ++EventPumps;
+        if (OnProcessEvents)
+            OnProcessEvents();
+    }
 
     QString ProgressText;
     int ProgressMaximum = 0;
@@ -76,10 +85,14 @@ public:
     bool Running = false;
     QList<bool> RunningStates;
     int EventPumps = 0;
+    // Runs at every pump: what the user does while the window handles its events.
+    std::function<void()> OnProcessEvents;
 
     bool SoundSearch = false;
     bool UpdateSound = false;
 };
+
+using TRecordingLessonImportView = TRecordingImportViewOf<>;
 
 // Remembers the lessons made current.
 class TRecordingLessonSelector final : public TLessonSelector

@@ -288,10 +288,14 @@ QList<QByteArray> TTestHttpServer::RequestLines() const
 
 TTestHttpServer::TReply TTestHttpServer::ReplyFor(const QByteArray &requestLine)
 {
-    // "GET <target> HTTP/1.1": the target's path without the query.
+    // "GET <target> HTTP/1.1": a reply set for the whole target (path and query) first,
+    // then the one for its path without the query.
     const QList<QByteArray> parts = requestLine.split(' ');
-    const QString path = parts.size() >= 2 ? QUrl(QString::fromLatin1(parts.at(1))).path() : QString();
+    const QString target = parts.size() >= 2 ? QString::fromLatin1(parts.at(1)) : QString();
+    const QString path = QUrl(target).path();
     QMutexLocker lock(&FMutex);
+    if (const auto exact = FReplies.constFind(target); exact != FReplies.constEnd())
+        return *exact;
     return FReplies.value(path, Status(404));
 }
 

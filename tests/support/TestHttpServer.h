@@ -56,7 +56,9 @@ public:
     // "http://127.0.0.1:<port>"
     QString Address() const;
 
-    // The reply to every later request for path ("/addon/vorla2.php").
+    // The reply to every later request for path ("/addon/vorla2.php"), or for
+    // one whole target with its query ("/addon/vorla.php?task=download&file=a"),
+    // which wins over its path's reply.
     void Answer(const QString &path, const TReply &reply);
     // While held, requests are read and recorded but not answered; Release
     // sends every answer held back and lets later ones go at once.

@@ -76,6 +76,9 @@ public:
 
     // Where the notice pop-up goes.
     TNoticeAnchors NoticeAnchors() const;
+    // The tray icon's menu (the panel's menu too): the assembly adds the items of
+    // the windows it builds.
+    QMenu *TrayMenu() const { return PopupMenuTray; }
 
     // TControlBarMainWindow
     bool IsFullScreenAppInFront() const override;
