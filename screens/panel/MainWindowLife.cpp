@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/ConvertError.h"
 #include "base/DateHelpers.h"
+#include "base/ExceptionHooks.h"
 #include "base/IntegerText.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
@@ -290,6 +291,10 @@ void TMainWindowLife::FormClose()
 void TMainWindowLife::RecoverSettingsAfterError(const std::exception &error)
 {
     if (typeid(error) != typeid(EConvertError))
+        return;
+    // Several hooks (the preferences', the word card's) pass the same exception
+    // here: the settings are restored once.
+    if (!TExceptionHooks::FirstInChain("settings recovery"))
         return;
     try {
         if (!RestoreSettingsFromBackup())
