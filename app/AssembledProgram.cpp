@@ -42,6 +42,9 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FLessonBackup(FState, FNotices),
       FLessonArchives(FState, FNotices, FLessons),
       FWordTableWindow(FWordTable, FHolds),
+      FPreferences({FState, FPorts, FHolds, FPanel, hooks,
+                    [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); },
+                    [this] { return FHolds.IsHeldBy(TLoopHold::WordWall); }, [] {}}),
       // The main window's hook: reached only while no word card exists.
       FPanelHook(hooks.Add([this](const std::exception &error) {
           ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
@@ -55,6 +58,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FCardHook(hooks.Add(&WordCardExceptionHook))
 {
     qApp->installEventFilter(&FAnswerKeys); // removed again when the filter goes
+    FPanel.SetPreferencesWindows(FPreferences);
 }
 
 TAssembledProgram::~TAssembledProgram() = default;

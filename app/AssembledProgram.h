@@ -30,6 +30,7 @@
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
 #include "ui/wordtable/WordTableWindow.h"
+#include "ui/preferences/PreferencesWindowsUi.h"
 
 // The program's windows and presenters, each built once, with its
 // collaborators handed to its constructor.
@@ -86,6 +87,8 @@ public:
     TWordTableWindow &WordTableWindow() { return FWordTableWindow; }
     // The statistics window's figures read again.
     TStatisticsRefresh &StatisticsRefresh() { return FStatisticsRefresh; }
+    // The preferences window and its colour windows, made on first use.
+    TPreferencesWindowsUi &Preferences() { return FPreferences; }
 
 private:
     TMainWindowState FState;
@@ -118,6 +121,7 @@ private:
     TLessonBackup FLessonBackup;
     TLessonArchiveImport FLessonArchives;
     TWordTableWindow FWordTableWindow;
+    TPreferencesWindowsUi FPreferences;
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
 };
