@@ -56,6 +56,9 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FLessonManager(TLessonManagerLinks{FState, FNotices, FLessons, FLessonBackup, FLessonArchives, FSound,
                                          FLessonDownloads, {}},
                      FHolds),
+      FPreferences({FState, FPorts, FHolds, FPanel, hooks,
+                    [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); },
+                    [this] { return FHolds.IsHeldBy(TLoopHold::WordWall); }, [] {}}),
       // The main window's hook: reached only while no word card exists.
       FPanelHook(hooks.Add([this](const std::exception &error) {
           ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
@@ -87,6 +90,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
     QObject::connect(lessons, &QAction::triggered, tray, [this] { OpenLessonManager(); });
     tray->insertAction(exit, lessons);
     tray->insertSeparator(exit);
+    FPanel.SetPreferencesWindows(FPreferences);
 }
 
 TAssembledProgram::~TAssembledProgram() = default;

@@ -35,6 +35,7 @@
 #include "ui/wordtable/WordTableWindow.h"
 #include "ui/statistics/StatisticsWindow.h"
 #include "ui/wordeditor/WordEditorWindow.h"
+#include "ui/preferences/PreferencesWindowsUi.h"
 
 // The program's windows and presenters, each built once, with its
 // collaborators handed to its constructor.
@@ -98,6 +99,8 @@ public:
     TLessonDownloadWindow &LessonDownloads() { return FLessonDownloads; }
     // "Quản lý bài học": the tray menu's item, the statistics window's button.
     void OpenLessonManager() { FLessonManager.Manager().Open(); }
+    // The preferences window and its colour windows, made on first use.
+    TPreferencesWindowsUi &Preferences() { return FPreferences; }
 
 private:
     // First made, last gone: every settings write of the program goes through
@@ -137,6 +140,7 @@ private:
     TStatisticsWindow FStatisticsWindow;
     TLessonDownloadWindow FLessonDownloads;
     TLessonManagerWindow FLessonManager;
+    TPreferencesWindowsUi FPreferences;
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
 };

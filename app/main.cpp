@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "ui/QtColorDialog.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/VorlaApplication.h"
@@ -55,6 +56,8 @@ int main(int argc, char *argv[])
     TScopedMessageBoxes useBoxes(boxes);
     TQtFileDialogs dialogs;
     TScopedFileDialogs useDialogs(dialogs);
+    TQtColorDialog colorDialog;
+    TScopedColorDialog useColorDialog(colorDialog);
 
     // The single-instance test comes before anything is written, so that a
     // second start cannot change the running program's settings or day.

@@ -37,6 +37,12 @@ public:
     bool Handle(const std::exception &error) const;
     qsizetype Count() const { return FHooks.size(); }
 
+    // Inside the chain of one exception: true the first time a step of this
+    // name asks, false after that; outside a chain always true. Lets several
+    // hooks share a step that must run once per exception (the settings
+    // recovery).
+    static bool FirstInChain(const char *step);
+
 private:
     struct TEntry
     {

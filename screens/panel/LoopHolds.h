@@ -14,6 +14,7 @@ enum class TLoopHold
     StartWindow,
     LessonManager,
     WordEditor,
+    DataFolderMove, // not a window: the data folder is being moved
 };
 
 // Who holds the learning loop: the one place the loop asks. A window takes a

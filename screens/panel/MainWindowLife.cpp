@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/ConvertError.h"
 #include "base/DateHelpers.h"
+#include "base/ExceptionHooks.h"
 #include "base/IntegerText.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
@@ -344,6 +345,10 @@ void TMainWindowLife::RecoverSettingsAfterError(const std::exception &error)
             qCWarning(lcVorla) << "the last settings changes could not be written";
         return;
     }
+    // Several hooks (the preferences', the word card's) pass the same exception
+    // here: the settings are restored once.
+    if (!TExceptionHooks::FirstInChain("settings recovery"))
+        return;
     try {
         if (!RestoreSettingsFromBackup())
             qCWarning(lcVorla) << "the settings could neither be restored nor put aside";

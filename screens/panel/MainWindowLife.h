@@ -38,7 +38,7 @@ public:
     // After a conversion error (a damaged settings value): "Vorla.ini" comes back
     // from the backup of the last orderly close and the user is asked to restart.
     // After any other error the settings changes still in memory are written.
-    // Never throws.
+    // Runs once for one exception, however many hooks pass it here. Never throws.
     static void RecoverSettingsAfterError(const std::exception &error);
     // The fatal-error text of a failed start.
     static QString StartupErrorText(const QString &message);

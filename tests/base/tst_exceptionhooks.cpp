@@ -126,6 +126,28 @@ private slots:
         QVERIFY(!hooks.Handle(std::runtime_error("x")));
         QCOMPARE(seen, (QStringList{"added", "adder"}));
     }
+
+    // A step that two hooks share runs once for one exception, and again for the next.
+    void sharedStepOncePerException()
+    {
+        TExceptionHooks hooks;
+        QStringList ran;
+        const auto share = [&ran](const QString &name) {
+            return [&ran, name](const std::exception &) {
+                if (TExceptionHooks::FirstInChain("recovery"))
+                    ran << name;
+                return false;
+            };
+        };
+        const auto first = hooks.Add(share(QStringLiteral("older")));
+        const auto second = hooks.Add(share(QStringLiteral("newer")));
+        hooks.Handle(std::runtime_error("x"));
+        hooks.Handle(std::runtime_error("y"));
+        QCOMPARE(ran, (QStringList{"newer", "newer"}));
+        // Outside a chain the step always runs.
+        QVERIFY(TExceptionHooks::FirstInChain("recovery"));
+        QVERIFY(TExceptionHooks::FirstInChain("recovery"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestExceptionHooks)

@@ -40,8 +40,15 @@ public:
         Requests.append(request);
         return Files.isEmpty() ? QString() : Files.takeFirst();
     }
-    QString GetExistingDirectory(const QString &, const QString &) override { return {}; }
+    // Answers the folder chooser with the next of Folders (cancel when none is left).
+    QString GetExistingDirectory(const QString &caption, const QString &) override
+    {
+        FolderCaptions.append(caption);
+        return Folders.isEmpty() ? QString() : Folders.takeFirst();
+    }
     QStringList Files;
+    QStringList Folders;
+    QStringList FolderCaptions;
     QList<TOpenFileRequest> Requests;
 };
 

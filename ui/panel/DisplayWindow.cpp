@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "screens/panel/SpeedControls.h"
 #include "storage/Settings.h"
+#include "ui/PopupControls.h"
 #include "ui/WindowLooks.h"
 
 #include <QCheckBox>
@@ -22,26 +23,14 @@ constexpr int RowHeight = 24;
 constexpr int FirstRow = 22;
 const QString Background = QStringLiteral("2e2e2d");
 
-QFont WindowFont(int points, bool bold = false)
-{
-    QFont font(QStringLiteral("DejaVu Sans"), points, bold ? QFont::Bold : QFont::Normal);
-    SmoothFont(font);
-    return font;
-}
-
-void SetTextColor(QWidget *widget, const QString &color)
-{
-    widget->setStyleSheet(QStringLiteral("color: #%1; background: transparent;").arg(color));
-}
-
 QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, const QRect &place, int points = 9)
 {
     auto *label = new QLabel(text, parent); // owned by the window
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(place);
-    label->setFont(WindowFont(points));
-    SetTextColor(label, QStringLiteral("ffffff"));
+    label->setFont(PopupFont(points));
+    SetPopupTextColor(label, QStringLiteral("ffffff"));
     return label;
 }
 
@@ -76,9 +65,9 @@ TAutoChoiceWindow::TAutoChoiceWindow(TPanelControls &controls, QWidget *owner) :
         auto *box = new QCheckBox(AutoModeLabel(modes.at(i)), this); // owned by the window
         box->setObjectName(names.at(i));
         box->setGeometry(12, FirstRow + 6 + i * RowHeight, 170, 20);
-        box->setFont(WindowFont(10));
+        box->setFont(PopupFont(10));
         box->setFocusPolicy(Qt::NoFocus);
-        SetTextColor(box, QStringLiteral("ffffff"));
+        SetPopupTextColor(box, QStringLiteral("ffffff"));
         box->installEventFilter(this);
         Boxes << box;
     }
@@ -110,12 +99,7 @@ void TAutoChoiceWindow::ShowBeside(const QRect &display)
 bool TAutoChoiceWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == LabelClose) {
-        if (event->type() == QEvent::Enter)
-            SetTextColor(LabelClose, QStringLiteral("ff0000"));
-        else if (event->type() == QEvent::Leave)
-            SetTextColor(LabelClose, QStringLiteral("ffffff"));
-        else if (event->type() == QEvent::MouseButtonPress)
-            hide();
+        CloseLabelEvent(LabelClose, event, [this] { hide(); });
         return false;
     }
     const int index = Boxes.indexOf(qobject_cast<QCheckBox *>(watched));
@@ -182,7 +166,7 @@ TDisplayWindow::TDisplayWindow(TPanelControls &controls, std::function<bool()> s
     ImageConfigAuto = AddLabel(this, QStringLiteral("ImageConfigAuto"), QStringLiteral("⚙"), QRect(0, FirstRow, 20, 22), 12);
     ImageConfigAutoHover =
         AddLabel(this, QStringLiteral("ImageConfigAutoHover"), QStringLiteral("⚙"), QRect(0, FirstRow, 20, 22), 12);
-    SetTextColor(ImageConfigAutoHover, QStringLiteral("ffff00"));
+    SetPopupTextColor(ImageConfigAutoHover, QStringLiteral("ffff00"));
     for (QLabel *image : {ImageConfigAuto, ImageConfigAutoHover}) {
         image->setToolTip(QStringLiteral("Tùy biến phản xạ logic tự động"));
         image->installEventFilter(this);
@@ -225,7 +209,7 @@ QSpinBox *TDisplayWindow::AddUpDown(const QPoint &place, int minimum, int maximu
     auto *upDown = new QSpinBox(this); // owned by the window
     upDown->setRange(minimum, maximum);
     upDown->setGeometry(place.x(), place.y(), 52, 22);
-    upDown->setFont(WindowFont(10, true));
+    upDown->setFont(PopupFont(10, true));
     if (auto *edit = upDown->findChild<QLineEdit *>())
         edit->setReadOnly(true); // the arrows are the only way to change it
     upDown->setFocusPolicy(Qt::NoFocus);
@@ -247,7 +231,7 @@ void TDisplayWindow::LoadDisplaySettings()
     UpDownShowMeaningAfter->setToolTip(QStringLiteral("Thời gian Nghĩa sẽ xuất hiện sau khi hiển thị Từ"));
     UpDownShowWordAfter->setToolTip(QStringLiteral("Thời gian Từ sẽ xuất hiện sau khi hiển thị Nghĩa"));
     for (QLabel *unit : UnitLabels)
-        SetTextColor(unit, QStringLiteral("c0c0c0"));
+        SetPopupTextColor(unit, QStringLiteral("c0c0c0"));
 }
 
 void TDisplayWindow::RefreshRadioHints()
@@ -290,16 +274,16 @@ void TDisplayWindow::ShowDelay(const QString &mode, int seconds)
 void TDisplayWindow::SelectCaption(const QString &code)
 {
     for (QLabel *caption : std::as_const(Captions)) {
-        caption->setFont(WindowFont(10));
-        SetTextColor(caption, QStringLiteral("ffffff"));
+        caption->setFont(PopupFont(10));
+        SetPopupTextColor(caption, QStringLiteral("ffffff"));
     }
     for (QLabel *unit : std::as_const(UnitLabels)) {
-        unit->setFont(WindowFont(9));
-        SetTextColor(unit, QStringLiteral("ffffff"));
+        unit->setFont(PopupFont(9));
+        SetPopupTextColor(unit, QStringLiteral("ffffff"));
     }
     if (QLabel *chosen = Captions.value(code)) {
-        chosen->setFont(WindowFont(10, true));
-        SetTextColor(chosen, QStringLiteral("00ff00"));
+        chosen->setFont(PopupFont(10, true));
+        SetPopupTextColor(chosen, QStringLiteral("00ff00"));
     }
 }
 
@@ -351,12 +335,7 @@ bool TDisplayWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == LabelClose) {
-        if (type == QEvent::Enter)
-            SetTextColor(LabelClose, QStringLiteral("ff0000"));
-        else if (type == QEvent::Leave)
-            SetTextColor(LabelClose, QStringLiteral("ffffff"));
-        else if (type == QEvent::MouseButtonPress)
-            CloseWindows();
+        CloseLabelEvent(LabelClose, event, [this] { CloseWindows(); });
         return false;
     }
     if (watched == ImageConfigAuto || watched == ImageConfigAutoHover) {
@@ -376,7 +355,7 @@ bool TDisplayWindow::eventFilter(QObject *watched, QEvent *event)
     if (!code.isEmpty() && (type == QEvent::Enter || type == QEvent::Leave)) {
         QLabel *caption = Captions.value(code);
         const bool bold = type == QEvent::Enter || code == ReadDisplayCode(GetDisplay());
-        caption->setFont(WindowFont(10, bold));
+        caption->setFont(PopupFont(10, bold));
     }
     return QWidget::eventFilter(watched, event);
 }

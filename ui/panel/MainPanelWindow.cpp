@@ -386,6 +386,9 @@ bool TMainPanelWindow::eventFilter(QObject *watched, QEvent *event)
             if (FLinks.Steps.IsStepWindowVisible())
                 FLinks.Steps.HideStepWindow();
             MinimizeToTray();
+        } else if (name == u"ImageConfig" || name == u"ImageConfigHover") {
+            if (FPreferences)
+                FPreferences->TogglePreferences();
         } else if (name == u"LabelClose" || name.startsWith(u"ImageClose") || name.startsWith(u"ImageExit")) {
             FLinks.Life.ImageCloseHoverClick();
         } else if (name == u"LabelTotalWords") {
@@ -714,6 +717,8 @@ void TMainPanelWindow::PlaceControlPanel()
     move(ControlPanelPlace(GetControlPanelPosition(), work, size(), GetTaskbarHeight()));
     if (FLinks.Steps.IsStepWindowVisible())
         ShowStepWindow();
+    if (FPreferences)
+        FPreferences->PlaceBesideControlPanel();
 }
 
 void TMainPanelWindow::PanelHeadDblClick()
@@ -778,7 +783,8 @@ void TMainPanelWindow::ApplyStepWindowStyle()
     input.NoticeVisible = FLinks.Notices.isVisible();
     input.CompletionVisible = FLinks.Steps.IsCompletionVisible();
     input.WindowColored = !FWindowColor.isEmpty();
-    // The display window and the preferences have no window yet.
+    input.PreferencesVisible = FPreferences && FPreferences->IsPreferencesVisible();
+    // The display window has no place in it yet.
     FLinks.Steps.StyleStepWindow(StepWindowStaysOnTop(input));
 }
 
@@ -794,7 +800,7 @@ TNoticeAnchors TMainPanelWindow::NoticeAnchors() const
     TNoticeAnchors anchors;
     anchors.WorkArea = GetWorkArea();
     anchors.Container = geometry();
-    // The preferences, the display window and the quiz have no window yet:
+    // The display window and the quiz have no window yet:
     // they never decide the place.
     if (FLinks.WordEditor.isVisible())
         anchors.WordEditorTop = FLinks.WordEditor.y();
@@ -802,6 +808,8 @@ TNoticeAnchors TMainPanelWindow::NoticeAnchors() const
         anchors.StepWindowTop = FLinks.Steps.StepWindowGeometry().y();
         anchors.StepHearingPanelVisible = FLinks.Steps.IsHearingPanelVisible();
     }
+    if (FPreferences)
+        anchors.PreferencesTop = FPreferences->PreferencesTop();
     anchors.WordWallOpen = FLinks.Holds.IsHeldBy(TLoopHold::WordWall);
     if (PanelTestWordNum && PanelTestWordNum->isVisibleTo(this))
         anchors.TestCounterHeight = PanelTestWordNum->height();
@@ -820,6 +828,17 @@ bool TMainPanelWindow::IsFullScreenAppInFront() const
 bool TMainPanelWindow::IsSystemTrayAvailable() const
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TMainPanelWindow::ShowTrayBalloon(const QString &title, const QString &text)
+{
+    if (TrayIcon1->isVisible())
+        TrayIcon1->showMessage(title, NoticeDisplayText(text), QSystemTrayIcon::Information);
+}
+
+int TMainPanelWindow::MainPanelWidth() const
+{
+    return PanelMain->width();
 }
 
 void TMainPanelWindow::ShowTrayIcon(bool visible)

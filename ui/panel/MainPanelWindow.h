@@ -9,6 +9,7 @@
 #include "screens/panel/PanelLayout.h"
 #include "screens/panel/SpeedControls.h"
 #include "screens/wordlists/WordLists.h"
+#include "screens/preferences/PreferencesWindows.h"
 #include "ui/card/ControlBarWindow.h"
 #include "ui/exercises/ExercisePanel.h"
 #include "ui/exercises/StepWindows.h"
@@ -79,6 +80,13 @@ public:
     // The tray icon's menu (the panel's menu too): the assembly adds the items of
     // the windows it builds.
     QMenu *TrayMenu() const { return PopupMenuTray; }
+
+    // The preferences window the settings image opens (none until given).
+    void SetPreferencesWindows(TPreferencesWindows &preferences) { FPreferences = &preferences; }
+    // The width of the panel's main part (the preferences stand at its right).
+    int MainPanelWidth() const;
+    // The tray icon's balloon with the information icon; only while the icon shows.
+    void ShowTrayBalloon(const QString &title, const QString &text);
 
     // TControlBarMainWindow
     bool IsFullScreenAppInFront() const override;
@@ -188,6 +196,7 @@ private:
     bool ExerciseClick(const QString &name);
 
     TMainPanelLinks FLinks;
+    TPreferencesWindows *FPreferences = nullptr;
     std::unique_ptr<TListBanner> FListBanner;
     std::unique_ptr<TFormBackdrop> FBackdrop;
     std::unique_ptr<TDisplayWindow> FFormDisplay;

@@ -1,0 +1,664 @@
+// The preferences without their window: the check boxes, the start countdown,
+// starting with the session, the tray, the panel's place, the data-folder move,
+// the accent options and the sound-pack download against a local server.
+
+#include "screens/preferences/Preferences.h"
+
+#include "platform/Autostart.h"
+#include "storage/Files.h"
+#include "storage/Folders.h"
+#include "storage/Settings.h"
+#include "support/LessonWorld.h"
+#include "support/RecordingPreferencesView.h"
+#include "support/TestHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString Key(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The program's config folder for the autostart entry, and a program path
+// with a blank and a percent sign.
+const QString ProgramPath = QStringLiteral("/opt/My Apps/100% Vorla/vorla");
+
+struct TPreferencesWorld : TLessonWorld
+{
+    QTemporaryDir Config;
+    TRecordingPreferencesView View;
+    TRecordingPreferencesHost Host;
+    TPreferences Prefs{TPreferences::TLinks{State, Ports.Ports, Ports.Holds, Host,
+                                            TAutostartEntry(Config.path(), QStringLiteral("Vorla")), ProgramPath,
+                                            QStringLiteral("/opt/My Apps/100% Vorla")},
+                       View};
+
+    QStringList NoticeTexts() const
+    {
+        QStringList texts;
+        for (const TNotice &notice : Ports.Notices.Shown)
+            texts << notice.Text;
+        return texts;
+    }
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const TMessageBox &box : Boxes.Shown)
+            texts << box.Text;
+        return texts;
+    }
+};
+
+// Lesson 12, a lesson of the server without sound stores, current; the server
+// answers its pack requests with reply.
+void StartServerLesson(TPreferencesWorld &w, TTestHttpServer &server, const TTestHttpServer::TReply &reply)
+{
+    QVERIFY(server.Port());
+    QVERIFY(WriteSetting(Key(SettingKey::ServerUrl), server.Address()));
+    TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 2);
+    w.Start(QStringLiteral("12"));
+    w.State.Session.CurrentLesson.built_in = 1;
+    server.Answer(QStringLiteral("/addon/vorla.php"), reply);
+}
+
+// A good pack (a sound store) that comes after delayMs.
+TTestHttpServer::TReply GoodPack(int delayMs = 0)
+{
+    TTestHttpServer::TReply reply = TTestHttpServer::Mp3(Bytes(GetSoundTemplatePath()));
+    reply.DelayMs = delayMs;
+    return reply;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TPreferenceBox)
+Q_DECLARE_METATYPE(TNoticeKind)
+
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TTestHttpServer::IgnoreProxies(); }
+
+    // --- Check boxes ----------------------------------------------------------------------
+
+    void boxesFlipTheirSettingBothWays_data()
+    {
+        QTest::addColumn<TPreferenceBox>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("now");
+        QTest::addColumn<TNoticeKind>("kind");
+        QTest::addColumn<QString>("notice");
+        for (const TPreferenceBoxRow &row : PreferenceBoxRows()) {
+            const QString name = QString::fromLatin1(row.Key);
+            QTest::addRow("%s on", row.Key) << row.Box << QStringLiteral("0") << true << row.OnKind
+                                           << QString(row.OnText).replace(QStringLiteral("%s"), QStringLiteral("7"));
+            QTest::addRow("%s off", row.Key) << row.Box << QStringLiteral("-1") << false << row.OffKind << row.OffText;
+        }
+    }
+    void boxesFlipTheirSettingBothWays()
+    {
+        QFETCH(TPreferenceBox, box);
+        QFETCH(QString, stored);
+        QFETCH(bool, now);
+        QFETCH(TNoticeKind, kind);
+        QFETCH(QString, notice);
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        const TPreferenceBoxRow *row = FindPreferenceBoxRow(box);
+        QVERIFY(row);
+        QVERIFY(WriteSetting(Key(row->Key), stored));
+        QVERIFY(WriteSetting(Key(SettingKey::StartAutoRunNum), QStringLiteral("7")));
+
+        w.Prefs.BoxPressed(box);
+
+        QCOMPARE(ReadSetting(Key(row->Key), {}), now ? QStringLiteral("-1") : QStringLiteral("0"));
+        QCOMPARE(w.View.Boxes.value(box), now);
+        QCOMPARE(w.Ports.Notices.Shown, QList<TNotice>({{kind, notice}}));
+    }
+
+    void boxTextsAreTheProgramsOwn()
+    {
+        const TPreferenceBoxRow *autoRun = FindPreferenceBoxRow(TPreferenceBox::StartAutoRun);
+        QCOMPARE(PreferenceBoxNotice(*autoRun, true, QStringLiteral("12")),
+                 QStringLiteral("Khi khởi động Vorla sẽ đếm ngược và tự động phản xạ sau 12 giây"));
+        QCOMPARE(PreferenceBoxNotice(*autoRun, false, QStringLiteral("12")),
+                 QStringLiteral("Khi khởi động Vorla sẽ bắt đầu phản xạ sau khi bạn bấm \"Sẵn sàng\""));
+        const TPreferenceBoxRow *terms = FindPreferenceBoxRow(TPreferenceBox::RandomTerms);
+        QCOMPARE(PreferenceBoxNotice(*terms, false, {}),
+                 QStringLiteral("Vorla sẽ chọn từ theo thứ tự \r\n(Từ chưa nhớ sẽ phản xạ lại mỗi ngày cho đến khi "
+                                "bạn đánh dấu Nhớ)"));
+        QVERIFY(!FindPreferenceBoxRow(TPreferenceBox::AutoStart));
+    }
+
+    // A box never pressed shows the setting's default.
+    void loadShowsEverySetting()
+    {
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        QVERIFY(WriteSetting(Key(SettingKey::WordPerDay), QStringLiteral("25")));
+        QVERIFY(WriteSetting(Key(SettingKey::RandomTerms), QStringLiteral("-1")));
+        QVERIFY(WriteSetting(Key(SettingKey::MinSystemTray), QStringLiteral("0")));
+        QVERIFY(WriteSetting(Key(SettingKey::Color), QStringLiteral("800080")));
+        w.Prefs.Load();
+        QCOMPARE(w.View.WordPerDay, QStringLiteral("25"));
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::RandomTerms), true);
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::RunReview), true); // never stored: on
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::ConsolidateEndMonth), true);
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::AlwaysShow), true);
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::AutoStart), false); // on, but no entry
+        QCOMPARE(w.View.Swatch, QColor(0x80, 0x00, 0x80));
+        QVERIFY(!w.View.TransparentSign);
+        QVERIFY(!w.View.BarVisible && !w.View.LabelVisible);
+
+        QVERIFY(WriteSetting(Key(SettingKey::Color), QString()));
+        w.Prefs.LoadColorSwatch();
+        QCOMPARE(w.View.Swatch, QColor(0x00, 0xff, 0x00));
+        QVERIFY(w.View.TransparentSign);
+    }
+
+    // --- Start countdown and words per day ------------------------------------------------
+
+    void startCountdown_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown"); // the edit afterwards
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << "" << "0" << "0" << false;
+        QTest::newRow("-5") << "-5" << "4" << "4" << true;
+        QTest::newRow("10000") << "10000" << "4" << "4" << true;
+        QTest::newRow("x") << "x" << "4" << "4" << true;
+        QTest::newRow("0") << "0" << "0" << "0" << false;
+        QTest::newRow("9999") << "9999" << "9999" << "9999" << false;
+    }
+    void startCountdown()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        QVERIFY(WriteSetting(Key(SettingKey::StartAutoRunNum), QStringLiteral("4")));
+        w.View.Countdown = typed;
+        w.View.StartAutoRunHint.clear();
+
+        w.Prefs.StartCountdownEdited(typed);
+
+        QCOMPARE(ReadSetting(Key(SettingKey::StartAutoRunNum), {}), stored);
+        QCOMPARE(w.View.Countdown, shown);
+        if (refused) {
+            QCOMPARE(w.BoxTexts(), QStringList{PreferenceTexts::CountdownError()});
+            QVERIFY(w.View.StartAutoRunHint.isEmpty());
+        } else {
+            QVERIFY(w.Boxes.Shown.isEmpty());
+            QCOMPARE(w.View.StartAutoRunHint,
+                     QStringLiteral("Sau khi mở máy, Vorla sẽ bắt đầu phản xạ sau ") + stored + QStringLiteral(" giây"));
+        }
+    }
+
+    void wordsPerDayStoredAsTyped()
+    {
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        w.Prefs.WordPerDayEdited(QStringLiteral("35"));
+        QCOMPARE(ReadSetting(Key(SettingKey::WordPerDay), {}), QStringLiteral("35"));
+        w.Prefs.WordPerDayEdited(QStringLiteral("9000"));
+        QCOMPARE(GetWordPerDay(), QStringLiteral("400")); // the reader holds it in range
+    }
+
+    // --- Start with the session -----------------------------------------------------------
+
+    void autostartEntryText()
+    {
+        QCOMPARE(DesktopExecValue(ProgramPath), QStringLiteral("\"/opt/My Apps/100%% Vorla/vorla\""));
+        // Inside the quotes '"', '`', '$' and '\' take a backslash; the value's own
+        // escaping then doubles every backslash.
+        QCOMPARE(DesktopExecValue(QStringLiteral("/a/\"b\"/$c`d`/e\\f")),
+                 QStringLiteral("\"/a/\\\\\"b\\\\\"/\\\\$c\\\\`d\\\\`/e\\\\\\\\f\""));
+        const QString text = QString::fromUtf8(AutostartEntryText(QStringLiteral("Vorla"), ProgramPath,
+                                                                  QStringLiteral("/opt/x"), QStringLiteral("Vorla is awesome!")));
+        QVERIFY(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        QVERIFY(text.contains(QStringLiteral("\nType=Application\n")));
+        QVERIFY(text.contains(QStringLiteral("\nExec=\"/opt/My Apps/100%% Vorla/vorla\"\n")));
+        QVERIFY(text.contains(QStringLiteral("\nPath=/opt/x\n")));
+        QVERIFY(text.contains(QStringLiteral("\nComment=Vorla is awesome!\n")));
+    }
+
+    void autostartCreatedAndRemoved()
+    {
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        const QString entry = w.Config.filePath(QStringLiteral("autostart/Vorla.desktop"));
+        // The setting is on by default, but without the entry the box shows off.
+        w.Prefs.Load();
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::AutoStart), false);
+
+        w.Prefs.BoxPressed(TPreferenceBox::AutoStart);
+        QVERIFY(QFile::exists(entry));
+        QVERIFY(Bytes(entry).contains("\nExec=\"/opt/My Apps/100%% Vorla/vorla\"\n"));
+        QVERIFY(Bytes(entry).contains("\nPath=/opt/My Apps/100% Vorla\n"));
+        QCOMPARE(GetAutoStart(), true);
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::AutoStart), true);
+        QCOMPARE(w.Ports.Notices.Shown.last(),
+                 TNotice({TNoticeKind::Info, QStringLiteral("Vorla sẽ tự khởi động cùng máy tính.")}));
+        QVERIFY(QDir(w.Config.filePath(QStringLiteral("autostart"))).entryList(QDir::Files | QDir::Hidden).size() == 1);
+
+        w.Prefs.BoxPressed(TPreferenceBox::AutoStart);
+        QVERIFY(!QFile::exists(entry));
+        QCOMPARE(GetAutoStart(), false);
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::AutoStart), false);
+        QCOMPARE(w.Ports.Notices.Shown.last(),
+                 TNotice({TNoticeKind::Warning, QStringLiteral("Vorla sẽ không khởi động cùng máy tính.\r\nBạn phải "
+                                                               "click biểu tượng Vorla để chạy.")}));
+        QVERIFY(w.Boxes.Shown.isEmpty());
+    }
+
+    // A folder that cannot take the entry: the error box, the setting and the box as before.
+    void autostartFolderNotWritable()
+    {
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        QVERIFY(WriteSetting(Key(SettingKey::AutoStart), QStringLiteral("0")));
+        Write(w.Config.filePath(QStringLiteral("autostart")), "a file where the folder goes");
+        w.Prefs.BoxPressed(TPreferenceBox::AutoStart);
+        QCOMPARE(w.BoxTexts(),
+                 QStringList{QStringLiteral("Không thể tạo Shortcut ở Startup để Vorla khởi động cùng máy tính!")});
+        QCOMPARE(ReadSetting(Key(SettingKey::AutoStart), {}), QStringLiteral("0"));
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::AutoStart), false);
+        QVERIFY(w.Ports.Notices.Shown.isEmpty());
+    }
+
+    void autostartReadOnlyFolder()
+    {
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        const QString folder = w.Config.filePath(QStringLiteral("autostart"));
+        QVERIFY(QDir().mkpath(folder));
+        w.Prefs.BoxPressed(TPreferenceBox::AutoStart);
+        QVERIFY(QFile::exists(folder + QStringLiteral("/Vorla.desktop")));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(folder).isWritable() && QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly)) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("the user writes into read-only folders (root)");
+        }
+        w.Prefs.BoxPressed(TPreferenceBox::AutoStart);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(w.BoxTexts(),
+                 QStringList{QStringLiteral("Không thể xóa Shortcut ở Startup để Vorla không khởi động cùng máy tính!")});
+        QCOMPARE(GetAutoStart(), true);
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::AutoStart), true);
+    }
+
+    // --- Tray -----------------------------------------------------------------------------
+
+    void alwaysShow_data()
+    {
+        QTest::addColumn<bool>("trayStored");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<QStringList>("panel");
+        QTest::addColumn<int>("balloons");
+        QTest::newRow("to the tray") << false << true << QStringList{"Panel.MinimizeToTray", "Steps.HideStepWindow"} << 1;
+        QTest::newRow("no tray: the panel stays") << false << false
+                                                  << QStringList{"Panel.MinimizeToTray", "Steps.HideStepWindow"} << 0;
+        QTest::newRow("back from the tray") << true << true
+                                            << QStringList{"Panel.ShowTrayIcon(0)", "Panel.RestoreFromTray"} << 0;
+    }
+    void alwaysShow()
+    {
+        QFETCH(bool, trayStored);
+        QFETCH(bool, trayAvailable);
+        QFETCH(QStringList, panel);
+        QFETCH(int, balloons);
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        QVERIFY(WriteBoolSetting(Key(SettingKey::MinSystemTray), trayStored));
+        w.Ports.Panel.SystemTrayAvailable = trayAvailable;
+        w.Ports.Steps.StepWindowVisible = true;
+        w.Ports.Log.Clear();
+
+        w.Prefs.BoxPressed(TPreferenceBox::AlwaysShow);
+
+        QCOMPARE(GetMinSystemTray(false), !trayStored);
+        QCOMPARE(w.View.Boxes.value(TPreferenceBox::AlwaysShow), trayStored);
+        QCOMPARE(w.Ports.Log.Actions(), panel);
+        QCOMPARE(w.Host.Balloons.size(), balloons);
+        if (balloons)
+            QCOMPARE(w.Host.Balloons.first(),
+                     QStringLiteral("Vorla|Vorla đã thu nhỏ ở System Tray.\r\nClick để mở bảng điều khiển."));
+        QCOMPARE(w.Ports.Notices.Shown.last().Text,
+                 trayStored ? QStringLiteral("Khi khởi động, Vorla sẽ luôn hiển thị bảng điều khiển.")
+                            : QStringLiteral("Khi khởi động, Vorla sẽ luôn thu nhỏ ở System Tray."));
+    }
+
+    // --- The panel's place ----------------------------------------------------------------
+
+    void panelPlace()
+    {
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        for (const QString &position : {QStringLiteral("L"), QStringLiteral("L"), QStringLiteral("M")}) {
+            w.Ports.Log.Clear();
+            w.Prefs.PanelPlacePressed(position);
+            QCOMPARE(GetControlPanelPosition(), position);
+            QCOMPARE(w.View.PanelLeft, position == u"L");
+            QCOMPARE(w.Ports.Log.Actions(), QStringList{QStringLiteral("Panel.PlaceControlPanel")});
+        }
+        w.Prefs.PlaceBesideControlPanel();
+        QCOMPARE(w.View.Place, QPoint(660 + 600, 1000 + 60 - 338));
+    }
+
+    // --- Data folder ----------------------------------------------------------------------
+
+    void dataFolderNaming_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "/home/u/Data" << "/home/u/Data/Vorla/";
+        QTest::newRow("already Vorla") << "/home/u/Data/Vorla" << "/home/u/Data/Vorla/";
+        QTest::newRow("any letter case") << "/home/u/vorla" << "/home/u/vorla/";
+        QTest::newRow("ends in a slash") << "/home/u/Data/" << "/home/u/Data/Vorla/";
+        QTest::newRow("longer name") << "/home/u/MyVorla" << "/home/u/MyVorla/";
+        QTest::newRow("blank and percent") << "/home/u/A b%c" << "/home/u/A b%c/Vorla/";
+    }
+    void dataFolderNaming()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, folder);
+        QCOMPARE(DataFolderFor(chosen), folder);
+    }
+
+    void dataFolderMoveCopiesAndSwitches()
+    {
+        TPreferencesWorld w;
+        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 3);
+        TLessonWorld::AddLesson(13, QStringLiteral("Bài 13"), 2);
+        w.Start(QStringLiteral("12"));
+        const QString oldFolder = DataFolder();
+        const QString chosen = w.Root.filePath(QStringLiteral("New Place"));
+        const QString newFolder = chosen + QStringLiteral("/Vorla/");
+        Write(newFolder + QStringLiteral("13.dat"), "already here"); // never overwritten
+        w.Dialogs.Folders << chosen;
+        w.View.StayOnTop = true;
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(w.Dialogs.FolderCaptions, QStringList{QStringLiteral("Select directory:")});
+        QVERIFY(!w.View.StayOnTop);
+        QVERIFY(w.Boxes.Shown.isEmpty());
+        QCOMPARE(GetDataDir(), newFolder);
+        QCOMPARE(DataFolder(), newFolder);
+        for (const QString &name : {QStringLiteral("vorla.dat"), QStringLiteral("12.dat"), QStringLiteral("Vorla.ini")})
+            QCOMPARE(Bytes(newFolder + name), Bytes(oldFolder + name));
+        QCOMPARE(Bytes(newFolder + QStringLiteral("13.dat")), QByteArray("already here"));
+        QVERIFY(QFile::exists(oldFolder + QStringLiteral("12.dat"))); // nothing moved away
+        QCOMPARE(w.State.MainDatabase->DatabaseName(), newFolder + QStringLiteral("vorla.dat"));
+        QVERIFY(w.State.MainDatabase->Connected());
+        QCOMPARE(w.State.LessonDatabase->DatabaseName(), newFolder + QStringLiteral("12.dat"));
+        QCOMPARE(w.NoticeTexts(), QStringList({QStringLiteral("Đang chuyển dữ liệu. Vui lòng đợi..."),
+                                               QStringLiteral("Dữ liệu đã được chuyển đến: \r\n") + chosen}));
+        QCOMPARE(w.View.DataFolderHint, QStringLiteral("Lưu dữ liệu ở: ") + newFolder);
+        QVERIFY(!w.Ports.Holds.IsHeld());
+        QVERIFY(w.Waiter.Waits.isEmpty());
+
+        // Back to the first folder: copies only what is missing there.
+        Write(newFolder + QStringLiteral("14.dat"), "made in the new place");
+        Write(newFolder + QStringLiteral("12.dat"), "newer");
+        const QByteArray firstLesson = Bytes(oldFolder + QStringLiteral("12.dat"));
+        w.Dialogs.Folders << QFileInfo(oldFolder + QStringLiteral("..")).canonicalFilePath();
+        w.Prefs.DataFolderClicked();
+        QCOMPARE(DataFolder(), oldFolder);
+        QCOMPARE(Bytes(oldFolder + QStringLiteral("14.dat")), QByteArray("made in the new place"));
+        QCOMPARE(Bytes(oldFolder + QStringLiteral("12.dat")), firstLesson);
+    }
+
+    // A file that cannot be copied: the box names it, the data folder stays, and
+    // the copies made so far go again.
+    void dataFolderMoveFailureChangesNothing()
+    {
+        TPreferencesWorld w;
+        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 3);
+        w.Start(QStringLiteral("12"));
+        const QString oldFolder = DataFolder();
+        const QString chosen = w.Root.filePath(QStringLiteral("Target"));
+        const QString newFolder = chosen + QStringLiteral("/Vorla/");
+        QVERIFY(QDir().mkpath(newFolder + QStringLiteral("vorla.dat"))); // a folder in the way
+        w.Dialogs.Folders << chosen;
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(w.BoxTexts().size(), 1);
+        QVERIFY(w.BoxTexts().first().contains(oldFolder + QStringLiteral("vorla.dat")));
+        QCOMPARE(GetDataDir(), oldFolder);
+        QCOMPARE(w.State.MainDatabase->DatabaseName(), oldFolder + QStringLiteral("vorla.dat"));
+        QVERIFY(!QFile::exists(newFolder + QStringLiteral("12.dat")));
+        QVERIFY(!w.Ports.Holds.IsHeld());
+    }
+
+    void dataFolderChooserCancelled()
+    {
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        const QString before = GetDataDir();
+        w.Prefs.DataFolderClicked();
+        QCOMPARE(GetDataDir(), before);
+        QVERIFY(w.Ports.Notices.Shown.isEmpty());
+    }
+
+    // --- Accents --------------------------------------------------------------------------
+
+    void accentOptions_data()
+    {
+        QTest::addColumn<bool>("us");
+        QTest::addColumn<bool>("uk");
+        QTest::addColumn<QString>("accent");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("usDownloading");
+        QTest::addColumn<QString>("expected"); // per accent: E(nabled) T(icked) D(ownload) W(hite)/S(ilver)
+        QTest::newRow("both, us") << true << true << "us" << true << false << "ETW|EW";
+        QTest::newRow("both, uk") << true << true << "uk" << true << false << "EW|ETW";
+        QTest::newRow("only uk, offered") << false << true << "uk" << true << false << "DS|ETW";
+        QTest::newRow("none, offered") << false << false << "us" << true << false << "ETDS|DS";
+        QTest::newRow("none, local lesson") << false << false << "us" << false << false << "ETS|S";
+        QTest::newRow("us downloading") << false << false << "us" << true << true << "ETS|DS";
+    }
+    void accentOptions()
+    {
+        QFETCH(bool, us);
+        QFETCH(bool, uk);
+        QFETCH(QString, accent);
+        QFETCH(bool, offered);
+        QFETCH(bool, usDownloading);
+        QFETCH(QString, expected);
+        const auto code = [](const TAccentOption &o) {
+            return QString(o.Enabled ? "E" : "") + (o.Ticked ? "T" : "") + (o.DownloadVisible ? "D" : "")
+                   + (o.LabelColor == u"FFFFFF" ? "W" : "S");
+        };
+        const TAccentOptions options = AccentOptionsFor(us, uk, accent, offered, usDownloading, false);
+        QCOMPARE(code(options.Us) + u'|' + code(options.Uk), expected);
+    }
+
+    // The accent shown is the one the choice left: "uk" stored, only the us store there.
+    void accentShownAfterTheChoice()
+    {
+        TPreferencesWorld w;
+        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 2, {QStringLiteral("us")});
+        w.Start(QStringLiteral("12"));
+        QVERIFY(SetAccent(QStringLiteral("uk")));
+        w.Prefs.RefreshAccentOptions();
+        QCOMPARE(GetAccent(), QStringLiteral("us"));
+        QVERIFY(w.View.Accents.Us.Ticked);
+        QVERIFY(!w.View.Accents.Uk.Ticked && !w.View.Accents.Uk.Enabled);
+    }
+
+    void sampleLessonAccentReopensTheStore()
+    {
+        TPreferencesWorld w;
+        w.Start(QStringLiteral("trial"));
+        QVERIFY(SetAccent(QStringLiteral("us")));
+        w.Prefs.AccentPressed(QStringLiteral("uk"));
+        QCOMPARE(GetAccent(), QStringLiteral("uk"));
+        QCOMPARE(w.State.SoundDatabase->DatabaseName(), GetLessonSoundDbPath(QStringLiteral("trial"), QStringLiteral("uk")));
+        QVERIFY(w.View.Accents.Uk.Ticked);
+        w.Prefs.AccentPressed(QStringLiteral("us"));
+        QCOMPARE(w.State.SoundDatabase->DatabaseName(), GetLessonSoundDbPath(QStringLiteral("trial"), QStringLiteral("us")));
+    }
+
+    void silverOptionDoesNothing()
+    {
+        TPreferencesWorld w;
+        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 2, {QStringLiteral("us")});
+        w.Start(QStringLiteral("12"));
+        const QString store = w.State.SoundDatabase->DatabaseName();
+        w.Prefs.AccentPressed(QStringLiteral("uk"));
+        QCOMPARE(GetAccent(), QStringLiteral("us"));
+        QCOMPARE(w.State.SoundDatabase->DatabaseName(), store);
+    }
+
+    // --- Sound-pack download --------------------------------------------------------------
+
+    void packDownload_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("good") << 200 << false << true;
+        QTest::newRow("404") << 404 << false << false;
+        QTest::newRow("an HTML page") << 200 << true << false;
+    }
+    void packDownload()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, html);
+        QFETCH(bool, installed);
+        TPreferencesWorld w;
+        TTestHttpServer server;
+        const QByteArray pack = Bytes(GetSoundTemplatePath());
+        StartServerLesson(w, server,
+                          html ? TTestHttpServer::HtmlPage()
+                               : (status == 200 ? TTestHttpServer::Mp3(pack) : TTestHttpServer::Status(status)));
+        w.Prefs.Shown();
+        QVERIFY(w.View.Accents.Uk.DownloadVisible);
+        const QString store = GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("uk"));
+        Write(store, QByteArray()); // an empty store of a failed download before
+
+        w.Prefs.DownloadPressed(QStringLiteral("uk"));
+        QVERIFY(w.View.BarVisible && w.View.LabelVisible);
+        QVERIFY(!w.View.Accents.Uk.DownloadVisible);
+        QTRY_VERIFY(!w.Prefs.IsDownloading());
+
+        QCOMPARE(server.RequestCount(), 1);
+        QVERIFY(server.RequestLines().first().contains("/addon/vorla.php?stream=1&task=download&file=L-12_uk.snd "));
+        QVERIFY(!QFile::exists(store + QStringLiteral(".tmp")));
+        QCOMPARE(w.State.Session.SoundDownloadFailed, !installed);
+        QVERIFY(!w.View.BarVisible);
+        if (installed) {
+            QCOMPARE(Bytes(store), pack);
+            QCOMPARE(GetAccent(), QStringLiteral("uk"));
+            QCOMPARE(w.NoticeTexts(), QStringList({QStringLiteral("Đã tải xong giọng Anh!"),
+                                                   QStringLiteral("Vorla sẽ phát âm giọng Anh.")}));
+            QCOMPARE(w.State.SoundDatabase->DatabaseName(), store);
+            QVERIFY(w.View.Accents.Uk.Ticked && w.View.Accents.Uk.Enabled);
+            QVERIFY(w.View.ProgressLabels.contains(QStringLiteral("0/0MB")));
+            QVERIFY(w.Boxes.Shown.isEmpty());
+        } else {
+            QVERIFY(!QFile::exists(store));
+            QCOMPARE(GetAccent(), QStringLiteral("us"));
+            QCOMPARE(w.BoxTexts(), QStringList{PreferenceTexts::DownloadError()});
+            QVERIFY(w.View.LabelVisible);
+            QVERIFY(w.View.Accents.Uk.DownloadVisible); // it may be tried again
+        }
+    }
+
+    // The progress label counts whole megabytes of the body.
+    void packProgressInMegabytes()
+    {
+        TPreferencesWorld w;
+        TTestHttpServer server;
+        StartServerLesson(w, server, TTestHttpServer::Mp3(QByteArray(3 * 1048576 + 10, 'x')));
+        w.Prefs.DownloadPressed(QStringLiteral("us"));
+        QTRY_VERIFY(!w.Prefs.IsDownloading());
+        QVERIFY(w.View.ProgressLabels.contains(QStringLiteral("3/3MB")));
+        QCOMPARE(w.View.Percent, 100);
+        QVERIFY(!QFile::exists(GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("us")))); // no store
+    }
+
+    // The user moves to another lesson while the pack comes: it is installed for
+    // its own lesson, and the accent and open store of the new lesson stay.
+    void packForALessonNoLongerCurrent()
+    {
+        TPreferencesWorld w;
+        TTestHttpServer server;
+        TLessonWorld::AddLesson(13, QStringLiteral("Bài 13"), 2, {QStringLiteral("us")});
+        StartServerLesson(w, server, GoodPack(300));
+        w.Prefs.DownloadPressed(QStringLiteral("uk"));
+        w.Start(QStringLiteral("13"));
+        const QString openStore = w.State.SoundDatabase->DatabaseName();
+        QTRY_VERIFY(!w.Prefs.IsDownloading());
+
+        QVERIFY(SoundStorePresent(GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("uk"))));
+        QVERIFY(!QFile::exists(GetLessonSoundDbPath(QStringLiteral("13"), QStringLiteral("uk"))));
+        QCOMPARE(GetAccent(), QStringLiteral("us"));
+        QCOMPARE(w.State.SoundDatabase->DatabaseName(), openStore);
+        QCOMPARE(w.NoticeTexts(), QStringList{QStringLiteral("Đã tải xong giọng Anh!")});
+        QVERIFY(w.Boxes.Shown.isEmpty());
+    }
+
+    // A second click on the same pack while it comes starts nothing more.
+    void secondClickStartsNoSecondDownload()
+    {
+        TPreferencesWorld w;
+        TTestHttpServer server;
+        StartServerLesson(w, server, GoodPack(200));
+        w.Prefs.DownloadPressed(QStringLiteral("us"));
+        w.Prefs.Shown(); // showing again offers no button for the pack on its way
+        QVERIFY(!w.View.Accents.Us.DownloadVisible);
+        QVERIFY(w.View.BarVisible);
+        w.Prefs.DownloadPressed(QStringLiteral("us"));
+        QTRY_VERIFY(!w.Prefs.IsDownloading());
+        QCOMPARE(server.RequestCount(), 1);
+        QCOMPARE(w.Ports.Notices.Shown.size(), 2);
+        QVERIFY(SoundStorePresent(GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("us"))));
+    }
+
+    // A lesson code that cannot name a server file: the download does not start,
+    // and the user hears of it.
+    void downloadThatCannotStart()
+    {
+        TPreferencesWorld w;
+        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 2);
+        w.Start(QStringLiteral("12"));
+        w.State.Session.CurrentLesson.built_in = 1;
+        w.State.Session.CurrentLesson.code = QStringLiteral("../x");
+        w.Prefs.DownloadPressed(QStringLiteral("us"));
+        QVERIFY(!w.Prefs.IsDownloading());
+        QVERIFY(!w.View.BarVisible && !w.View.LabelVisible);
+        QVERIFY(w.State.Session.SoundDownloadFailed);
+        QCOMPARE(w.BoxTexts(), QStringList{PreferenceTexts::DownloadError()});
+        QVERIFY(w.View.Accents.Us.DownloadVisible);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"
