@@ -30,6 +30,7 @@
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
 #include "ui/wordtable/WordTableWindow.h"
+#include "ui/wordwall/WordWallWindow.h"
 
 // The program's windows and presenters, each built once, with its
 // collaborators handed to its constructor.
@@ -73,6 +74,7 @@ public:
     TPanelControls &PanelControls() { return FPanelControls; }
     TWordCardWindow &Card() { return FCard; }
     TControlBarWindow &ControlBar() { return FControlBar; }
+    TWordWallWindow &WordWall() { return FWordWall; }
     TExerciseControl &Exercises() { return FExerciseControl; }
     TExerciseWindowsUi &ExerciseWindows() { return FExerciseWindows; }
     TPractiseWordCards &PractiseCards() { return FPractiseCards; }
@@ -103,6 +105,7 @@ private:
     TLearningLoop FLoop;
     TMainWindowLife FLife;
     TPanelControls FPanelControls;
+    TWordWallWindow FWordWall; // the word wall and its match view
     TPractiseWordCards FPractiseCards; // the drag-to-match cards
     TExerciseWindowsUi FExerciseWindows;
     TStepWindowsUi FStepForms;

@@ -2,6 +2,7 @@
 
 #include "ui/WindowLooks.h"
 #include "ui/card/WordCardWindow.h"
+#include "ui/wordwall/WordWallWindow.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -27,9 +28,9 @@ TMouseButton ButtonOf(const QMouseEvent *event)
 } // namespace
 
 TControlBarWindow::TControlBarWindow(TWordCardWindow &card, TMainWindowState &state, TMainWindowPorts &ports,
-                                     TLearningLoop &loop, TControlBarMainWindow &mainWindow)
+                                     TLearningLoop &loop, TControlBarMainWindow &mainWindow, TWordWallWindow &wall)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      FCard(&card), FMainWindow(mainWindow)
+      FCard(&card), FMainWindow(mainWindow), FWall(wall)
 {
     setObjectName(QStringLiteral("FormControl"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -190,7 +191,30 @@ void TControlBarWindow::ShowLockImages(bool locked)
     ImageLockRemove->setVisible(!locked);
 }
 
+void TControlBarWindow::HideCloseAndAnchors()
+{
+    FCloseShown = false;
+    ImageClose->hide();
+    ImageLock->hide();
+    ImageLockRemove->hide();
+}
+
+void TControlBarWindow::ShowOverWallWord(const QRect &label, const QColor &color, bool loved)
+{
+    FLogic->ShowOverWallWord(label, color, loved);
+}
+
 // --- Host -------------------------------------------------------------------------------------
+
+void TControlBarWindow::SetWallTimersEnabled(bool wordTimer, bool controlTimer)
+{
+    FWall.Logic().SetTimersEnabled(wordTimer, controlTimer);
+}
+
+QColor TControlBarWindow::RecolorWallWord(const TLoveColors &colors)
+{
+    return FWall.Logic().RecolorHoveredWord(colors);
+}
 
 TWordCardView *TControlBarWindow::CardView()
 {
