@@ -36,6 +36,7 @@
 #include "ui/statistics/StatisticsWindow.h"
 #include "ui/wordeditor/WordEditorWindow.h"
 #include "ui/preferences/PreferencesWindowsUi.h"
+#include "ui/wordwall/WordWallWindow.h"
 
 // The program's windows and presenters, each built once, with its
 // collaborators handed to its constructor.
@@ -79,6 +80,7 @@ public:
     TPanelControls &PanelControls() { return FPanelControls; }
     TWordCardWindow &Card() { return FCard; }
     TControlBarWindow &ControlBar() { return FControlBar; }
+    TWordWallWindow &WordWall() { return FWordWall; }
     TExerciseControl &Exercises() { return FExerciseControl; }
     TExerciseWindowsUi &ExerciseWindows() { return FExerciseWindows; }
     TPractiseWordCards &PractiseCards() { return FPractiseCards; }
@@ -121,6 +123,7 @@ private:
     TLearningLoop FLoop;
     TMainWindowLife FLife;
     TPanelControls FPanelControls;
+    TWordWallWindow FWordWall; // the word wall and its match view
     TPractiseWordCards FPractiseCards; // the drag-to-match cards
     TExerciseWindowsUi FExerciseWindows;
     TStepWindowsUi FStepForms;

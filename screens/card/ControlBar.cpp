@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "screens/card/WordCard.h"
 #include "screens/panel/LearningLoop.h"
+#include "screens/wordwall/WordWallLayout.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
 
@@ -50,6 +51,16 @@ int TControlBarLogic::ShowOver(const QRect &card, const QColor &color, bool word
     FormShow();
     FView.ShowBar();
     return width;
+}
+
+void TControlBarLogic::ShowOverWallWord(const QRect &label, const QColor &color, bool wordLoved)
+{
+    FView.SetBarGeometry(WallBarPlace(label, BarHeight));
+    FView.SetBarColor(color);
+    FView.ShowLoveImages(wordLoved);
+    FormShow();
+    FView.ShowBar();
+    FView.HideCloseAndAnchors();
 }
 
 void TControlBarLogic::Hide()

@@ -31,6 +31,8 @@ public:
     virtual void ShowLoveImages(bool loved) = 0;
     // The anchor image while the card is anchored, the free image otherwise.
     virtual void ShowLockImages(bool locked) = 0;
+    // Over a word of the word wall: no close image and neither anchor image.
+    virtual void HideCloseAndAnchors() = 0;
 };
 
 // What the bar reaches around it beyond the ports: the card's own window and
@@ -87,6 +89,10 @@ public:
 
     // Shows the bar for its context (the window is placed by its user).
     void FormShow();
+    // Shows the bar over a hovered word of the word wall (WallBarPlace), in the
+    // word's colour, with the love image for a word not loved (unlove for a
+    // loved one); its close and anchor images hidden.
+    void ShowOverWallWord(const QRect &label, const QColor &color, bool wordLoved);
     // The anchor images; without store, an anchored card's place is written.
     void UpdateLockIcons(bool store);
     void PlayInOtherAccent();

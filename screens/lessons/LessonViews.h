@@ -8,18 +8,18 @@
 class TStatisticsRefresh;
 class TStepWindows;
 class TWordTable;
+class TWordWall;
 
 // The program's windows as a lesson switch refreshes them: the word table's list
 // read again, the statistics' figures, the step window's start.
 class TProgramLessonViews final : public TLessonViews
 {
 public:
-    TProgramLessonViews(TWordTable &table, TStatisticsRefresh &statistics, TStepWindows &steps);
+    TProgramLessonViews(TWordTable &table, TWordWall &wall, TStatisticsRefresh &statistics, TStepWindows &steps);
 
     int WordTableKind() const override;
     void ReloadWordTable() override;
-    // The word wall is not built yet: its kind reads 0.
-    int WordWallKind() const override { return 0; }
+    int WordWallKind() const override;
     void RefreshStatistics() override;
     // The lesson manager's list filled again, through the call the manager gives when
     // it is built (nothing before).
@@ -29,6 +29,7 @@ public:
 
 private:
     TWordTable &FTable;
+    TWordWall &FWall;
     TStatisticsRefresh &FStatistics;
     TStepWindows &FSteps;
     std::function<void()> FRefillLessonList;

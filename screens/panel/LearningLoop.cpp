@@ -482,6 +482,8 @@ void TLearningLoop::ApplySpeed(bool notice)
     if (!wall) {
         SetCurrentSpeedWord(timings.DisplayMs);
         FTimer->SetInterval(timings.IntervalMs);
+    } else {
+        FPorts.Windows.ShowWordWallSpeed(input, timings.Summary, timings.IntervalMs);
     }
     FPorts.Panel.ShowSpeed(input, timings.Summary);
 }

@@ -92,6 +92,7 @@ void TControlLook::Merge(const TControlLook &later)
     take(Hint, later.Hint);
     take(Left, later.Left);
     take(Top, later.Top);
+    take(Width, later.Width);
     take(Checked, later.Checked);
 }
 
@@ -312,6 +313,7 @@ TPanelLooks ArrangedPanelLooks(const TPanelState &state, const TPanelMetrics &me
 
     hideAll({"PanelElapse", "PanelExit"});
     looks.Show(S("PanelMain"));
+    looks.Show(S("PanelHead"));
 
     looks.Merge(RandomIconLooks(state.RandomVorla));
     looks.Merge(LovedCountLooks(state.LovedCount, activity == TPanelActivity::Reviewing, state.OnlyLoved));
@@ -351,6 +353,9 @@ TPanelLooks ArrangedPanelLooks(const TPanelState &state, const TPanelMetrics &me
         hideAll({"PanelStat", "PanelLoved", "PanelDisplay", "PanelStep", "LabelSpeedWord", "ImageLoveOn",
                  "ImageLoveOff"});
         looks.Show(S("ImageExit"));
+        // The blocks stand inside PanelMain and go with it: the wall's own
+        // panels take their place (the wall's row, WordWallLayout.h).
+        hideAll({"PanelHead", "PanelSpeed", "PanelRecord", "PanelConfig"});
         break;
     case TPanelActivity::Practising: {
         showAll({"PanelWordMatch", "PanelExit", "PanelHearing", "PanelSeeing", "PanelTesting"});

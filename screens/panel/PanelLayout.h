@@ -38,6 +38,7 @@ struct TControlLook
     std::optional<QString> Hint;
     std::optional<int> Left; // inside the control's parent
     std::optional<int> Top;
+    std::optional<int> Width;
     std::optional<bool> Checked; // a check box
 
     // The fields set in later replace these.

@@ -61,6 +61,8 @@ public:
     virtual ~TOtherWindows() = default;
     // The word wall's stop label: yellow while the loop is held, white otherwise.
     virtual void SetWordListStopHeld(bool held) = 0;
+    // The word wall's speed panel and its word timer's interval, while it is open.
+    virtual void ShowWordWallSpeed(const TSpeedInput &speeds, const QString &summary, int intervalMs) = 0;
     // Stops the word wall's timer and closes it.
     virtual void CloseWordList() = 0;
     // The list that comes on consolidation days (12 mid-week, 13 end of week,

@@ -24,12 +24,18 @@ public:
         std::function<void(int)> OpenConsolidationList;
         std::function<void()> CloseWordList;
         std::function<void()> UpdateLessonProgress;
+        std::function<void(bool)> SetWordListStopHeld;
+        std::function<void(const TSpeedInput &, const QString &, int)> ShowWordWallSpeed;
     };
 
     TStandInOtherWindows() = default;
     explicit TStandInOtherWindows(TTargets targets) : FTargets(std::move(targets)) {}
 
-    void SetWordListStopHeld(bool) override {}
+    void SetWordListStopHeld(bool held) override { Call(FTargets.SetWordListStopHeld, held); }
+    void ShowWordWallSpeed(const TSpeedInput &speeds, const QString &summary, int intervalMs) override
+    {
+        Call(FTargets.ShowWordWallSpeed, speeds, summary, intervalMs);
+    }
     void CloseWordList() override { Call(FTargets.CloseWordList); }
     void OpenConsolidationList(int kind) override { Call(FTargets.OpenConsolidationList, kind); }
     void ShowWelcome() override {}
@@ -37,7 +43,7 @@ public:
 
 private:
     template <class TCall, class... TArgs>
-    static void Call(const TCall &call, TArgs... args)
+    static void Call(const TCall &call, const TArgs &...args)
     {
         if (call)
             call(args...);

@@ -1,6 +1,32 @@
 #include "screens/wordlists/ProgramWordListWindows.h"
 
 #include "screens/wordtable/WordTable.h"
+#include "screens/wordwall/WordWall.h"
+
+bool TProgramWordListWindows::IsWordWallOpen() const
+{
+    return FWall.IsOpen();
+}
+
+void TProgramWordListWindows::CloseWordWall()
+{
+    FWall.Close();
+}
+
+void TProgramWordListWindows::ShowWordWall(int kind)
+{
+    FWall.Open(kind);
+}
+
+void TProgramWordListWindows::SetMatch(int percent, const QString &html)
+{
+    FWall.SetMatch(percent, html);
+}
+
+void TProgramWordListWindows::SetWordWallKind(int kind)
+{
+    FWall.SetListKind(kind);
+}
 
 bool TProgramWordListWindows::IsWordTableOpen() const
 {

@@ -3,20 +3,22 @@
 #include "screens/wordlists/WordListWindows.h"
 
 class TWordTable;
+class TWordWall;
 
-// The program's word-list windows: the word table, and the word wall, which is
-// not built yet (it is never open and shows nothing).
+// The program's word-list windows: the word table and the word wall, both
+// built with the program.
 class TProgramWordListWindows final : public TWordListWindows
 {
 public:
-    explicit TProgramWordListWindows(TWordTable &table) : FTable(table) {}
+    TProgramWordListWindows(TWordTable &table, TWordWall &wall) : FTable(table), FWall(wall) {}
 
-    bool IsWordWallOpen() const override { return false; }
-    void CloseWordWall() override {}
+    bool IsWordWallOpen() const override;
+    void CloseWordWall() override;
     void EnsureWordWall() override {}
-    void ShowWordWall(int) override {}
-    void SetMatch(int, const QString &) override {}
-    void SetWordWallKind(int) override {}
+    void ShowWordWall(int kind) override;
+    void SetMatch(int percent, const QString &html) override;
+    void SetWordWallKind(int kind) override;
+    // Help topics are not built yet: nothing shows.
     void ShowHelpTopic(int) override {}
 
     bool IsWordTableOpen() const override;
@@ -27,4 +29,5 @@ public:
 
 private:
     TWordTable &FTable;
+    TWordWall &FWall;
 };

@@ -228,6 +228,10 @@ class TRecordingOtherWindows final : public TOtherWindows
 public:
     explicit TRecordingOtherWindows(TPortLog &log) : FLog(log) {}
     void SetWordListStopHeld(bool held) override;
+    void ShowWordWallSpeed(const TSpeedInput &, const QString &, int intervalMs) override
+    {
+        FLog.Add(QStringLiteral("Windows.ShowWordWallSpeed(%1)").arg(intervalMs));
+    }
     void CloseWordList() override { FLog.Add(QStringLiteral("Windows.CloseWordList")); }
     void OpenConsolidationList(int kind) override;
     void ShowWelcome() override { FLog.Add(QStringLiteral("Windows.ShowWelcome")); }

@@ -3,6 +3,7 @@
 #include "ui/WindowLooks.h"
 #include "ui/card/WordCardWindow.h"
 #include "ui/wordeditor/WordEditorWindow.h"
+#include "ui/wordwall/WordWallWindow.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -29,9 +30,9 @@ TMouseButton ButtonOf(const QMouseEvent *event)
 
 TControlBarWindow::TControlBarWindow(TWordCardWindow &card, TMainWindowState &state, TMainWindowPorts &ports,
                                      TLearningLoop &loop, TControlBarMainWindow &mainWindow,
-                                     TWordEditorWindow &wordEditor)
+                                     TWordEditorWindow &wordEditor, TWordWallWindow &wall)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
-      FCard(&card), FMainWindow(mainWindow), FWordEditor(wordEditor)
+      FCard(&card), FMainWindow(mainWindow), FWordEditor(wordEditor), FWall(wall)
 {
     setObjectName(QStringLiteral("FormControl"));
     ShowHintsWithoutFocus(this);
@@ -193,7 +194,30 @@ void TControlBarWindow::ShowLockImages(bool locked)
     ImageLockRemove->setVisible(!locked);
 }
 
+void TControlBarWindow::HideCloseAndAnchors()
+{
+    FCloseShown = false;
+    ImageClose->hide();
+    ImageLock->hide();
+    ImageLockRemove->hide();
+}
+
+void TControlBarWindow::ShowOverWallWord(const QRect &label, const QColor &color, bool loved)
+{
+    FLogic->ShowOverWallWord(label, color, loved);
+}
+
 // --- Host -------------------------------------------------------------------------------------
+
+void TControlBarWindow::SetWallTimersEnabled(bool wordTimer, bool controlTimer)
+{
+    FWall.Logic().SetTimersEnabled(wordTimer, controlTimer);
+}
+
+QColor TControlBarWindow::RecolorWallWord(const TLoveColors &colors)
+{
+    return FWall.Logic().RecolorHoveredWord(colors);
+}
 
 TWordCardView *TControlBarWindow::CardView()
 {

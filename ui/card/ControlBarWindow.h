@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/card/ControlBar.h"
+#include "screens/wordwall/WordWall.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -9,6 +10,7 @@
 class QLabel;
 class TWordCardWindow;
 class TWordEditorWindow;
+class TWordWallWindow;
 
 // The main window as the control bar sees it: the bar keeps out of the way of
 // a program covering the whole screen, and its stop hides the main window.
@@ -24,15 +26,19 @@ public:
 // The control bar over the word card: a thin frameless strip above the other
 // windows that never takes the focus. It builds its images, hands the mouse to
 // the bar's logic (screens/card/ControlBar.h) and shows what the logic tells it.
-class TControlBarWindow final : public QWidget, public TControlBar, public TControlBarView, public TControlBarHost
+class TControlBarWindow final : public QWidget,
+                                public TControlBar,
+                                public TControlBarView,
+                                public TControlBarHost,
+                                public TWallControlBar
 {
     Q_OBJECT
 
 public:
-    // The ports, the loop, the main window and the word editor are only
-    // stored: they may be built after the bar.
+    // The ports, the loop, the main window, the word editor and the word wall
+    // are only stored: they may be built after the bar.
     TControlBarWindow(TWordCardWindow &card, TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
-                      TControlBarMainWindow &mainWindow, TWordEditorWindow &wordEditor);
+                      TControlBarMainWindow &mainWindow, TWordEditorWindow &wordEditor, TWordWallWindow &wall);
     ~TControlBarWindow() override;
     TControlBarLogic *Logic() { return FLogic.get(); }
 
@@ -60,13 +66,17 @@ public:
     void ShowRepeatImages(bool repeating) override;
     void ShowLoveImages(bool loved) override;
     void ShowLockImages(bool locked) override;
+    void HideCloseAndAnchors() override;
+
+    // TWallControlBar (IsBarVisible, HideBar and StopRepeatTimer above)
+    void ShowOverWallWord(const QRect &label, const QColor &color, bool loved) override;
 
     // TControlBarHost
     TWordCardView *CardView() override;
     bool CardExists() const override { return FCard != nullptr; }
     void SetCardControlTimerEnabled(bool enabled) override;
-    void SetWallTimersEnabled(bool, bool) override {}        // the word wall has no window yet
-    QColor RecolorWallWord(const TLoveColors &) override { return {}; }
+    void SetWallTimersEnabled(bool wordTimer, bool controlTimer) override;
+    QColor RecolorWallWord(const TLoveColors &colors) override;
     void OpenWordEditor(bool editMode) override;
     bool IsFullScreenAppInFront() const override;
     void HideMainWindow() override;
@@ -94,6 +104,7 @@ private:
     TWordCardWindow *FCard;
     TControlBarMainWindow &FMainWindow;
     TWordEditorWindow &FWordEditor;
+    TWordWallWindow &FWall;
     std::unique_ptr<TControlBarLogic> FLogic;
     bool FCloseShown = true;
     // A drag of the bar: where the press was, in the bar's own pixels.

@@ -522,6 +522,8 @@ void TMainPanelWindow::ApplyLooks(const TPanelLooks &looks)
             control->setToolTip(NoticeDisplayText(*look.Hint));
         if (look.Left || look.Top)
             control->move(look.Left.value_or(control->x()), look.Top.value_or(control->y()));
+        if (look.Width)
+            control->resize(*look.Width, control->height());
         if (look.Checked) {
             if (auto *box = qobject_cast<QCheckBox *>(control)) {
                 const QSignalBlocker quiet(box);

@@ -41,6 +41,11 @@ public:
     void ShowRepeatImages(bool repeating) override { StopShown = repeating; }
     void ShowLoveImages(bool loved) override { LoveYesShown = loved; }
     void ShowLockImages(bool locked) override { LockShown = locked; }
+    void HideCloseAndAnchors() override
+    {
+        CloseShown = false;
+        AnchorsHidden = true;
+    }
 
     bool Visible = false;
     QRect Place{300, 200, 120, 22};
@@ -50,6 +55,7 @@ public:
     bool StopShown = false;
     bool LoveYesShown = false;
     bool LockShown = false;
+    bool AnchorsHidden = false;
 };
 
 // The card's window as far as the bar touches it.
@@ -318,6 +324,29 @@ private slots:
         QCOMPARE(W->Ports.Panel.PlayState, TMainPanel::TPlayState::Stopped);
         QVERIFY(W->Ports.Log.Has(QStringLiteral("Card.EndDisplayNow")));
         QCOMPARE(W->Host.MainHidden, fullScreen);
+    }
+
+    void overAWallWordTheBarHasNoCloseNorAnchor_data()
+    {
+        QTest::addColumn<QRect>("word");
+        QTest::addColumn<QRect>("bar");
+        QTest::newRow("room above: over the word") << QRect(200, 300, 150, 36) << QRect(200, 278, 150, 22);
+        QTest::newRow("narrow word: 40 wide") << QRect(200, 300, 30, 36) << QRect(200, 278, 40, 22);
+        QTest::newRow("at the top edge: under the word") << QRect(15, 20, 150, 36) << QRect(15, 56, 150, 22);
+    }
+    void overAWallWordTheBarHasNoCloseNorAnchor()
+    {
+        QFETCH(QRect, word);
+        QFETCH(QRect, bar);
+        W->Ports.Up.Set(TLoopHold::WordWall, true);
+        W->Bar.ShowOverWallWord(word, QColor(0x3f, 0x4f, 0x73), true);
+        QVERIFY(W->View.Visible);
+        QCOMPARE(W->View.Place, bar);
+        QCOMPARE(W->View.Color, QColor(0x3f, 0x4f, 0x73));
+        QVERIFY(W->View.LoveYesShown);
+        QVERIFY(W->View.AnchorsHidden);
+        QVERIFY(!W->View.CloseShown);
+        QCOMPARE(W->View.Hints.Play, QStringLiteral("Nghe"));
     }
 
     void hoverPausesTheCard()

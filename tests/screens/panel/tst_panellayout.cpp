@@ -194,6 +194,9 @@ private slots:
         row("wall: display time hidden", A::WordWall, "LabelSpeedWord", "visible", "0");
         row("wall: loved-only hidden", A::WordWall, "ImageLoveOff", "visible", "0");
         row("wall: list image left", A::WordWall, "ImageList", "visible", "-");
+        row("wall: speed block goes with PanelMain", A::WordWall, "PanelSpeed", "visible", "0");
+        row("wall: head goes with PanelMain", A::WordWall, "PanelHead", "visible", "0");
+        row("learning: head back", A::Learning, "PanelHead", "visible", "1");
     }
     void arrangedLooks()
     {
