@@ -14,7 +14,7 @@
 
 
 #include "platform/Autostart.h"
-#include "content/DownloadInstall.h"
+#include "content/DownloadedFileInstall.h"
 #include "screens/preferences/Preferences.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
@@ -108,9 +108,9 @@ int main(int argc, char **argv)
         QFile::remove(store);
         QElapsedTimer install;
         install.start();
-        const TDownloadInstall result = InstallDownloadedFile(store, TLessonFileKind::Sounds);
+        const TInstallResult result = InstallDownloadedFile(store + QStringLiteral(".tmp"), store, TLessonFileKind::Sounds);
         installs.push_back(double(install.nsecsElapsed()) / 1e6);
-        if (result.Outcome != TDownloadInstallOutcome::Installed) {
+        if (result.Outcome != TInstallOutcome::Installed) {
             std::fprintf(stderr, "install failed: %s\n", qPrintable(result.Detail));
             return 1;
         }

@@ -5,7 +5,7 @@
 #include "base/IntegerText.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
-#include "content/DownloadInstall.h"
+#include "content/DownloadedFileInstall.h"
 #include "platform/HttpDownload.h"
 #include "screens/panel/SpeedControls.h"
 #include "storage/Files.h"
@@ -352,7 +352,7 @@ void TPreferences::SoundPackDownloaded(const TSoundPackJob &job)
 {
     FAccentPackReady = false;
     F.State.Session.SoundDownloadFailed = false;
-    const TDownloadInstall install = InstallDownloadedFile(job.Target, TLessonFileKind::Sounds);
+    const TInstallResult install = InstallDownloadedFile(DownloadTempFile(job.Target), job.Target, TLessonFileKind::Sounds);
     if (install.Ok()) {
         F.Ports.Notices.ShowInfo(job.Accent == Us ? QStringLiteral("Đã tải xong giọng Mỹ!")
                                                   : QStringLiteral("Đã tải xong giọng Anh!"));
