@@ -318,14 +318,17 @@ bool TWordSoundPlayer::FetchWordSound(const QString &title, qint32 id, const QSt
     RemoveFileIfPresent(target);
     FFetching.insert(id);
     const QString storePath = store.DatabaseName();
-    const QString encoded = EncodeServerParam(title);
+    // Made here: the request reads the server's address from the settings.
+    const QString url = WordSoundRequestUrl(voice, EncodeServerParam(title));
+    if (url.isEmpty())
+        qCWarning(lcVorla) << "no word-sound request for accent" << voice;
     TUrlDownloader &downloader = FDownloader;
     const TDownloadLimits limits = DownloadLimits;
     FThreads.Start<bool>(
-        [&downloader, encoded, voice, download, limits](const std::atomic<bool> &stop) {
+        [&downloader, url, download, limits](const std::atomic<bool> &stop) {
             TDownloadLimits bounded = limits;
             bounded.Abort = &stop;
-            return DownloadWordSoundFile(downloader, encoded, voice, download, bounded) && QFileInfo::exists(download);
+            return DownloadWordSoundFromUrl(downloader, url, download, bounded) && QFileInfo::exists(download);
         },
         [this, id, voice, storePath](bool downloaded) { SoundFetched(id, voice, storePath, downloaded); });
     return true;
@@ -422,10 +425,16 @@ bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTit
                            const QString &target, const TDownloadLimits &limits)
 {
     const QString url = WordSoundRequestUrl(accent, encodedTitle);
-    if (url.isEmpty()) {
+    if (url.isEmpty())
         qCWarning(lcVorla) << "no word-sound request for accent" << accent;
+    return DownloadWordSoundFromUrl(downloader, url, target, limits);
+}
+
+bool DownloadWordSoundFromUrl(TUrlDownloader &downloader, const QString &url, const QString &target,
+                              const TDownloadLimits &limits)
+{
+    if (url.isEmpty())
         return false;
-    }
     try {
         const TDownloadResult result = downloader.DownloadToFile(url, target, limits);
         if (!result.Ok) {

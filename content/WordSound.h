@@ -59,6 +59,10 @@ public:
 // first); anything else leaves no file at target.
 bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
                            const QString &target, const TDownloadLimits &limits);
+// The same for a request already made (WordSoundRequestUrl; empty: none). Reads no
+// setting, so it may run on a worker thread.
+bool DownloadWordSoundFromUrl(TUrlDownloader &downloader, const QString &url, const QString &target,
+                              const TDownloadLimits &limits);
 
 // Downloads the word's sound (DownloadWordSoundFile) into target + ".tmp", copies it to
 // target and adds that to store under id (a null store keeps nothing). Both files are
