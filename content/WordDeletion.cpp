@@ -25,7 +25,10 @@ bool DeleteWord(qint32 wordId, const QString &lessonId, TLessonStore &lessonData
     return DeleteWord(wordId, lessonDatabase, WordSoundStorePaths(lessonId));
 }
 
-bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &soundStorePaths)
+namespace {
+
+// False when the word stays (the lesson could not be opened or refused the deletion).
+bool DeleteWordRows(qint32 wordId, TLessonStore &lessonDatabase)
 {
     const bool wasOpen = lessonDatabase.Connected();
     if (!wasOpen)
@@ -41,8 +44,25 @@ bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &
     }
     if (!wasOpen)
         lessonDatabase.Disconnect();
+    return deleted;
+}
+
+void DeleteSound(qint32 wordId, TLessonStore &store)
+{
+    try {
+        store.DeleteSound(wordId);
+    } catch (const std::exception &e) {
+        qCWarning(lcVorla).noquote() << "sound of word" << wordId << "not deleted from" << store.DatabaseName() << ":"
+                                     << e.what();
+    }
+}
+
+} // namespace
+
+bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &soundStorePaths)
+{
     // A word that stays keeps its sounds.
-    if (!deleted)
+    if (!DeleteWordRows(wordId, lessonDatabase))
         return false;
     for (const QString &path : soundStorePaths) {
         if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -51,12 +71,18 @@ bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QStringList &
         store.Connect();
         if (!store.Connected())
             continue; // logged by Connect
-        try {
-            store.DeleteSound(wordId);
-        } catch (const std::exception &e) {
-            qCWarning(lcVorla).noquote() << "sound of word" << wordId << "not deleted from" << path << ":" << e.what();
-        }
+        DeleteSound(wordId, store);
         store.Disconnect();
     }
+    return true;
+}
+
+bool DeleteWord(qint32 wordId, TLessonStore &lessonDatabase, const QList<TLessonStore *> &openSoundStores)
+{
+    if (!DeleteWordRows(wordId, lessonDatabase))
+        return false;
+    for (TLessonStore *store : openSoundStores)
+        if (store && store->Connected())
+            DeleteSound(wordId, *store);
     return true;
 }
