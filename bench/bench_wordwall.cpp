@@ -7,6 +7,7 @@
 //   memory over a whole pass    the growth of the resident memory over a later pass
 //                               (pages made and freed as they clear)
 //   a restart                   the ids shuffled and a full page of labels freed
+// The screen is the tests' 1920x1080 offscreen one unless QT_QPA_PLATFORM says otherwise.
 // Targets: under 2 ms per word on later passes, 100 ms per repaint, 5 MB over a pass,
 // 5 ms per restart.
 
@@ -96,7 +97,7 @@ TStats Spread(std::vector<double> times)
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VORLA_SOURCE_DIR "/tests/fixtures/screen.json");
     QApplication app(argc, argv);
     QTemporaryDir root;
     qputenv(RootEnvironmentVariable, root.path().toUtf8());
@@ -184,7 +185,8 @@ int main(int argc, char **argv)
     while (!logic.PageHoldTimer().Enabled())
         logic.PlaceNextWord();
     Print("words on a full page", double(logic.PageWords().size()), "");
-    Print("a full page repainted (median)", BenchSupport::MedianMs([&] { wall.repaint(); }, kRepaints), "ms");
+    // Every label painted into the window's picture, as a repaint of the whole screen does.
+    Print("a full page repainted (median)", BenchSupport::MedianMs([&] { (void)wall.grab(); }, kRepaints), "ms");
 
     SetRandomWordList();
     const auto fillPage = [&] {

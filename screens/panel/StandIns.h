@@ -13,9 +13,10 @@
 // hold on the loop, but keep the data side effects that the learning loop
 // relies on, so the program runs the whole learning road.
 
-// The word wall's closing, the consolidation lists and the lesson's progress
-// go to the word lists and the lessons. Those are built on the ports this
-// stand-in is one of, so it reaches them through the calls it is given.
+// The word wall (its closing, its stop label and its speed panel), the
+// consolidation lists and the lesson's progress go to the wall, the word lists
+// and the lessons. Those are built on the ports this stand-in is one of, so it
+// reaches them through the calls it is given; only the welcome is left to come.
 class TStandInOtherWindows final : public TOtherWindows
 {
 public:

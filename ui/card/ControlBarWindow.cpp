@@ -1,5 +1,6 @@
 #include "ui/card/ControlBarWindow.h"
 
+#include "ui/MouseButtons.h"
 #include "ui/WindowLooks.h"
 #include "ui/card/WordCardWindow.h"
 #include "ui/wordeditor/WordEditorWindow.h"
@@ -13,18 +14,6 @@ namespace {
 
 constexpr int ImageSize = 18;
 constexpr int ImageStride = 20;
-
-TMouseButton ButtonOf(const QMouseEvent *event)
-{
-    switch (event->button()) {
-    case Qt::RightButton:
-        return TMouseButton::Right;
-    case Qt::MiddleButton:
-        return TMouseButton::Middle;
-    default:
-        return TMouseButton::Left;
-    }
-}
 
 } // namespace
 
@@ -269,7 +258,7 @@ bool TControlBarWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const TMouseButton button = ButtonOf(mouse);
+        const TMouseButton button = MouseButtonOf(mouse);
         if (watched == PanelControl) {
             // Any button drags bar and card (the card must exist).
             if (FCard) {

@@ -5,6 +5,7 @@
 #include "screens/notices/NoticePlacement.h"
 #include "storage/Settings.h"
 #include "ui/ChildMask.h"
+#include "ui/MouseButtons.h"
 #include "ui/WindowLooks.h"
 #include "ui/wordwall/MatchViewWindow.h"
 
@@ -36,18 +37,6 @@ QFont ControlFont(int points, bool bold)
     QFont font(QStringLiteral("DejaVu Sans"), points, bold ? QFont::Bold : QFont::Normal);
     SmoothFont(font);
     return font;
-}
-
-TMouseButton ButtonOf(const QMouseEvent *event)
-{
-    switch (event->button()) {
-    case Qt::RightButton:
-        return TMouseButton::Right;
-    case Qt::MiddleButton:
-        return TMouseButton::Middle;
-    default:
-        return TMouseButton::Left;
-    }
 }
 
 QColor ColorOf(const QString &color)
@@ -440,7 +429,7 @@ bool TWordWallWindow::eventFilter(QObject *watched, QEvent *event)
 bool TWordWallWindow::ControlPress(QObject *watched, const QMouseEvent *mouse)
 {
     const QString name = watched->objectName();
-    const TMouseButton button = ButtonOf(mouse);
+    const TMouseButton button = MouseButtonOf(mouse);
     const auto shown = [this](const char *label) {
         return static_cast<QLabel *>(FControls.value(QString::fromLatin1(label)))->text();
     };

@@ -285,6 +285,56 @@ private slots:
         program.Logic().Close();
     }
 
+    // The word table's "Đọc Tất" hands its list to the wall unchanged (no
+    // consolidation: nothing is loaded again).
+    void readAllShowsTheListOnTheWall()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        ClearRandomWordList();
+        WriteBoolSetting(Key(SettingKey::SoundOn), false);
+        const QStringList ids = program.LessonIds().mid(3, 4);
+        program.Program.State().Session.CurrentListIds = ids;
+        program.Program.WordLists().OpenConsolidationList(6);
+        QVERIFY(program.Wall().isVisible());
+        QCOMPARE(program.Logic().ListKind(), 6);
+        QCOMPARE(program.Program.State().Session.CurrentListIds, ids);
+        program.Scheduler.AdvanceBy(3000);
+        QCOMPARE(program.Logic().PageWords().size(), 2);
+        program.Program.WordLists().CloseWordList();
+        QVERIFY(!program.Wall().isVisible());
+    }
+
+    // A consolidation day loads the words learned this week onto the wall; those
+    // lists cannot hide learned words.
+    void consolidationListOnTheWall()
+    {
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        ClearRandomWordList();
+        WriteBoolSetting(Key(SettingKey::SoundOn), false);
+        const QStringList ids = program.LessonIds();
+        TLessonStore &db = *program.Program.State().LessonDatabase;
+        db.Connect();
+        db.ExecuteBound(QStringLiteral("UPDATE nodes SET learned_on = datetime('now') WHERE id IN (?, ?)"),
+                        {ids.at(0).toInt(), ids.at(1).toInt()});
+        program.Program.State().Consolidating = true;
+        program.Program.WordLists().OpenConsolidationList(12);
+        program.Program.State().Consolidating = false;
+        QVERIFY(program.Logic().IsOpen());
+        QCOMPARE(program.Logic().ListKind(), 12);
+        QVERIFY(program.Program.State().Session.CurrentListIds.contains(ids.at(0)));
+        QVERIFY(!program.Wall().Control(QString::fromLatin1(WallHideLearnedPanel))->isVisible());
+        QVERIFY(program.Program.LoopHolds().IsHeldBy(TLoopHold::WordWall));
+        // The main close closes the wall only.
+        program.Program.Life().ImageCloseHoverClick();
+        QVERIFY(!program.Logic().IsOpen());
+        QVERIFY(program.Form.isVisible());
+        db.Connect();
+        db.ExecuteBound(QStringLiteral("UPDATE nodes SET learned_on = NULL WHERE id IN (?, ?)"),
+                        {ids.at(0).toInt(), ids.at(1).toInt()});
+    }
+
     void matchViewShowsTheReportAndLoadsNothing()
     {
         TStarted program(FBoxes);
