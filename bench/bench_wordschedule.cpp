@@ -141,7 +141,7 @@ int main(int argc, char **argv)
     WriteSetting(QString::fromLatin1(SettingKey::WordPerDay), QStringLiteral("400"));
     Print("start of a new day, 400 new words", Times([&] { schedule.BuildTodaySchedule(sbStartOfDay); }, nextDay),
           TCommit::Yes);
-    Print("start on a day already built", Times([&] { schedule.BuildTodaySchedule(sbStartOfDay); }), TCommit::Yes);
+    Print("start on a day already built", Times([&] { schedule.BuildTodaySchedule(sbStartOfDay); }), TCommit::No);
     Print("learn again (400 words today)", Times([&] { schedule.BuildTodaySchedule(sbLearnAgain); }), TCommit::Yes);
     WriteSetting(QString::fromLatin1(SettingKey::WordPerDay), QStringLiteral("10"));
     Print("learn more, 10 new words", Times([&] { schedule.BuildTodaySchedule(sbLearnMore); }), TCommit::Yes);
