@@ -139,7 +139,11 @@ TSettingsRepairResult ReplaceSettingsWithBackup(const QDateTime &now)
 TSettingsRepairResult RepairSettingsFile(const QDateTime &now)
 {
     const QString path = GetSettingsFilePath();
-    switch (JudgeSettingsFile(path)) {
+    const TSettingsFileKind kind = JudgeSettingsFile(path);
+    // The file is about to be replaced: nothing read from it or held for it stays.
+    if (kind != TSettingsFileKind::Missing && kind != TSettingsFileKind::Good)
+        DiscardPendingSettings();
+    switch (kind) {
     case TSettingsFileKind::Missing:
     case TSettingsFileKind::Good:
         return {};
