@@ -1,5 +1,10 @@
 #include "ui/WindowLooks.h"
 
+#include "screens/notices/NoticePlacement.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+
 #include <QWindow>
 
 #include <QMetaProperty>
@@ -133,4 +138,24 @@ void CopyStoredProperties(const QObject *from, QObject *to)
             destination.write(to, value);
         }
     }
+}
+
+void ApplyControlPlace(QWidget *control, const TControlLook &look, QList<QWidget *> &hidden)
+{
+    if (look.Hint)
+        control->setToolTip(NoticeDisplayText(*look.Hint));
+    if (look.Left || look.Top)
+        control->move(look.Left.value_or(control->x()), look.Top.value_or(control->y()));
+    if (look.Width)
+        control->resize(*look.Width, control->height());
+    if (look.Checked) {
+        if (auto *box = qobject_cast<QCheckBox *>(control)) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(*look.Checked);
+        }
+    }
+    if (look.Visible && *look.Visible)
+        control->show();
+    else if (look.Visible)
+        hidden.append(control);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "screens/panel/PanelLayout.h"
+
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -63,3 +66,8 @@ TControl *CloneControl(TControl *control, int n)
     copy->setObjectName(QStringLiteral("clone_") + QString::number(n) + control->objectName());
     return copy;
 }
+
+// The place, size, hint, check and visibility a look gives one control. A
+// control to hide is added to hidden: the caller hides them after showing the
+// shown ones, so a hover image comes up before its plain image goes.
+void ApplyControlPlace(QWidget *control, const TControlLook &look, QList<QWidget *> &hidden);

@@ -518,22 +518,7 @@ void TMainPanelWindow::ApplyLooks(const TPanelLooks &looks)
                     label->adjustSize();
             }
         }
-        if (look.Hint)
-            control->setToolTip(NoticeDisplayText(*look.Hint));
-        if (look.Left || look.Top)
-            control->move(look.Left.value_or(control->x()), look.Top.value_or(control->y()));
-        if (look.Width)
-            control->resize(*look.Width, control->height());
-        if (look.Checked) {
-            if (auto *box = qobject_cast<QCheckBox *>(control)) {
-                const QSignalBlocker quiet(box);
-                box->setChecked(*look.Checked);
-            }
-        }
-        if (look.Visible && *look.Visible)
-            control->show();
-        else if (look.Visible)
-            hidden.append(control);
+        ApplyControlPlace(control, look, hidden);
     }
     for (QWidget *control : std::as_const(hidden))
         control->hide();

@@ -224,26 +224,10 @@ void TWordWallWindow::ApplyLooks(const TPanelLooks &looks)
             if (auto *label = qobject_cast<QLabel *>(control))
                 label->setText(*look.Caption);
         }
-        if (look.Hint)
-            control->setToolTip(NoticeDisplayText(*look.Hint));
-        if (look.Left || look.Top)
-            control->move(look.Left.value_or(control->x()), look.Top.value_or(control->y()));
-        if (look.Width) {
-            control->resize(*look.Width, control->height());
-            // The hide-learned caption fills its panel.
-            if (it.key() == QLatin1String(WallHideLearnedPanel))
-                FControls.value(QStringLiteral("LabelHideLearned"))->resize(*look.Width - BoxLabelLeft, OptionHeight);
-        }
-        if (look.Checked) {
-            if (auto *box = qobject_cast<QCheckBox *>(control)) {
-                const QSignalBlocker quiet(box);
-                box->setChecked(*look.Checked);
-            }
-        }
-        if (look.Visible && *look.Visible)
-            control->show();
-        else if (look.Visible)
-            hidden.append(control);
+        ApplyControlPlace(control, look, hidden);
+        // The hide-learned caption fills its panel.
+        if (look.Width && it.key() == QLatin1String(WallHideLearnedPanel))
+            FControls.value(QStringLiteral("LabelHideLearned"))->resize(*look.Width - BoxLabelLeft, OptionHeight);
     }
     for (QWidget *control : std::as_const(hidden))
         control->hide();
