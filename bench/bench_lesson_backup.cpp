@@ -112,8 +112,15 @@ int main(int argc, char *argv[])
     }
     const double cpOne = Median(cpOneTimes);
     const double add = Median(addTimes);
+    // The ratio run by run as well: each add against the copy just before it, so that a
+    // change of the machine's load between runs moves both sides of a pair alike.
+    std::vector<double> ratios;
+    for (std::size_t run = 0; run < addTimes.size(); ++run)
+        ratios.push_back(addTimes[run] / cpOneTimes[run]);
+    std::sort(ratios.begin(), ratios.end());
     std::printf("add from archive (extract, check, install, select): %.1f ms, cp --reflink=never of its files: "
-                "%.1f ms, ratio %.2f (target 2.5)%s\n",
-                add, cpOne, add / cpOne, allAdded ? "" : " -- an import FAILED");
+                "%.1f ms, ratio %.2f; run by run median %.2f (%.2f-%.2f) (target 2.5)%s\n",
+                add, cpOne, add / cpOne, Median(ratios), ratios.front(), ratios.back(),
+                allAdded ? "" : " -- an import FAILED");
     return allAdded ? 0 : 1;
 }

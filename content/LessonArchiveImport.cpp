@@ -225,27 +225,29 @@ bool TLessonArchiveImport::InstallLessonFiles(const QString &folder, qint32 id)
             return false;
         }
     }
-    // The files are copied at once; when one fails, the others are removed again.
-    std::vector<signed char> copied(std::size_t(files.size()), 0);
+    // The files are moved into place at once (copied where the temporary folder is on
+    // another file system); when one fails, the others go back to the extraction folder.
+    std::vector<signed char> moved(std::size_t(files.size()), 0);
     {
         std::vector<std::jthread> helpers; // joined when they go out of scope
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (i > 0 && !HasContent(files[i].first)) {
-                copied[std::size_t(i)] = -1; // not in the archive, or an empty sound store
+                moved[std::size_t(i)] = -1; // not in the archive, or an empty sound store
                 continue;
             }
-            helpers.emplace_back([&files, &copied, i] {
-                copied[std::size_t(i)] = CopyFileAsNew(files[i].first, files[i].second) ? 1 : 0;
+            helpers.emplace_back([&files, &moved, i] {
+                moved[std::size_t(i)] = MoveFileAsNew(files[i].first, files[i].second) ? 1 : 0;
             });
         }
     }
-    if (std::find(copied.cbegin(), copied.cend(), 0) == copied.cend())
+    if (std::find(moved.cbegin(), moved.cend(), 0) == moved.cend())
         return true;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        if (copied[std::size_t(i)] == 0)
-            qCWarning(lcVorla).noquote() << "lesson file not installed:" << files[i].second;
-        else if (copied[std::size_t(i)] == 1)
-            QFile::remove(files[i].second);
+        const auto &[source, target] = files[i];
+        if (moved[std::size_t(i)] == 0)
+            qCWarning(lcVorla).noquote() << "lesson file not installed:" << target;
+        else if (moved[std::size_t(i)] == 1 && !MoveFileAsNew(target, source))
+            RemoveFileIfPresent(target);
     }
     return false;
 }

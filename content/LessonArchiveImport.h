@@ -9,8 +9,9 @@
 
 // Adds a lesson from an archive another user made: the archive chosen in the open
 // dialog, its used entries checked and extracted into a fresh private folder (kept
-// afterwards), the lesson database checked as an untrusted file, then the files
-// installed under a new local lesson id and the lesson selected.
+// afterwards, without the files it installed), the lesson database checked as an
+// untrusted file, then the files moved into place under a new local lesson id and the
+// lesson selected.
 class TLessonArchiveImport
 {
 public:
@@ -23,8 +24,9 @@ public:
     // Adds the lesson extracted into folder; archiveName is the archive file's name
     // without its extension. True when the lesson was added.
     bool AddZippedLesson(const QString &folder, const QString &archiveName);
-    // Copies the extracted files into place for the lesson id; never over a file that
-    // exists. False (nothing left installed) on any failure.
+    // Moves the extracted files into place for the lesson id (copies them where the
+    // folders are on different file systems); never over a file that exists. False on
+    // any failure: nothing left installed, the extracted files back where they were.
     bool InstallLessonFiles(const QString &folder, qint32 id);
 
     // What an archive may extract (the defaults unless a test narrows them).

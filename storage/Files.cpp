@@ -192,6 +192,30 @@ bool CopyFileAsNew(const QString &source, const QString &target)
     return done;
 }
 
+bool MoveFileAsNew(const QString &source, const QString &target)
+{
+    const QFileInfo from(source);
+    if (target.isEmpty() || from.isSymLink() || !from.isFile())
+        return false;
+    const QByteArray sourceName = QFile::encodeName(source);
+    // link() gives the file its second name only when that name is free; the first then goes.
+    if (::link(sourceName.constData(), QFile::encodeName(target).constData()) == 0) {
+        if (::unlink(sourceName.constData()) == 0)
+            return true;
+        RemoveFileIfPresent(target);
+        return false;
+    }
+    // Another file system, or one without links: the bytes are copied.
+    if (errno != EXDEV && errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        return false;
+    if (!CopyFileAsNew(source, target))
+        return false;
+    if (::unlink(sourceName.constData()) == 0)
+        return true;
+    RemoveFileIfPresent(target);
+    return false;
+}
+
 qint64 GetFileSize64(const QString &path)
 {
     const QFileInfo info(path);

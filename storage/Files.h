@@ -39,6 +39,12 @@ bool CopyFileReplacing(const QString &source, const QString &target);
 // that fails when the name is taken. False on any failure (nothing left behind).
 bool CopyFileAsNew(const QString &source, const QString &target);
 
+// Moves the regular file source (not a link) to target only when target does not exist:
+// on the same file system the file itself takes the new name (its bytes are not
+// written again), across file systems it is copied as CopyFileAsNew does and the
+// source removed. False on any failure: the source stays, nothing is left at target.
+bool MoveFileAsNew(const QString &source, const QString &target);
+
 
 // Size of the file (the name may hold the wildcards * and ?; the first match in
 // name order), or -1 when nothing matches.

@@ -413,9 +413,10 @@ private slots:
                  QStringLiteral("Tiếng Anh 1"));
         QCOMPARE(W->Catalogue(QStringLiteral("SELECT code FROM lessons WHERE id = ?"), {id}), QStringLiteral("L3"));
         QCOMPARE(W->Catalogue(QStringLiteral("SELECT num FROM lessons WHERE id = ?"), {id}), QStringLiteral("3"));
-        // The database as installed (the selection has since written today's schedule into
-        // it): the extracted copy; the sound stores as they are.
-        QCOMPARE(Bytes(W->Import.ExtractionFolder() + QStringLiteral("/vorla.dat")), Bytes(WordsFile(-1)));
+        // The extracted files were moved into place: the extraction folder keeps only what
+        // was not installed; the database holds the archived lesson's words (the selection
+        // has since written today's schedule into it), the sound stores are as they were.
+        QCOMPARE(Listing(W->Import.ExtractionFolder()), QStringList{QStringLiteral("lesson.ini")});
         QCOMPARE(W->State.LessonDatabase->QueryValue(QStringLiteral("SELECT group_concat(title) FROM nodes")),
                  QStringLiteral("-1-w1,-1-w2,-1-w3"));
         QCOMPARE(Bytes(UsStore(id)), Bytes(UsStore(-1)));
@@ -548,7 +549,10 @@ private slots:
         if (added) {
             QCOMPARE(W->Catalogue(QStringLiteral("SELECT lesson_name FROM lessons WHERE id = ?"), {expectedId}), lessonName);
             QCOMPARE(W->State.Session.CurrentLesson.id, expectedId);
-            QCOMPARE(Bytes(W->Import.ExtractionFolder() + QStringLiteral("/vorla.dat")), words);
+            QCOMPARE(W->State.LessonDatabase->DatabaseName(), WordsFile(expectedId));
+            QCOMPARE(W->State.LessonDatabase->QueryValue(QStringLiteral("SELECT group_concat(title) FROM nodes")),
+                     QStringLiteral("-2-w1,-2-w2"));
+            QVERIFY(!QFileInfo::exists(W->Import.ExtractionFolder() + QStringLiteral("/vorla.dat")));
             if (kind == u"emptysound")
                 QVERIFY(!QFileInfo::exists(UsStore(expectedId)));
             else
@@ -572,6 +576,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFileInfo(W->Import.ExtractionFolder()).path() + QStringLiteral("/../evil.dat")));
         QCOMPARE(Listing(GetTempFolder()),
                  added ? QStringList{QFileInfo(W->Import.ExtractionFolder()).fileName()} : QStringList());
+    }
+
+    void failedInstallPutsTheFilesBack()
+    {
+        StartWithTwoLessons();
+        const QString folder = W->Root.filePath(QStringLiteral("extracted"));
+        QVERIFY(QDir().mkpath(folder));
+        Put(folder + QStringLiteral("/vorla.dat"), Bytes(WordsFile(-2)));
+        Put(folder + QStringLiteral("/vorla_us.snd"), "sounds");
+        // The sound store's folder is gone: the database moves, the store cannot follow.
+        const QString dat = GetExeFolder() + QStringLiteral("dat");
+        QVERIFY(QDir().rename(dat, dat + QStringLiteral("-aside")));
+
+        const bool installed = W->Import.InstallLessonFiles(folder, -3);
+
+        QVERIFY(QDir().rename(dat + QStringLiteral("-aside"), dat));
+        QVERIFY(!installed);
+        QVERIFY(!QFileInfo::exists(WordsFile(-3)));
+        QVERIFY(!QFileInfo::exists(UsStore(-3)));
+        QCOMPARE(Bytes(folder + QStringLiteral("/vorla.dat")), Bytes(WordsFile(-2)));
+        QCOMPARE(Bytes(folder + QStringLiteral("/vorla_us.snd")), QByteArray("sounds"));
     }
 
     void cancelledDialog()

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Bytes(const QString &path)
@@ -242,6 +244,53 @@ private slots:
         QVERIFY(!CopyFileReplacing(a, t));
         SetAtomicWriteInterruptForTests(-1);
         QCOMPARE(Bytes(t), QByteArray("new"));
+    }
+
+    void moveAsNew()
+    {
+        const auto inode = [](const QString &path) {
+            struct stat st{};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : qint64(-1);
+        };
+        const QString a = FRoot + "/a.dat", t = FRoot + "/t.dat", taken = FRoot + "/taken.dat";
+        Put(a, "lesson");
+        QVERIFY(QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner));
+        const qint64 before = inode(a);
+        // Same file system: the file itself takes the name, its mode kept, the source gone.
+        QVERIFY(MoveFileAsNew(a, t));
+        QCOMPARE(Bytes(t), QByteArray("lesson"));
+        QCOMPARE(inode(t), before);
+        QCOMPARE(QFile::permissions(t) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!QFileInfo::exists(a));
+        // Refused: a taken name (both files kept as they were), a link, a folder, nothing.
+        Put(taken, "another lesson");
+        QVERIFY(!MoveFileAsNew(t, taken));
+        QCOMPARE(Bytes(taken), QByteArray("another lesson"));
+        QCOMPARE(Bytes(t), QByteArray("lesson"));
+        QVERIFY(QFile::link(t, FRoot + "/link.dat"));
+        QVERIFY(!MoveFileAsNew(FRoot + "/link.dat", FRoot + "/fromlink.dat"));
+        QVERIFY(!MoveFileAsNew(FRoot, FRoot + "/folder.dat"));
+        QVERIFY(!MoveFileAsNew(FRoot + "/missing.dat", FRoot + "/x.dat"));
+        QVERIFY(!MoveFileAsNew(t, FRoot + "/no/such/folder/x.dat"));
+        QVERIFY(QFileInfo(FRoot + "/link.dat").isSymLink());
+        QVERIFY(QFileInfo::exists(t));
+        for (const char *name : {"/fromlink.dat", "/folder.dat", "/x.dat"})
+            QVERIFY(!QFileInfo::exists(FRoot + name));
+
+        // Another file system: the bytes are copied and the source removed.
+        QTemporaryDir other(QStringLiteral("/dev/shm/vorla-test-XXXXXX"));
+        struct stat here{}, there{};
+        if (!other.isValid() || ::stat(QFile::encodeName(FRoot).constData(), &here) != 0
+            || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+            QSKIP("no second file system to move across");
+        QVERIFY(MoveFileAsNew(t, other.path() + "/t.dat"));
+        QCOMPARE(Bytes(other.path() + "/t.dat"), QByteArray("lesson"));
+        QVERIFY(!QFileInfo::exists(t));
+        Put(t, "newer");
+        QVERIFY(!MoveFileAsNew(t, other.path() + "/t.dat"));
+        QCOMPARE(Bytes(other.path() + "/t.dat"), QByteArray("lesson"));
+        QCOMPARE(Bytes(t), QByteArray("newer"));
+        QCOMPARE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.dat"});
     }
 
     void copyIfNeeded()
