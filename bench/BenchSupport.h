@@ -111,10 +111,16 @@ inline bool MakeWorkbook(const QStringList &arguments, const QString &path)
     return false;
 }
 
-// The median of runs timed runs of run, in milliseconds; prepare (when given) runs untimed
-// before each of them.
-inline double MedianMs(const std::function<void()> &run, int runs,
-                       const std::function<void()> &prepare = {})
+// The median, fastest and slowest of runs timed runs, in milliseconds.
+struct TSpread
+{
+    double MedianMs = 0;
+    double MinMs = 0;
+    double MaxMs = 0;
+};
+
+// runs timed runs of run; prepare (when given) runs untimed before each of them.
+inline TSpread SpreadMs(const std::function<void()> &run, int runs, const std::function<void()> &prepare = {})
 {
     std::vector<qint64> times;
     times.reserve(size_t(runs));
@@ -126,9 +132,16 @@ inline double MedianMs(const std::function<void()> &run, int runs,
         run();
         times.push_back(timer.nsecsElapsed());
     }
-    const auto middle = times.begin() + runs / 2;
-    std::nth_element(times.begin(), middle, times.end());
-    return double(*middle) / 1e6;
+    std::sort(times.begin(), times.end());
+    return {double(times[size_t(runs / 2)]) / 1e6, double(times.front()) / 1e6, double(times.back()) / 1e6};
+}
+
+// The median of runs timed runs of run, in milliseconds; prepare (when given) runs untimed
+// before each of them.
+inline double MedianMs(const std::function<void()> &run, int runs,
+                       const std::function<void()> &prepare = {})
+{
+    return SpreadMs(run, runs, prepare).MedianMs;
 }
 
 // Wall-clock and CPU time of one operation, in milliseconds.

@@ -48,8 +48,8 @@ QByteArray LessonBook(bool marked)
     return BenchWorkbooks::Workbook({{QStringLiteral("Words"), cells}});
 }
 
-// The median import time of the workbook into a fresh root, and the words left.
-double ImportMs(const QByteArray &bytes, int *words)
+// The import times of the workbook into a fresh root, and the words left.
+BenchSupport::TSpread ImportMs(const QByteArray &bytes, int *words, int *markedRows)
 {
     TQuietView view;
     TNullNotices notices;
@@ -57,7 +57,7 @@ double ImportMs(const QByteArray &bytes, int *words)
     std::unique_ptr<QTemporaryDir> root;
     std::unique_ptr<TMainDatabase> main;
     QString workbook;
-    const double ms = BenchSupport::MedianMs(
+    const BenchSupport::TSpread ms = BenchSupport::SpreadMs(
         [&] {
             TWorkbookRun(view, *main, notices, selection).RunWorkbookImport(workbook);
             *words = TryTextToInt(main->QueryValue(QStringLiteral("SELECT num FROM lessons WHERE id = -1")))
@@ -71,6 +71,12 @@ double ImportMs(const QByteArray &bytes, int *words)
             workbook = root->filePath(QStringLiteral("Lessons.xls"));
             BenchWorkbooks::Save(workbook, bytes);
         });
+    // The last run's workbook: the rows that now read as deleted ("2").
+    const TWorkbookTable table = TWorkbook(workbook).ReadTable(QStringLiteral("Words$"));
+    *markedRows = 0;
+    for (int row = 0; row < table.Rows.size(); ++row)
+        if (table.Text(row, QStringLiteral("delete")) == u"2")
+            ++*markedRows;
     main.reset();
     return ms;
 }
@@ -82,10 +88,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int plainWords = 0;
     int markedWords = 0;
-    const double plain = ImportMs(LessonBook(false), &plainWords);
-    const double marked = ImportMs(LessonBook(true), &markedWords);
-    std::printf("import %d rows without marks (%d words): median %.0f ms\n", Rows, plainWords, plain);
-    std::printf("import %d rows, %d marked for deletion (%d words left): median %.0f ms (target < 3000 ms)\n", Rows,
-                Rows / 10, markedWords, marked);
-    return plainWords == Rows && markedWords == Rows - Rows / 10 ? 0 : 1;
+    int plainRows = 0;
+    int markedRows = 0;
+    const BenchSupport::TSpread plain = ImportMs(LessonBook(false), &plainWords, &plainRows);
+    const BenchSupport::TSpread marked = ImportMs(LessonBook(true), &markedWords, &markedRows);
+    std::printf("import %d rows without marks (%d words): median %.0f ms (%.0f-%.0f)\n", Rows, plainWords,
+                plain.MedianMs, plain.MinMs, plain.MaxMs);
+    std::printf("import %d rows, %d marked for deletion (%d words left, rows marked in the file: %d): "
+                "median %.0f ms (%.0f-%.0f; target < 3000 ms)\n",
+                Rows, Rows / 10, markedWords, markedRows, marked.MedianMs, marked.MinMs, marked.MaxMs);
+    return plainWords == Rows && markedWords == Rows - Rows / 10 && plainRows == 0 && markedRows == Rows / 10 ? 0 : 1;
 }

@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     qint64 peakAboveKb = -1;
     std::unique_ptr<QTemporaryDir> root;
     std::unique_ptr<TMainDatabase> main;
-    const double ms = BenchSupport::MedianMs(
+    const BenchSupport::TSpread times = BenchSupport::SpreadMs(
         [&] {
             const qint64 before = StatusKb("VmRSS:");
             TWorkbookRun(view, *main, notices, selection).RunWorkbookImport(workbook);
@@ -58,9 +58,10 @@ int main(int argc, char **argv)
             root = std::make_unique<QTemporaryDir>();
             main = FreshRoot(*root);
         });
-    std::printf("import %d rows into a new lesson (%d words stored): median %.1f ms, %.0f rows/s "
-                "(target >= 5000 rows/s)\n",
-                Rows, words, ms, Rows / (ms / 1000.0));
+    std::printf("import %d rows into a new lesson (%d words stored): median %.1f ms (%.1f-%.1f), %.0f rows/s "
+                "(%.0f-%.0f; target >= 5000 rows/s)\n",
+                Rows, words, times.MedianMs, times.MinMs, times.MaxMs, Rows / (times.MedianMs / 1000.0),
+                Rows / (times.MaxMs / 1000.0), Rows / (times.MinMs / 1000.0));
     std::printf("memory: peak %.1f MB above the program before the first import (target < 50 MB)\n",
                 double(peakAboveKb) / 1024.0);
     main.reset();

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <list>
+
 namespace {
 
 const QString kUs = QStringLiteral("us");
@@ -127,6 +129,8 @@ public:
     bool Updated = false;
     // Words deleted, whose rows are marked in the workbook when the rows are done.
     QStringList DeletedWords;
+    // The rows' look-ups and writes compiled once for the sheet, not once a row.
+    std::list<TKeptStatements> KeptStatements;
     TWriteBatch Batch;
     int RowsInBatch = 0;
 };
@@ -179,8 +183,10 @@ void TWorkbookImport::ImportSheet(TWorkbook &workbook, const QString &tableName,
             sheet.Columns.insert(sheet.Table.Columns.at(i).toLower(), i);
         FView.SetProgressMaximum(int(sheet.Table.Rows.size()));
         for (TLessonStore *db : {ImportDatabase, ImportUsSoundDatabase, ImportUkSoundDatabase})
-            if (db && db->Connected())
+            if (db && db->Connected()) {
                 sheet.Batch.Add(*db);
+                sheet.KeptStatements.emplace_back(*db);
+            }
         sheet.Batch.Begin();
         for (int index = 0; index < sheet.Table.Rows.size(); ++index) {
             ImportRow(sheet, index);

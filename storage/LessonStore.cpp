@@ -58,7 +58,8 @@ QString TLessonStore::QueryValue(const QString &sql)
 QString TLessonStore::QueryValue(const QString &sql, const QVariantList &values)
 {
     try {
-        const auto statement = PrepareBound(sql, values);
+        const TStatementUse statement = UseStatement(sql);
+        BindValues(*statement, values);
         if (statement->Step() == SQLITE_ROW)
             return statement->ColumnString(0);
     } catch (...) {
@@ -83,7 +84,7 @@ QString TLessonStore::GetExample(qint64 id)
 
 void TLessonStore::ReadNode(qint64 id, TWordRecord &rec)
 {
-    const auto st = Prepare(QStringLiteral(
+    const TStatementUse st = UseStatement(QStringLiteral(
         "SELECT  id, ord, title, meaning, phonetic, pos, synonyms, antonyms, related,   level, "
         "view, learned_on, reviewed_on, tested_on, is_100, is_be, is_name, multi_sound, "
         "sound_path, note, loved_on, tested_ok, unit, loop_, example, remote FROM nodes "
@@ -208,7 +209,8 @@ void TLessonStore::UpdateNodeField(const TSyncRec &rec)
 
 qint32 TLessonStore::FindIdBy(const QString &sql, const QVariantList &values)
 {
-    const auto st = PrepareBound(sql, values);
+    const TStatementUse st = UseStatement(sql);
+    BindValues(*st, values);
     return st->Step() == SQLITE_ROW ? st->ColumnInt(0) : 0;
 }
 
@@ -262,7 +264,7 @@ qint64 TLessonStore::AddSoundFromStream(qint32 id, QIODevice *stream)
     TSavepoint savepoint(*this, "add_sound");
     qint64 rowId = 0;
     {
-        const auto st = Prepare(QStringLiteral("INSERT INTO snds (nid, data) VALUES (?,?);"));
+        const TStatementUse st = UseStatement(QStringLiteral("INSERT INTO snds (nid, data) VALUES (?,?);"));
         st->BindInt(1, id);
         st->BindZeroBlob(2, int(count));
         st->Step();

@@ -31,6 +31,7 @@ TSqliteDatabase::TSqliteDatabase() = default;
 
 TSqliteDatabase::~TSqliteDatabase()
 {
+    FKept.clear();
     {
         // Statements outlive their database: close them and cut their link, so that
         // freeing them later touches nothing of this object.
@@ -138,6 +139,8 @@ void TSqliteDatabase::Connect()
 void TSqliteDatabase::Disconnect()
 {
     DoBeforeDisconnect();
+    // Kept statements go with the connection; a later use prepares anew.
+    FKept.clear();
     {
         QMutexLocker lock(&FStatementLock);
         for (qsizetype i = FStatementList.size() - 1; i >= 0; --i)
@@ -230,9 +233,51 @@ std::unique_ptr<TSqliteStatement> TSqliteDatabase::PrepareBound(const QString &s
 
 void TSqliteDatabase::ExecuteBound(const QString &sql, const QVariantList &values)
 {
-    const std::unique_ptr<TSqliteStatement> statement = PrepareBound(sql, values);
+    const TStatementUse statement = UseStatement(sql);
+    BindValues(*statement, values);
     while (statement->Step() == SQLITE_ROW) {
     }
+}
+
+TSqliteDatabase::TStatementUse TSqliteDatabase::UseStatement(const QString &sql)
+{
+    if (FKeepDepth > 0) {
+        const auto kept = FKept.find(sql);
+        if (kept != FKept.end() && kept->second->Active()) {
+            std::unique_ptr<TSqliteStatement> statement = std::move(kept->second);
+            FKept.erase(kept);
+            return TStatementUse(*this, sql, std::move(statement));
+        }
+    }
+    return TStatementUse(*this, sql, Prepare(sql));
+}
+
+TSqliteDatabase::TStatementUse::TStatementUse(TSqliteDatabase &db, QString sql,
+                                              std::unique_ptr<TSqliteStatement> statement)
+    : FDb(db), FSql(std::move(sql)), FStatement(std::move(statement))
+{
+}
+
+TSqliteDatabase::TStatementUse::~TStatementUse()
+{
+    if (!FStatement->Active() || FDb.FKeepDepth <= 0 || FDb.FKept.count(FSql) != 0)
+        return; // finalized with the object
+    // Reset, so that it holds no read or write open between uses, and cleared, so that
+    // no value of this use is bound in the next.
+    FStatement->Reset();
+    FStatement->ClearBindings();
+    FDb.FKept.emplace(FSql, std::move(FStatement));
+}
+
+TKeptStatements::TKeptStatements(TSqliteDatabase &db) : FDb(db)
+{
+    ++FDb.FKeepDepth;
+}
+
+TKeptStatements::~TKeptStatements()
+{
+    if (--FDb.FKeepDepth == 0)
+        FDb.FKept.clear();
 }
 
 void TSqliteDatabase::BindValues(TSqliteStatement &statement, const QVariantList &values)

@@ -11,12 +11,32 @@
 #include <QVariantList>
 
 #include <memory>
+#include <unordered_map>
 
 class TSqliteStatement;
 
 class TSqliteDatabase
 {
 public:
+    // One use of a prepared statement (see UseStatement): bind, step and read through it;
+    // when it goes, the statement is reset and its bindings cleared, and a statement kept
+    // by the database goes back to it.
+    class TStatementUse
+    {
+    public:
+        TStatementUse(TSqliteDatabase &db, QString sql, std::unique_ptr<TSqliteStatement> statement);
+        ~TStatementUse();
+        TStatementUse(const TStatementUse &) = delete;
+        TStatementUse &operator=(const TStatementUse &) = delete;
+        TSqliteStatement *operator->() const { return FStatement.get(); }
+        TSqliteStatement &operator*() const { return *FStatement; }
+
+    private:
+        TSqliteDatabase &FDb;
+        QString FSql;
+        std::unique_ptr<TSqliteStatement> FStatement;
+    };
+
     TSqliteDatabase();
     virtual ~TSqliteDatabase();
     TSqliteDatabase(const TSqliteDatabase &) = delete;
@@ -56,6 +76,12 @@ public:
     // Prepares one statement, binds the values and steps it to its end; errors pass to the
     // caller. Execute runs constant SQL texts of several statements.
     void ExecuteBound(const QString &sql, const QVariantList &values);
+    // The first statement of the text for one use, prepared as Prepare does. While the
+    // database keeps its statements (a TKeptStatements of it lives), every use of the same
+    // text gets the statement compiled at its first use (one in use already: a new one for
+    // this use); otherwise the statement is compiled for this use and finalized after it.
+    // Errors pass to the caller.
+    TStatementUse UseStatement(const QString &sql);
     // Binds values to the parameters 1, 2, ...: an empty QVariant (no type, or nullptr)
     // binds NULL, bool and integer types bind integers, float and double a real, QByteArray
     // UTF-8 text, anything else its text (a null QString or QDate an empty text). Errors
@@ -92,6 +118,7 @@ protected:
 
 private:
     friend class TSqliteStatement;
+    friend class TKeptStatements;
 
     void Connect();
     void Disconnect();
@@ -106,4 +133,25 @@ private:
     // Guards StatementList; recursive because detaching happens while closing all.
     mutable QRecursiveMutex FStatementLock;
     QList<TSqliteStatement *> FStatementList;
+    // The statements kept between uses while FKeepDepth > 0, by their SQL text; not in
+    // use (a statement in use is held by its TStatementUse).
+    std::unordered_map<QString, std::unique_ptr<TSqliteStatement>> FKept;
+    int FKeepDepth = 0;
+};
+
+// While it lives, the database keeps the statements of its uses prepared (see
+// UseStatement): a long run of the same look-ups and writes (a workbook sheet's rows)
+// compiles each statement once instead of once a row. The kept statements are finalized
+// when the last such scope of the database ends; closing the connection finalizes them
+// too (a later use prepares again).
+class TKeptStatements
+{
+public:
+    explicit TKeptStatements(TSqliteDatabase &db);
+    ~TKeptStatements();
+    TKeptStatements(const TKeptStatements &) = delete;
+    TKeptStatements &operator=(const TKeptStatements &) = delete;
+
+private:
+    TSqliteDatabase &FDb;
 };

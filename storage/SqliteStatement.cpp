@@ -149,6 +149,12 @@ void TSqliteStatement::Reset()
     sqlite3_reset(FHandle.get()); // its code repeats the last step's, already raised
 }
 
+void TSqliteStatement::ClearBindings()
+{
+    CheckActive();
+    sqlite3_clear_bindings(FHandle.get());
+}
+
 int TSqliteStatement::Step()
 {
     CheckActive();

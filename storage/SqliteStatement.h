@@ -47,6 +47,8 @@ public:
     // Rewinds the statement so that it runs again from its start; the bound values stay.
     // A failed last step was raised by Step already and is not raised again here.
     void Reset();
+    // Binds NULL to every parameter.
+    void ClearBindings();
 
     // SQLITE_ROW (100) when a row is ready, SQLITE_DONE (101) at the end; a busy or locked
     // database is retried (8 attempts, 10 ms apart); every other code raises ESQLite3.

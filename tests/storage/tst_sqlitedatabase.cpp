@@ -478,6 +478,69 @@ private slots:
         QCOMPARE(first->ColumnInt(0), 7);
     }
 
+    // Statements kept for a run of uses: compiled once, clean for every use, finalized
+    // when the scope ends or the connection closes.
+    void keptStatementsServeManyUses()
+    {
+        TSqliteDatabase db;
+        db.SetDatabaseName(NewDatabase("INSERT INTO t(id, a) VALUES (1, 'x'), (2, 'y');"));
+        const QString insert = QStringLiteral("INSERT INTO t(id, a) VALUES (?, ?)");
+        const QString select = QStringLiteral("SELECT a FROM t WHERE id = ?");
+        const auto runs = [&](const QString &sql) {
+            // How often the statement behind the next use of the text has been run.
+            const TSqliteDatabase::TStatementUse use = db.UseStatement(sql);
+            return sqlite3_stmt_status(use->Handle(), SQLITE_STMTSTATUS_RUN, 0);
+        };
+        {
+            const TKeptStatements kept(db);
+            for (int id = 10; id < 13; ++id)
+                db.ExecuteBound(insert, {id, QStringLiteral("v%1").arg(id)});
+            QCOMPARE(runs(insert), 3); // one statement served the three inserts
+
+            {
+                // A value bound in one use is not there in the next.
+                const TSqliteDatabase::TStatementUse bound = db.UseStatement(insert);
+                bound->BindInt(1, 20);
+                bound->BindString(2, QStringLiteral("bound"));
+            }
+            db.ExecuteBound(insert, {21});
+            QCOMPARE(QueryText(db, QStringLiteral("SELECT quote(a) FROM t WHERE id = 21")), QStringLiteral("NULL"));
+            QCOMPARE(QueryText(db, QStringLiteral("SELECT count(*) FROM t WHERE id = 20")), QStringLiteral("0"));
+
+            // The same text used again while a use of it reads rows: a statement of its own.
+            {
+                const TSqliteDatabase::TStatementUse outer = db.UseStatement(select);
+                outer->BindInt(1, 1);
+                QCOMPARE(outer->Step(), SQLITE_ROW);
+                {
+                    const TSqliteDatabase::TStatementUse inner = db.UseStatement(select);
+                    inner->BindInt(1, 2);
+                    QCOMPARE(inner->Step(), SQLITE_ROW);
+                    QCOMPARE(inner->ColumnString(0), QStringLiteral("y"));
+                }
+                QCOMPARE(outer->ColumnString(0), QStringLiteral("x"));
+            }
+
+            // A failed use leaves nothing running: the transaction commits.
+            db.Execute(QStringLiteral("BEGIN"));
+            db.ExecuteBound(insert, {30, QStringLiteral("kept")});
+            QVERIFY(Raised<ESQLite3>([&] { db.ExecuteBound(insert, {30, QStringLiteral("again")}); }));
+            db.Execute(QStringLiteral("COMMIT"));
+            QCOMPARE(QueryText(db, QStringLiteral("SELECT a FROM t WHERE id = 30")), QStringLiteral("kept"));
+
+            // Closing the connection ends the kept statements; the next use prepares anew.
+            db.Close();
+            db.ExecuteBound(insert, {31, QStringLiteral("reopened")});
+            QCOMPARE(runs(insert), 1);
+            QCOMPARE(QueryText(db, QStringLiteral("SELECT a FROM t WHERE id = 31")), QStringLiteral("reopened"));
+        }
+        // The scope's end finalized them: nothing of it is left on the connection.
+        QVERIFY(!sqlite3_next_stmt(db.Handle(), nullptr));
+        db.ExecuteBound(insert, {40, QStringLiteral("plain")});
+        QCOMPARE(runs(insert), 0); // not kept: every use prepares its own
+        QVERIFY(!sqlite3_next_stmt(db.Handle(), nullptr));
+    }
+
     void statementOutlivesDatabase()
     {
         auto db = std::make_unique<TSqliteDatabase>();
