@@ -32,7 +32,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FWordWall(TWordWallLinksUi{FState, FPorts, FLoop, FHolds, FControlBar, FPanelControls, FPanel,
                                  TWordWallLinks{[this] { FStatisticsRefresh.Refresh(); },
                                                 [this] { FExerciseExtras.HideHelpTopic(); },
-                                                {},
+                                                [this] { FKeys.Commands().ImageRecordClick(); },
                                                 [this] { FLife.ImageCloseHoverClick(); }}}),
       FPractiseCards(FState, FPorts, FExerciseExtras, FExerciseControl, &FPanel),
       FExerciseWindows(FState, FPorts, FLoop, FExerciseControl, FPractiseCards, FPanel, FPanel),
@@ -40,11 +40,6 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FExerciseControl(FState, FPorts, FLoop, FExerciseWindows, FPractiseCards),
       FPorts{FPanel,           FCard,    FControlBar, FSound,   FStepForms,   FExerciseControl,
              FWindows,         FExchange, FNotices,   FPanel,   FHolds,       recorder},
-      // The answer keys leave the word table and the word editor alone.
-      FAnswerKeys([this](char key) {
-          return !FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor})
-                 && FExerciseControl.AnswerKey(key);
-      }),
       FEditedTable(FWordTable),
       FWordEditorWindow(FState, FPorts, FLoop, FHolds, FEditedTable),
       FWordTable(TWordTableLinks{FState, FPorts, FLoop, FWordLists, FWordEditorWindow,
@@ -69,6 +64,11 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FPreferences({FState, FPorts, FHolds, FPanel, hooks,
                     [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); },
                     [this] { return FHolds.IsHeldBy(TLoopHold::WordWall); }, [] {}}),
+      FKeys({FState, FNotices, recorder, FHolds, FLoop, FLife, FExerciseControl, FPanelControls, FWordLists, FPanel,
+             FCard, FControlBar, FWordWall, FStepForms, FExerciseWindows, FStatisticsWindow, FPreferences,
+             FWordEditorWindow, [this] { OpenLessonManager(); },
+             [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); }, [this] { FExerciseExtras.HideHelpTopic(); },
+             {}}), // the start screen comes later
       // The main window's hook: reached only while no word card exists.
       FPanelHook(hooks.Add([this](const std::exception &error) {
           ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
@@ -81,7 +81,6 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       // settings and ends the process at once.
       FCardHook(hooks.Add(&WordCardExceptionHook))
 {
-    qApp->installEventFilter(&FAnswerKeys); // removed again when the filter goes
     // The exercises and the lesson switch count the statistics again while they show.
     FStatisticsRefresh.SetTarget([this] { FStatisticsWindow.Logic().RefreshIfVisible(); });
     // A fetched word sound plays when it comes only while its word is still on
@@ -92,14 +91,6 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                    || FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor, TLoopHold::WordWall}));
     };
     FLessonViews.SetLessonListRefill([this] { FLessonManager.Manager().RefillList(); });
-    // The tray menu's "Quản lý bài học", above its last item "Thoát".
-    QMenu *tray = FPanel.TrayMenu();
-    QAction *exit = tray->actions().isEmpty() ? nullptr : tray->actions().constLast();
-    auto *lessons = new QAction(QStringLiteral("Quản lý bài học"), tray); // owned by the menu
-    lessons->setObjectName(QStringLiteral("LessonManagement1"));
-    QObject::connect(lessons, &QAction::triggered, tray, [this] { OpenLessonManager(); });
-    tray->insertAction(exit, lessons);
-    tray->insertSeparator(exit);
     FPanel.SetPreferencesWindows(FPreferences);
 }
 

@@ -24,10 +24,10 @@
 #include "storage/SettingsWriteBack.h"
 #include "ui/card/ControlBarWindow.h"
 #include "ui/card/WordCardWindow.h"
-#include "ui/exercises/AnswerKeyFilter.h"
 #include "ui/exercises/ExerciseWindows.h"
 #include "ui/exercises/MatchCardWindow.h"
 #include "ui/exercises/StepWindows.h"
+#include "ui/hotkeys/ProgramKeys.h"
 #include "ui/lessons/LessonDownloadWindow.h"
 #include "ui/lessons/LessonManagerWindow.h"
 #include "ui/notices/NoticePopup.h"
@@ -103,6 +103,8 @@ public:
     void OpenLessonManager() { FLessonManager.Manager().Open(); }
     // The preferences window and its colour windows, made on first use.
     TPreferencesWindowsUi &Preferences() { return FPreferences; }
+    // The hot keys, the tray menu and the commands they share with the panel.
+    TProgramKeys &Keys() { return FKeys; }
 
 private:
     // First made, last gone: every settings write of the program goes through
@@ -129,7 +131,6 @@ private:
     TStepWindowsUi FStepForms;
     TExerciseControl FExerciseControl;
     TMainWindowPorts FPorts; // after every window and service it names
-    TAnswerKeyFilter FAnswerKeys;
     TEditedWordTable FEditedTable; // the table as the word editor sees it
     TWordEditorWindow FWordEditorWindow;
     TWordTable FWordTable;
@@ -144,6 +145,7 @@ private:
     TLessonDownloadWindow FLessonDownloads;
     TLessonManagerWindow FLessonManager;
     TPreferencesWindowsUi FPreferences;
+    TProgramKeys FKeys; // the hot keys, the tray menu and their commands, after every window
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
 };

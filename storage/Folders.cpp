@@ -202,6 +202,7 @@ QString GetMainDbTemplatePath() { return DatFile(QStringLiteral("vorla.dat")); }
 QString GetLessonTemplatePath() { return DatFile(QStringLiteral("vip.dat")); }
 QString GetSoundTemplatePath() { return DatFile(QStringLiteral("mp3.snd")); }
 QString GetWelkExePath() { return GetExeFolder() + QStringLiteral("Welk.exe"); }
+QString GetRecorderExePath() { return GetExeFolder() + QStringLiteral("recorder.exe"); }
 QString GetClipboardFilePath() { return GetExeFolder() + QStringLiteral("clipboard.txt"); }
 QString GetLessonIniPath() { return GetExeFolder() + QStringLiteral("lesson.ini"); }
 

@@ -85,6 +85,7 @@ QString GetCurrentSoundDbPath(const QString &accent);
 QString GetLessonSoundDbPath(const QString &id, const QString &accent); // empty when invalid
 QString GetWelkExePath();         // program folder + "Welk.exe"
 QString GetClipboardFilePath();   // program folder + "clipboard.txt"
+QString GetRecorderExePath();     // program folder + "recorder.exe"
 QString GetLessonIniPath();       // program folder + "lesson.ini"
 
 // CopyFileReplacing when source lies in the program folder; otherwise copies

@@ -238,6 +238,12 @@ void TPanelControls::SpeakerClick()
     UpdateSpeakerIcons(true);
 }
 
+void TPanelControls::ToggleSoundOn()
+{
+    WriteBoolSetting(Key(SettingKey::SoundOn), !GetSoundOn());
+    UpdateSpeakerIcons(true);
+}
+
 void TPanelControls::SpeakerOffClick()
 {
     WriteBoolSetting(Key(SettingKey::SoundOn), true);

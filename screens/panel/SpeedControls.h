@@ -69,6 +69,8 @@ public:
     void SpeakerClick();    // ImageSpeaker: automatic pronunciation off
     void SpeakerOffClick(); // ImageSpeakerOff: on, then a 30 s wait with messages
     void UpdateSpeakerIcons(bool notice);
+    // The S key: automatic pronunciation on or off, with its notice.
+    void ToggleSoundOn();
     void RepeatClick();
     void RandomClick();
     void LovedOnlyClick(bool on);

@@ -45,8 +45,10 @@ public:
     void OfferLearnAgainOrMore() override;
     void LearnAgain() override;
 
-private:
+    // The step chooser, made on first use.
     TStepWindow &Step();
+
+private:
 
     TMainWindowState &FState;
     TExerciseWindowsUi &FExercises;

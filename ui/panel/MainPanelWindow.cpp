@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "platform/Desktop.h"
 #include "platform/WindowManager.h"
+#include "screens/hotkeys/ProgramCommands.h"
 #include "storage/Settings.h"
 #include "ui/WindowLooks.h"
 #include "ui/notices/ListBanner.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QToolTip>
@@ -158,7 +158,7 @@ TMainPanelWindow::TMainPanelWindow(const TMainPanelLinks &links)
             [this](bool checked) { FLinks.Controls.ShowPhoneticClick(checked); });
 
     PopupMenuTray = new QMenu(this); // owned by the form
-    PopupMenuTray->addAction(QStringLiteral("Thoát"), this, [this] { FLinks.Life.ImageCloseHoverClick(); });
+    PopupMenuTray->setObjectName(QStringLiteral("PopupMenuTray"));
     TrayIcon1 = new QSystemTrayIcon(TrayImage(), this); // owned by the form
     TrayIcon1->setContextMenu(PopupMenuTray);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -167,20 +167,6 @@ TMainPanelWindow::TMainPanelWindow(const TMainPanelLinks &links)
         else if (reason == QSystemTrayIcon::Context)
             FLinks.Loop.PauseForMenu();
     });
-
-    // The program's keys leave the word table and the word editor alone.
-    const auto shortcut = [this](QKeySequence key, auto action) {
-        auto *s = new QShortcut(key, this); // owned by the form
-        s->setContext(Qt::ApplicationShortcut);
-        connect(s, &QShortcut::activated, this, [this, action] {
-            if (!FLinks.Holds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor}))
-                action();
-        });
-    };
-    shortcut(QKeySequence(Qt::Key_Space), [this] { FLinks.Loop.ReplayCurrentWord(); });
-    shortcut(QKeySequence(Qt::Key_Right), [this] { FLinks.Loop.ShowNextWord(); });
-    shortcut(QKeySequence(Qt::Key_Left), [this] { FLinks.Loop.ShowPreviousWord(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { FLinks.Life.ImageCloseHoverClick(); });
 }
 
 TMainPanelWindow::~TMainPanelWindow() = default;
@@ -387,8 +373,13 @@ bool TMainPanelWindow::eventFilter(QObject *watched, QEvent *event)
                 FLinks.Steps.HideStepWindow();
             MinimizeToTray();
         } else if (name == u"ImageConfig" || name == u"ImageConfigHover") {
-            if (FPreferences)
+            if (FCommands)
+                FCommands->ImageConfigHoverClick();
+            else if (FPreferences)
                 FPreferences->TogglePreferences();
+        } else if (name == u"ImageRecord" || name == u"ImageRecord_Hover") {
+            if (FCommands)
+                FCommands->ImageRecordClick();
         } else if (name == u"LabelClose" || name.startsWith(u"ImageClose") || name.startsWith(u"ImageExit")) {
             FLinks.Life.ImageCloseHoverClick();
         } else if (name == u"LabelTotalWords") {
@@ -400,7 +391,10 @@ bool TMainPanelWindow::eventFilter(QObject *watched, QEvent *event)
         } else if (name == u"ImageList" || name == u"ImageListHover") {
             FLinks.Lists.OpenTodayWords();
         } else if (name == u"ImageStat" || name == u"ImageStatHover") {
-            FLinks.Statistics.Logic().Toggle();
+            if (FCommands)
+                FCommands->ImageStatClick();
+            else
+                FLinks.Statistics.Logic().Toggle();
         } else if (name == u"PanelExit") {
             FLinks.Life.StopExerciseClick();
         } else if (ExerciseClick(name)) {

@@ -26,6 +26,7 @@ class TFormBackdrop;
 class TDisplayWindow;
 class TListBanner;
 class TNoticePopup;
+class TProgramCommands;
 class TStatisticsWindow;
 class TWordEditorWindow;
 
@@ -77,12 +78,14 @@ public:
 
     // Where the notice pop-up goes.
     TNoticeAnchors NoticeAnchors() const;
-    // The tray icon's menu (the panel's menu too): the assembly adds the items of
-    // the windows it builds.
+    // The tray icon's menu (the panel's menu too), empty until the assembly
+    // fills it.
     QMenu *TrayMenu() const { return PopupMenuTray; }
 
     // The preferences window the settings image opens (none until given).
     void SetPreferencesWindows(TPreferencesWindows &preferences) { FPreferences = &preferences; }
+    // The commands the settings, statistics and record images run (none until given).
+    void SetCommands(TProgramCommands &commands) { FCommands = &commands; }
     // The width of the panel's main part (the preferences stand at its right).
     int MainPanelWidth() const;
     // The tray icon's balloon with the information icon; only while the icon shows.
@@ -197,6 +200,7 @@ private:
 
     TMainPanelLinks FLinks;
     TPreferencesWindows *FPreferences = nullptr;
+    TProgramCommands *FCommands = nullptr;
     std::unique_ptr<TListBanner> FListBanner;
     std::unique_ptr<TFormBackdrop> FBackdrop;
     std::unique_ptr<TDisplayWindow> FFormDisplay;

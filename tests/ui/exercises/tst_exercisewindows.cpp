@@ -9,9 +9,9 @@
 #include "base/RandomSource.h"
 #include "screens/panel/StandIns.h"
 #include "storage/Settings.h"
-#include "ui/exercises/AnswerKeyFilter.h"
 #include "ui/exercises/ExerciseWindows.h"
 #include "ui/exercises/StepWindow.h"
+#include "ui/hotkeys/HotKeyFilter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,6 +74,35 @@ struct TWorld : TExerciseFixture
         Rec.Card.CardGeometry = QRect(700, 400, 520, 200);
     }
     ~TWorld() { Control.StopTesting(); QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+// The program's key filter with only the exercises behind it: the keys 1 to 4
+// answer a test the user started.
+struct TAnswerKeys
+{
+    THotKeyFilter Filter;
+    explicit TAnswerKeys(TWorld &w)
+        : Filter(
+              [&w] {
+                  TKeyWindowState windows;
+                  windows.Testing = GetTesting();
+                  windows.TestQuizOpen = w.Control.IsQuizOpenIn(qmTest);
+                  return windows;
+              },
+              [&w](const TKeyAction &action) {
+                  for (const char key : action.AnswerKeys)
+                      w.Control.AnswerKey(key);
+              })
+    {
+        qApp->installEventFilter(&Filter);
+    }
+    // A key typed into the window, and the command it asked for run.
+    template <class TTarget>
+    void Click(TTarget *target, Qt::Key key)
+    {
+        QTest::keyClick(target, key);
+        QCoreApplication::sendPostedEvents(&Filter, QEvent::MetaCall);
+    }
 };
 
 } // namespace
@@ -230,13 +259,12 @@ private slots:
     void keysAnswerOnlyAUserTest()
     {
         TWorld w;
-        TAnswerKeyFilter filter([&](char key) { return w.Control.AnswerKey(key); });
-        qApp->installEventFilter(&filter);
+        TAnswerKeys keys(w);
         w.State.LessonDatabase->ExecuteBound(QStringLiteral("UPDATE wods SET EV = 1"), {});
         QVERIFY(w.Control.StartAutoTest());
         TQuizWindow *form = w.Windows.QuizWindow();
-        QTest::keyClick(form, Qt::Key_1);
-        QTest::keyClick(form, Qt::Key_4);
+        keys.Click(form, Qt::Key_1);
+        keys.Click(form, Qt::Key_4);
         QVERIFY(w.State.Session.QuizInLearning); // not answered by keys
         // A click answers it; the learn step then closes the window from its own
         // click handler: it goes later, and the loop resumes.
@@ -250,9 +278,9 @@ private slots:
         w.Control.StartTest();
         form = w.Windows.QuizWindow();
         const int right = form->Quiz().Question().RightPosition;
-        QTest::keyClick(form, Qt::Key(Qt::Key_1 + right));
+        keys.Click(form, Qt::Key(Qt::Key_1 + right));
         QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("+"));
-        QTest::keyClick(form, Qt::Key(Qt::Key_1 + (form->Quiz().Question().RightPosition + 1) % 4));
+        keys.Click(form, Qt::Key(Qt::Key_1 + (form->Quiz().Question().RightPosition + 1) % 4));
         QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("-"));
     }
 
@@ -274,8 +302,7 @@ private slots:
         QCoreApplication::sendEvent(form.PanelPractise, &leave);
         w.Scheduler.AdvanceBy(300);
         QVERIFY(!form.PanelHear->isVisible());
-        TAnswerKeyFilter filter([&](char key) { return w.Control.AnswerKey(key); });
-        qApp->installEventFilter(&filter);
+        TAnswerKeys keys(w);
         QTest::mouseClick(form.PanelTest, Qt::LeftButton);
         QVERIFY(!form.isVisible());
         QVERIFY(GetTesting());
@@ -284,7 +311,7 @@ private slots:
         TQuizWindow *quiz = w.Windows.QuizWindow();
         QVERIFY(quiz);
         QTRY_COMPARE(QGuiApplication::focusWindow(), quiz->windowHandle());
-        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(Qt::Key_1 + quiz->Quiz().Question().RightPosition));
+        keys.Click(QGuiApplication::focusWindow(), Qt::Key(Qt::Key_1 + quiz->Quiz().Question().RightPosition));
         QVERIFY(w.Windows.ScoreWindow() && w.Windows.ScoreWindow()->isVisible());
         QCOMPARE(w.Windows.ScoreWindow()->LabelSign->text(), QStringLiteral("+"));
         w.State.Session.FirstRun = false;
