@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "platform/Desktop.h"
 #include "platform/WindowManager.h"
+#include "screens/help/HelpBubble.h"
 #include "storage/Settings.h"
 #include "ui/WindowLooks.h"
 #include "ui/notices/ListBanner.h"
@@ -629,6 +630,9 @@ void TMainPanelWindow::ArrangeMainPanel()
     if (FFormDisplay)
         FFormDisplay->UpdateDisplayAutoCaption();
     update();
+    // The learning and reviewing layouts raise their help topics.
+    if (const int topic = PanelHelpTopic(state.Activity, FLinks.State.Session.FirstRun); FHelp && topic)
+        FHelp->ShowHelpTopic(topic);
 }
 
 void TMainPanelWindow::CentreCounter(QLabel *label, const QWidget *box, std::optional<int> top)
@@ -933,9 +937,13 @@ void TMainPanelWindow::LabelDisplayClick()
     if (FFormDisplay->isVisible()) {
         FFormDisplay->CloseWindows();
         QToolTip::hideText();
+        if (FHelp)
+            FHelp->HideHelp();
         return;
     }
     FFormDisplay->show();
+    if (FHelp)
+        FHelp->ShowHelpTopic(DisplayHelpTopic);
 }
 
 void TMainPanelWindow::ShowSoundOnlyBanner(bool shown)
