@@ -189,6 +189,14 @@ private slots:
         // The statistics image: 14.
         W->Program.Statistics().Logic().Toggle();
         QCOMPARE(Bubble().Logic().Topic(), 14);
+        W->Program.Statistics().Logic().Toggle();
+        QVERIFY(!Bubble().isVisible());
+        // The loved words' list: 13; the drag-to-match practice (through its cards): 3.
+        W->Program.WordLists().OpenLovedWords();
+        QCOMPARE(Bubble().Logic().Topic(), 13);
+        W->Program.Exercises().StartPractise();
+        QCOMPARE(Bubble().Logic().Topic(), 3);
+        QVERIFY(Bubble().isVisible());
     }
 
     void everyTopicRendered()
