@@ -17,9 +17,10 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                 [this](bool held) { FWordWall.Logic().SetStopHeld(held); },
                 [this](const TSpeedInput &speeds, const QString &summary, int intervalMs) {
                     FWordWall.Logic().ShowSpeed(speeds, summary, intervalMs);
-                }}),
-      FExerciseExtras(FState, FStatisticsRefresh),
+                },
+                [this] { FStart.ShowWelcome(); }}),
       FNotices([this] { return FPanel.NoticeAnchors(); }),
+      FHelp(FState, FNotices, [this] { return FPanel.height(); }),
       FPanel(TMainPanelLinks{FState, FNotices, FStepForms, FHolds, FLoop, FLife, FPanelControls,
                              FExerciseControl, FWordLists, FStatisticsWindow, FWordEditorWindow}),
       FCard(FState, FPorts, &FLoop),
@@ -31,10 +32,10 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FPanelControls(FLoop, FPorts, FPanel),
       FWordWall(TWordWallLinksUi{FState, FPorts, FLoop, FHolds, FControlBar, FPanelControls, FPanel,
                                  TWordWallLinks{[this] { FStatisticsRefresh.Refresh(); },
-                                                [this] { FExerciseExtras.HideHelpTopic(); },
+                                                [this] { HideHelp(); },
                                                 [this] { FKeys.Commands().ImageRecordClick(); },
                                                 [this] { FLife.ImageCloseHoverClick(); }}}),
-      FPractiseCards(FState, FPorts, FExerciseExtras, FExerciseControl, &FPanel),
+      FPractiseCards(FState, FPorts, FHelp.Logic(), FStatisticsRefresh, FExerciseControl, &FPanel),
       FExerciseWindows(FState, FPorts, FLoop, FExerciseControl, FPractiseCards, FPanel, FPanel),
       FStepForms(FState, FExerciseWindows, FLoop, FExerciseControl, FHolds, FPanel),
       FExerciseControl(FState, FPorts, FLoop, FExerciseWindows, FPractiseCards),
@@ -45,7 +46,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FWordTable(TWordTableLinks{FState, FPorts, FLoop, FWordLists, FWordEditorWindow,
                                  [this] { FPanel.ReloadDisplayWindow(); },
                                  [this] { return FPreferences.IsPreferencesVisible(); }}),
-      FWordListWindows(FWordTable, FWordWall.Logic()),
+      FWordListWindows(FWordTable, FWordWall.Logic(), FHelp.Logic()),
       FLessonViews(FWordTable, FWordWall.Logic(), FStatisticsRefresh, FStepForms),
       FWordLists(FState, FPorts, FLoop, FWordListWindows, [] { return GetClipboardText(); }),
       FLessons(FState, FPorts, FLoop, FLife, FWordLists, FLessonViews),
@@ -55,20 +56,28 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       FStatisticsWindow(FState, FHolds,
                         TStatisticsLinks{[this](int kind) { FWordLists.OpenWordList(kind); },
                                          [this] { OpenLessonManager(); },
-                                         [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); },
-                                         [this] { FExerciseExtras.HideHelpTopic(); }}),
+                                         [this](int topic) { ShowHelpTopic(topic); }, [this] { HideHelp(); }}),
       FLessonDownloads(FState.Session),
       FLessonManager(TLessonManagerLinks{FState, FNotices, FLessons, FLessonBackup, FLessonArchives, FSound,
                                          FLessonDownloads, [this] { FStatisticsWindow.CloseWindow(); }},
                      FHolds),
       FPreferences({FState, FPorts, FHolds, FPanel, hooks,
-                    [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); },
+                    [this](int topic) { ShowHelpTopic(topic); },
                     [this] { return FHolds.IsHeldBy(TLoopHold::WordWall); }, [] {}}),
+      FStart(FState, FNotices, FHolds,
+             TStartScreenHost{[this] { return FPanel.geometry(); },
+                              [this](QPoint place) {
+                                  FPanel.move(place);
+                                  if (FStepForms.IsStepWindowVisible())
+                                      FPanel.ShowStepWindow();
+                              },
+                              [this] { FPanel.PlaceControlPanel(); }, [this] { FStepForms.ClickStart(); },
+                              [this] { FExchange.CheckForUpdate(); }}),
       FKeys({FState, FNotices, recorder, FHolds, FLoop, FLife, FExerciseControl, FPanelControls, FWordLists, FPanel,
              FCard, FControlBar, FWordWall, FStepForms, FExerciseWindows, FStatisticsWindow, FPreferences,
              FWordEditorWindow, [this] { OpenLessonManager(); },
-             [this](int topic) { FExerciseExtras.ShowHelpTopic(topic); }, [this] { FExerciseExtras.HideHelpTopic(); },
-             {}}), // the start screen comes later
+             [this](int topic) { ShowHelpTopic(topic); }, [this] { HideHelp(); },
+             [this] { ShowStartScreen(); }}),
       // The main window's hook: reached only while no word card exists.
       FPanelHook(hooks.Add([this](const std::exception &error) {
           ShowErrorBox(QStringLiteral("Vorla phát hiện lỗi: ") + QString::fromUtf8(error.what()));
@@ -92,6 +101,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
     };
     FLessonViews.SetLessonListRefill([this] { FLessonManager.Manager().RefillList(); });
     FPanel.SetPreferencesWindows(FPreferences);
+    FPanel.SetHelpTopics(FHelp.Logic());
 }
 
 TAssembledProgram::~TAssembledProgram() = default;

@@ -16,7 +16,7 @@
 #include "screens/panel/MainWindowPorts.h"
 #include "screens/panel/ProcessRecorderProbe.h"
 #include "screens/panel/SpeedControls.h"
-#include "screens/panel/StandIns.h"
+#include "screens/panel/ProgramOtherWindows.h"
 #include "screens/statistics/StatisticsRefresh.h"
 #include "screens/wordlists/ProgramWordListWindows.h"
 #include "screens/wordlists/WordLists.h"
@@ -28,6 +28,7 @@
 #include "ui/exercises/MatchCardWindow.h"
 #include "ui/exercises/StepWindows.h"
 #include "ui/hotkeys/ProgramKeys.h"
+#include "ui/help/HelpBubbleWindow.h"
 #include "ui/lessons/LessonDownloadWindow.h"
 #include "ui/lessons/LessonManagerWindow.h"
 #include "ui/notices/NoticePopup.h"
@@ -36,6 +37,7 @@
 #include "ui/statistics/StatisticsWindow.h"
 #include "ui/wordeditor/WordEditorWindow.h"
 #include "ui/preferences/PreferencesWindowsUi.h"
+#include "ui/start/StartWindows.h"
 #include "ui/wordwall/WordWallWindow.h"
 
 // The program's windows and presenters, each built once, with its
@@ -105,6 +107,13 @@ public:
     TPreferencesWindowsUi &Preferences() { return FPreferences; }
     // The hot keys, the tray menu and the commands they share with the panel.
     TProgramKeys &Keys() { return FKeys; }
+    // The help bubble: a topic shown (unless confirmed or help is off), or hidden.
+    void ShowHelpTopic(int topic) { FHelp.Logic().ShowHelpTopic(topic); }
+    void HideHelp() { FHelp.Logic().HideHelp(); }
+    THelpBubbleWindow &HelpBubble() { return FHelp; }
+    // The start screen (About); the first run's splash opens it by itself.
+    void ShowStartScreen() { FStart.ShowStartScreen(); }
+    TStartWindows &StartWindows() { return FStart; }
 
 private:
     // First made, last gone: every settings write of the program goes through
@@ -113,10 +122,10 @@ private:
     TMainWindowState FState;
     TSdlAudioLibrary FAudio;
     TLoopHolds FHolds;
-    TStandInOtherWindows FWindows;
+    TProgramOtherWindows FWindows;
     TStatisticsRefresh FStatisticsRefresh;
-    TStandInExerciseExtras FExerciseExtras; // help topics and statistics
     TNoticePopup FNotices;
+    THelpBubbleWindow FHelp;
     TMainPanelWindow FPanel;
     TWordCardWindow FCard;
     TControlBarWindow FControlBar;
@@ -145,6 +154,7 @@ private:
     TLessonDownloadWindow FLessonDownloads;
     TLessonManagerWindow FLessonManager;
     TPreferencesWindowsUi FPreferences;
+    TStartWindows FStart; // the first-run splash and the start screen
     TProgramKeys FKeys; // the hot keys, the tray menu and their commands, after every window
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/ConvertError.h"
 #include "base/DateHelpers.h"
+#include "base/ProgramVersion.h"
 #include "base/ExceptionHooks.h"
 #include "base/IntegerText.h"
 #include "base/Log.h"
@@ -21,7 +22,6 @@
 #include <typeinfo>
 
 namespace {
-constexpr char ProgramVersion[] = "20170102";
 constexpr char SampleLessonName[] = "100 từ căn bản";
 constexpr int MissingLessonWaitMs = 5000;
 

@@ -1,5 +1,6 @@
 #include "screens/wordlists/ProgramWordListWindows.h"
 
+#include "screens/help/HelpBubble.h"
 #include "screens/wordtable/WordTable.h"
 #include "screens/wordwall/WordWall.h"
 
@@ -11,6 +12,11 @@ bool TProgramWordListWindows::IsWordWallOpen() const
 void TProgramWordListWindows::CloseWordWall()
 {
     FWall.Close();
+}
+
+void TProgramWordListWindows::ShowHelpTopic(int topic)
+{
+    FHelp.ShowHelpTopic(topic);
 }
 
 void TProgramWordListWindows::ShowWordWall(int kind)

@@ -2,15 +2,19 @@
 
 #include "screens/wordlists/WordListWindows.h"
 
+class THelpTopics;
 class TWordTable;
 class TWordWall;
 
 // The program's word-list windows: the word table and the word wall, both
-// built with the program.
+// built with the program, and the help bubble their lists raise.
 class TProgramWordListWindows final : public TWordListWindows
 {
 public:
-    TProgramWordListWindows(TWordTable &table, TWordWall &wall) : FTable(table), FWall(wall) {}
+    TProgramWordListWindows(TWordTable &table, TWordWall &wall, THelpTopics &help)
+        : FTable(table), FWall(wall), FHelp(help)
+    {
+    }
 
     bool IsWordWallOpen() const override;
     void CloseWordWall() override;
@@ -18,8 +22,7 @@ public:
     void ShowWordWall(int kind) override;
     void SetMatch(int percent, const QString &html) override;
     void SetWordWallKind(int kind) override;
-    // Help topics are not built yet: nothing shows.
-    void ShowHelpTopic(int) override {}
+    void ShowHelpTopic(int topic) override;
 
     bool IsWordTableOpen() const override;
     void CloseWordTable() override;
@@ -30,4 +33,5 @@ public:
 private:
     TWordTable &FTable;
     TWordWall &FWall;
+    THelpTopics &FHelp;
 };

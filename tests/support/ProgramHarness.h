@@ -7,7 +7,7 @@
 
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowLife.h"
-#include "screens/panel/StandIns.h"
+#include "screens/panel/ProgramOtherWindows.h"
 #include "storage/SettingsWriteBack.h"
 #include "support/HeadlessWindows.h"
 
@@ -49,7 +49,7 @@ struct TProgram
     TStandInSound Sound;
     TStandInStepWindows Steps{State};
     TStandInExercises Exercises{State};
-    TStandInOtherWindows Windows;
+    TProgramOtherWindows Windows;
     TStandInDailyExchange Exchange;
     TLoopHolds Holds;
     // Other tests run processes named like the recorder.

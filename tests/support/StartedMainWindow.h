@@ -21,15 +21,17 @@
 #include <QTest>
 
 // Puts the program's folders under root: the program folder seeded from the
-// build, the main database in place, no review at start.
-inline void PrepareProgramRoot(const QTemporaryDir &root)
+// build, the main database in place (not on a first run, which makes it), no
+// review at start.
+inline void PrepareProgramRoot(const QTemporaryDir &root, bool firstRun = false)
 {
     QVERIFY(root.isValid());
     qputenv(RootEnvironmentVariable, root.path().toUtf8());
     QVERIFY(SeedProgramFolder(QStringLiteral(VORLA_BUILD_DIR "/app"), GetExeFolder()));
     LoadDataFolder();
     QVERIFY(QDir().mkpath(DataFolder()));
-    QVERIFY(ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath()));
+    if (!firstRun)
+        QVERIFY(ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath()));
     QVERIFY(WriteSetting(SettingKey::RunReview, "0"));
 }
 

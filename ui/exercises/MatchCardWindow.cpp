@@ -182,9 +182,9 @@ void TMatchCardWindow::CloseCard(const QString &lastWords)
 
 // --- The set of cards ----------------------------------------------------------------------
 
-TPractiseWordCards::TPractiseWordCards(TMainWindowState &state, TMainWindowPorts &ports, TExerciseExtras &others,
-                                       TExerciseControl &control, QWidget *owner)
-    : FMatch(state, ports, control), FOthers(others), FOwner(owner)
+TPractiseWordCards::TPractiseWordCards(TMainWindowState &state, TMainWindowPorts &ports, THelpTopics &help,
+                                       TStatisticsRefresh &statistics, TExerciseControl &control, QWidget *owner)
+    : FMatch(state, ports, control), FHelp(help), FStatistics(statistics), FOwner(owner)
 {
 }
 

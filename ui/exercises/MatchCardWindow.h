@@ -2,6 +2,8 @@
 
 #include "screens/exercises/ExerciseControl.h"
 #include "screens/exercises/WordMatch.h"
+#include "screens/help/HelpBubble.h"
+#include "screens/statistics/StatisticsRefresh.h"
 #include "storage/WordRecord.h"
 
 #include <QList>
@@ -65,19 +67,19 @@ private:
 
 // The drag-to-match cards of the program, dealt one word card at a time by
 // the exercise controller (each word card brings its meaning card). The
-// help and statistics requests go to the extras given.
+// help topics go to the help bubble, the statistics' refresh to its relay.
 class TPractiseWordCards final : public TExerciseExtras
 {
 public:
     // The controller is only stored (it may be built after the cards); the
     // cards stand over the owner window (none in tests).
-    TPractiseWordCards(TMainWindowState &state, TMainWindowPorts &ports, TExerciseExtras &others,
-                       TExerciseControl &control, QWidget *owner = nullptr);
+    TPractiseWordCards(TMainWindowState &state, TMainWindowPorts &ports, THelpTopics &help,
+                       TStatisticsRefresh &statistics, TExerciseControl &control, QWidget *owner = nullptr);
     ~TPractiseWordCards() override;
 
-    void ShowHelpTopic(int topic) override { FOthers.ShowHelpTopic(topic); }
-    void HideHelpTopic() override { FOthers.HideHelpTopic(); }
-    void RefreshStatistics() override { FOthers.RefreshStatistics(); }
+    void ShowHelpTopic(int topic) override { FHelp.ShowHelpTopic(topic); }
+    void HideHelpTopic() override { FHelp.HideHelp(); }
+    void RefreshStatistics() override { FStatistics.Refresh(); }
     void DealWordCard(qint32 id) override;
     void CloseWordCards() override;
 
@@ -92,7 +94,8 @@ private:
     TMatchCardWindow *MakeCard(qint32 id, bool meaningCard);
 
     TWordMatch FMatch;
-    TExerciseExtras &FOthers;
+    THelpTopics &FHelp;
+    TStatisticsRefresh &FStatistics;
     QWidget *FOwner;
     QList<QPointer<TMatchCardWindow>> FCards;
 };

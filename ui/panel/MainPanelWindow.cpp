@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/WindowManager.h"
 #include "screens/hotkeys/ProgramCommands.h"
+#include "screens/help/HelpBubble.h"
 #include "storage/Settings.h"
 #include "ui/WindowLooks.h"
 #include "ui/notices/ListBanner.h"
@@ -623,6 +624,9 @@ void TMainPanelWindow::ArrangeMainPanel()
     if (FFormDisplay)
         FFormDisplay->UpdateDisplayAutoCaption();
     update();
+    // The learning and reviewing layouts raise their help topics.
+    if (const int topic = PanelHelpTopic(state.Activity, FLinks.State.Session.FirstRun); FHelp && topic)
+        FHelp->ShowHelpTopic(topic);
 }
 
 void TMainPanelWindow::CentreCounter(QLabel *label, const QWidget *box, std::optional<int> top)
@@ -927,9 +931,13 @@ void TMainPanelWindow::LabelDisplayClick()
     if (FFormDisplay->isVisible()) {
         FFormDisplay->CloseWindows();
         QToolTip::hideText();
+        if (FHelp)
+            FHelp->HideHelp();
         return;
     }
     FFormDisplay->show();
+    if (FHelp)
+        FHelp->ShowHelpTopic(DisplayHelpTopic);
 }
 
 void TMainPanelWindow::ShowSoundOnlyBanner(bool shown)

@@ -23,6 +23,7 @@ class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class TFormBackdrop;
+class THelpTopics;
 class TDisplayWindow;
 class TListBanner;
 class TNoticePopup;
@@ -86,6 +87,8 @@ public:
     void SetPreferencesWindows(TPreferencesWindows &preferences) { FPreferences = &preferences; }
     // The commands the settings, statistics and record images run (none until given).
     void SetCommands(TProgramCommands &commands) { FCommands = &commands; }
+    // The help bubble the layouts and the display window raise topics in (none until given).
+    void SetHelpTopics(THelpTopics &help) { FHelp = &help; }
     // The width of the panel's main part (the preferences stand at its right).
     int MainPanelWidth() const;
     // The tray icon's balloon with the information icon; only while the icon shows.
@@ -201,6 +204,7 @@ private:
     TMainPanelLinks FLinks;
     TPreferencesWindows *FPreferences = nullptr;
     TProgramCommands *FCommands = nullptr;
+    THelpTopics *FHelp = nullptr;
     std::unique_ptr<TListBanner> FListBanner;
     std::unique_ptr<TFormBackdrop> FBackdrop;
     std::unique_ptr<TDisplayWindow> FFormDisplay;

@@ -7,7 +7,6 @@
 
 #include "base/MessageBoxes.h"
 #include "base/RandomSource.h"
-#include "screens/panel/StandIns.h"
 #include "storage/Settings.h"
 #include "ui/exercises/ExerciseWindows.h"
 #include "ui/exercises/StepWindow.h"

@@ -2,7 +2,7 @@
 #include "support/FixedExercisePanel.h"
 
 #include "screens/panel/LearningLoop.h"
-#include "screens/panel/StandIns.h"
+#include "support/RecordingHelpTopics.h"
 #include "storage/Settings.h"
 #include "ui/exercises/ExerciseWindows.h"
 #include "ui/exercises/MatchCardWindow.h"
@@ -60,8 +60,8 @@ struct TWorld : TExerciseFixture
     TFixedExercisePanel Panel;
     TExerciseWindowsUi Windows{State, Ports, Loop, Control, Cards, Panel, Panel};
     TStatisticsRefresh Statistics;
-    TStandInExerciseExtras Others{State, Statistics};
-    TPractiseWordCards Cards{State, Ports, Others, Control};
+    TRecordingHelpTopics Help;
+    TPractiseWordCards Cards{State, Ports, Help, Statistics, Control};
     TLearningLoop Loop{State, Ports};
     TExerciseControl Control{State, Ports, Loop, Windows, Cards};
 

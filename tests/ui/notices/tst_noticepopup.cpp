@@ -3,6 +3,7 @@
 // does not restart, the mouse holding it, a click closing it, and the focus it
 // never takes. Each colour is saved as a PNG picture under the build folder.
 
+#include "support/HoverEvents.h"
 #include "support/FakeScheduler.h"
 
 #include "ui/notices/NoticePopup.h"
@@ -27,19 +28,6 @@ TNoticeAnchors PanelUp()
     anchors.MainWindowVisible = true;
     return anchors;
 }
-
-void Enter(QWidget &widget)
-{
-    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget.mapToGlobal(QPointF(2, 2)));
-    QApplication::sendEvent(&widget, &event);
-}
-
-void Leave(QWidget &widget)
-{
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(&widget, &event);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(TNoticeKind)
@@ -161,10 +149,10 @@ private slots:
     {
         FStatus->ShowNotice(QStringLiteral("Tip: Vorla sẽ lặp âm nếu bật Sound."));
         FScheduler->AdvanceBy(4000);
-        Enter(*FStatus);
+        SendEnter(*FStatus);
         FScheduler->AdvanceBy(30000);
         QVERIFY(FStatus->IsOpen());
-        Leave(*FStatus);
+        SendLeave(*FStatus);
         VerifyHidesAfter(5000);
     }
 
