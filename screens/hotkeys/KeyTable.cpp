@@ -86,8 +86,14 @@ TKeyAction DispatchKey(const TKeyPress &press, const TKeyWindowState &w)
             return Command(TKeyCommand::LookUpInDictionary);
         return {};
     }
-    if (isHeld(Qt::Key_F5))
-        return Command(w.WordWallOpen ? TKeyCommand::RestartWordWall : TKeyCommand::None);
+    if (isHeld(Qt::Key_F5)) {
+        if (!w.WordWallOpen)
+            return {};
+        // The word wall's own F5 would start the pass a second time.
+        TKeyAction action = Command(TKeyCommand::RestartWordWall);
+        action.Consume = true;
+        return action;
+    }
     if (isHeld(Qt::Key_F1))
         return Command(TKeyCommand::ContextHelp);
     if (isHeld(Qt::Key_F2))

@@ -79,8 +79,9 @@ struct TKeyAction
     bool Ready = false;
     // ForwardAnswerKeys: the keys '1' to '4' held down, in that order.
     QList<char> AnswerKeys;
-    // The key goes no further (an Esc that stops the practice or test would
-    // otherwise reach the practice's typing box).
+    // The key goes no further: an Esc that stops the practice or test would
+    // otherwise reach the practice's typing box, and F5 the word wall's own
+    // restart.
     bool Consume = false;
 
     bool operator==(const TKeyAction &) const = default;

@@ -59,6 +59,8 @@ struct TStartedMainWindow
         Scheduler.AdvanceBy(2'000); // the step window starts the loop
         return Program.Loop().Timer().Enabled();
     }
+    // Runs the commands the hot keys asked for: they run after the key event.
+    void RunKeyCommands() { QCoreApplication::sendPostedEvents(&Program.Keys().Filter(), QEvent::MetaCall); }
     template <class TControl = QLabel>
     TControl *Control(const char *name)
     {

@@ -130,7 +130,7 @@ private slots:
         row("Ctrl+S is no S", Qt::Key_S, {Qt::Key_Control}, "", Act(C::None), true);
         row("Ctrl with Esc held is Esc", Qt::Key_V, {Qt::Key_Escape}, "", Act(C::Escape), true);
         row("F5 without a word wall", Qt::Key_F5, {}, "", Act(C::None));
-        row("F5 on the word wall", Qt::Key_F5, {}, "wall", Act(C::RestartWordWall));
+        row("F5 on the word wall", Qt::Key_F5, {}, "wall", Act(C::RestartWordWall, false, {}, true));
         row("F1", Qt::Key_F1, {}, "", Act(C::ContextHelp));
         row("F2", Qt::Key_F2, {}, "", Act(C::Record, true));
         row("S", Qt::Key_S, {}, "", Act(C::ToggleSound, true));

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,12 +50,6 @@ class TstHotKeyWindows : public QObject
     QTemporaryDir FRoot;
     TScriptedMessageBoxes FBoxes;
 
-    // Runs the commands the keys asked for (they run after the key event).
-    static void RunQueued(TStartedMainWindow &program)
-    {
-        QCoreApplication::sendPostedEvents(&program.Program.Keys().Filter(), QEvent::MetaCall);
-    }
-
 private slots:
     void initTestCase() { PrepareProgramRoot(FRoot); }
 
@@ -73,7 +68,7 @@ private slots:
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
         QTest::keyClick(box, Qt::Key_S); // the box leaves S to its parent
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(GetSoundOn(), !soundOn);
 
         // Through the window, as the system delivers it.
@@ -81,7 +76,7 @@ private slots:
         box->setFocus();
         QVERIFY(QTest::qWaitForWindowActive(&parent));
         QTest::keyClick(parent.windowHandle(), Qt::Key_S);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(GetSoundOn(), soundOn);
 
         // A line edit of another window takes the letter, and S acts once.
@@ -89,7 +84,7 @@ private slots:
         edit.show();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
         QTest::keyClick(&edit, Qt::Key_S);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(edit.text(), QStringLiteral("s"));
         QCOMPARE(GetSoundOn(), !soundOn);
 
@@ -100,7 +95,7 @@ private slots:
             QCoreApplication::sendEvent(&edit, &repeat);
         }
         QTest::keyRelease(&edit, Qt::Key_S);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(GetSoundOn(), soundOn);
     }
 
@@ -159,7 +154,7 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), &dialog);
         QTest::keyClick(name, Qt::Key_S);
         QTest::keyClick(name, Qt::Key_L);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(name->text(), QStringLiteral("sl"));
         QCOMPARE(GetSoundOn(), soundOn);
         dialog.hide();
@@ -170,12 +165,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         QCOMPARE(QApplication::activePopupWidget(), &menu);
         QTest::keyClick(&menu, Qt::Key_S);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(GetSoundOn(), soundOn);
         menu.close();
 
         QTest::keyClick(&program.Form, Qt::Key_S);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(GetSoundOn(), !soundOn);
     }
 
@@ -207,19 +202,19 @@ private slots:
         QTest::keyClick(quiz->InputType, Qt::Key_Backspace);
         QTest::keyClick(quiz->InputType, Qt::Key_Backspace);
         QTest::keyClicks(quiz->InputType, title);
-        RunQueued(program);
+        program.RunKeyCommands();
         QVERIFY(GetPractising());
         QCOMPARE(quiz->InputType->text(), title);
 
         QTest::keyClick(quiz->InputType, Qt::Key_Escape);
-        RunQueued(program);
+        program.RunKeyCommands();
         QVERIFY(!GetPractising());
         QVERIFY(!program.Program.ExerciseWindows().QuizWindow());
         QCOMPARE(heard(), before);
 
         program.Program.Loop().CloseControlBar();
         QTest::keyClick(&program.Form, Qt::Key_Escape);
-        RunQueued(program);
+        program.RunKeyCommands();
         QVERIFY(program.Form.isVisible());
     }
 
@@ -231,13 +226,13 @@ private slots:
         QVERIFY(program.Start());
         const bool soundOn = GetSoundOn();
         QTest::keyPress(&program.Form, Qt::Key_Escape);
-        RunQueued(program);
+        program.RunKeyCommands();
         QVERIFY(program.Program.Keys().Filter().HeldKeys().contains(Qt::Key_Escape));
         QApplicationStateChangeEvent away(Qt::ApplicationInactive);
         QCoreApplication::sendEvent(qApp, &away);
         QVERIFY(program.Program.Keys().Filter().HeldKeys().isEmpty());
         QTest::keyClick(&program.Form, Qt::Key_S);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(GetSoundOn(), !soundOn);
     }
 
@@ -252,7 +247,7 @@ private slots:
         TWordTableWindow &table = program.Program.WordTableWindow();
         QVERIFY(table.isVisible());
         QTest::keyClick(table.SearchBox(), Qt::Key_S);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(GetSoundOn(), soundOn);
         table.close();
         QVERIFY(!program.Program.LoopHolds().IsHeldBy(TLoopHold::WordTable));
@@ -263,11 +258,11 @@ private slots:
         TPreferencesWindow *preferences = program.Program.Preferences().WindowIfMade();
         QVERIFY(preferences && preferences->isVisible());
         QTest::keyClick(preferences, Qt::Key_L);
-        RunQueued(program);
+        program.RunKeyCommands();
         QVERIFY(IsLearningStep());
         // Esc closes the preferences.
         QTest::keyClick(preferences, Qt::Key_Escape);
-        RunQueued(program);
+        program.RunKeyCommands();
         QVERIFY(!preferences->isVisible());
     }
 
@@ -280,16 +275,16 @@ private slots:
         TStartedMainWindow program(FBoxes);
         QVERIFY(program.Start());
         QTest::keyClick(&program.Form, Qt::Key_F1);
-        RunQueued(program);
+        program.RunKeyCommands();
         program.Program.Keys().Commands().ImageStatClick();
         QVERIFY(program.Program.Statistics().isVisible());
         QTest::keyClick(&program.Program.Statistics(), Qt::Key_F1);
-        RunQueued(program);
+        program.RunKeyCommands();
         QCOMPARE(launcher.Urls.size(), 2);
         QVERIFY(launcher.Urls.at(0).toString().endsWith(QStringLiteral("task=help&hid=1")));
         QVERIFY(launcher.Urls.at(1).toString().endsWith(QStringLiteral("task=help&hid=14")));
         QTest::keyClick(&program.Program.Statistics(), Qt::Key_Escape);
-        RunQueued(program);
+        program.RunKeyCommands();
         QVERIFY(!program.Program.Statistics().isVisible());
     }
 
@@ -349,7 +344,7 @@ private slots:
         item("Kim1")->trigger();
         QVERIFY(GetTesting());
         QTest::keyClick(&program.Form, Qt::Key_Escape);
-        RunQueued(program);
+        program.RunKeyCommands();
         QVERIFY(!GetTesting());
         item("Wordlist1")->trigger();
         QVERIFY(program.Program.LoopHolds().IsHeldBy(TLoopHold::WordTable));
@@ -359,6 +354,22 @@ private slots:
         program.Program.WordEditor().close();
         item("About1")->trigger(); // the start screen comes with its own window
         QVERIFY(program.Form.isVisible());
+
+        // The right button on the panel's blocks and its "Menu" label open the same menu.
+        for (const char *name : {"PanelStep", "PanelLoved", "PanelStat", "PanelRecord", "LabelMenu"}) {
+            QWidget *block = program.Control<QWidget>(name);
+            QVERIFY2(block, name);
+            QMenu *shown = nullptr;
+            // The menu runs its own loop: it is looked at and closed from inside.
+            QTimer::singleShot(0, &program.Form, [&shown] {
+                shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (shown)
+                    shown->close();
+            });
+            QTest::mouseClick(block, qstrcmp(name, "LabelMenu") == 0 ? Qt::LeftButton : Qt::RightButton,
+                              Qt::NoModifier, QPoint(3, 3));
+            QCOMPARE(shown, &menu);
+        }
     }
 
     // A picture of the menu with its sub-menus open beside it.

@@ -213,6 +213,7 @@ private slots:
         WriteSetting(Key(SettingKey::LovedColorBg), QStringLiteral("9d0208"));
         WriteSetting(Key(SettingKey::LovedColorText), QStringLiteral("ffba08"));
         QTest::keyClick(&program.Wall(), Qt::Key_F5);
+        program.RunKeyCommands();
         QVERIFY(program.Logic().PageWords().isEmpty());
         QVERIFY(program.Scheduler.RunUntil([&] { return program.Logic().HoldPending(); }, 3'600'000));
         CheckPage(program);
