@@ -2,8 +2,7 @@
 
 // Large workbooks made in memory for the workbook benchmarks (no generator program
 // needed): a BIFF8 stream of one or more sheets with every text in a shared string
-// table of any size, in a compound file with as many sectors as it takes. Also the
-// process's resident memory, for the peaks the benchmarks report. Included by
+// table of any size, in a compound file with as many sectors as it takes. Included by
 // bench_*.cpp only.
 
 #include "BenchImport.h"
@@ -64,18 +63,6 @@ inline bool Save(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// The peak resident memory of run above what the process held before it, in MB.
-template <typename TRun> double PeakAboveMb(TRun run)
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");  // the peak starts again from the memory held now
-    clear.close();
-    const qint64 before = BenchImport::StatusKb("VmRSS:");
-    run();
-    return double(BenchImport::StatusKb("VmHWM:") - before) / 1024.0;
 }
 
 } // namespace BenchWorkbooks

@@ -120,6 +120,9 @@ public:
     // The accent the import works in, read when the sheet starts.
     const QString Accent = AccentOf(GetAccent());
     const QString TempFolder = GetTempFolder();
+    // The lesson's played sounds in the temporary folder when the sheet starts, by
+    // name: one listing, not a look for a file at every row.
+    QSet<QString> PlayedSounds;
     TWorkbookTable Table;
     // The columns the import reads, in lower case, with their first position.
     QHash<QString, int> Columns;
@@ -179,6 +182,9 @@ void TWorkbookImport::ImportSheet(TWorkbook &workbook, const QString &tableName,
     try {
         // The batch commits when it goes: the rows before an error stay.
         sheet.Table = workbook.ReadTable(tableName);
+        const QStringList played = QDir(sheet.TempFolder).entryList(
+            {PlayedSoundName(sheet.Accent, QStringLiteral("*"))}, QDir::Files | QDir::System | QDir::Hidden);
+        sheet.PlayedSounds = QSet<QString>(played.cbegin(), played.cend());
         for (int i = int(sheet.Table.Columns.size()) - 1; i >= 0; --i)
             sheet.Columns.insert(sheet.Table.Columns.at(i).toLower(), i);
         FView.SetProgressMaximum(int(sheet.Table.Rows.size()));
@@ -347,8 +353,9 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
     }
 
     ImportSounds(id, title, sheet.Accent);
-    RemoveFileIfPresent(sheet.TempFolder + QString::number(ImportLesson.id) + u'_' + sheet.Accent + QString::number(id)
-                    + QStringLiteral(".mp3"));
+    if (const QString playedSound = PlayedSoundName(sheet.Accent, QString::number(id));
+        sheet.PlayedSounds.contains(playedSound))
+        RemoveFileIfPresent(sheet.TempFolder + playedSound);
 
     if (deletion == u"1") {
         // The sounds go through the import's own sound store connections, in the
@@ -382,6 +389,11 @@ void TWorkbookImport::FlagRowsDeleted(TWorkbook &workbook, const QString &tableN
 QString TWorkbookImport::WorkbookFolder() const
 {
     return QFileInfo(ImportPath).absolutePath() + u'/';
+}
+
+QString TWorkbookImport::PlayedSoundName(const QString &accent, const QString &id) const
+{
+    return QString::number(ImportLesson.id) + u'_' + accent + id + QStringLiteral(".mp3");
 }
 
 TLessonStore *TWorkbookImport::SoundStore(const QString &accent) const

@@ -114,6 +114,8 @@ private:
     void FlagRowsDeleted(TWorkbook &workbook, const QString &tableName, const QStringList &words);
     void FinishSheet(bool updated);
     TLessonStore *SoundStore(const QString &accent) const;
+    // The name of a word's played sound in the temporary folder (id "*": any word's).
+    QString PlayedSoundName(const QString &accent, const QString &id) const;
 
     TLessonImportView &FView;
     TMainDatabase &FMainDatabase;

@@ -10,8 +10,10 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -253,9 +255,16 @@ QString TBiff8NumberFormats::Text(double value, quint16 xf) const
     return DayText(seconds / SecondsPerDay, FDate1904) + QLatin1Char(' ') + time;
 }
 
-QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
-                                  const TBiff8SharedStrings *strings,
-                                  const TBiff8NumberFormats &formats)
+namespace {
+
+// The sheet's cells in record order, as a reader that fills a table sees them: first
+// the table's size (extent(rows, columns), from the cells with values: blank cells do
+// not make it wider or longer), then set(row, column, text) for every value written and
+// clear(row, first, last) for blank cells over values written before (columns within
+// the table only). Cells below the table's last row are not visited.
+template <typename TExtent, typename TSet, typename TClear>
+void VisitBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const TBiff8SharedStrings *strings,
+                     const TBiff8NumberFormats &formats, TExtent extent, TSet set, TClear clear)
 {
     const QList<TBiff8Record> &records = stream.Records;
     // Cells of charts embedded in the sheet (nested substreams) are not the
@@ -273,8 +282,6 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
                 visit(i, record, row, first, last);
         }
     };
-    // Blank cells (formatted, without a value) do not make the table wider or
-    // longer: memory follows the cells that hold values.
     int rowCount = 0;
     int columnCount = 0;
     forEachCell([&](int, const TBiff8Record &record, quint16 row, quint16, quint16 last) {
@@ -283,52 +290,105 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
         rowCount = qMax(rowCount, row + 1);
         columnCount = qMax(columnCount, last + 1);
     });
+    if (!extent(rowCount, columnCount))
+        return;
 
-    QList<QStringList> rows(rowCount, QStringList(columnCount));
     forEachCell([&](int i, const TBiff8Record &record, quint16 row, quint16 first, quint16 last) {
         const QByteArray &data = record.Data;
         if (row >= rowCount)
             return;  // blank cells below the last value
-        QStringList &cells = rows[row];
         switch (record.Type) {
         case Biff8::LabelSst: {
             const quint32 index = GetU32(data, 6);
             if (!strings || index >= strings->Count())
                 ThrowDamagedWorkbook(QStringLiteral("no shared string %1").arg(index));
-            cells[first] = strings->Text(index);
+            set(row, first, strings->Text(index));
             break;
         }
         case Biff8::Label:
         case Biff8::RString:
-            cells[first] = ReadBiff8Text(stream, i, 6);
+            set(row, first, ReadBiff8Text(stream, i, 6));
             break;
         case Biff8::Number:
-            cells[first] = formats.Text(DoubleAt(data, 6), GetU16(data, 4));
+            set(row, first, formats.Text(DoubleAt(data, 6), GetU16(data, 4)));
             break;
         case Biff8::Rk:
-            cells[first] = formats.Text(RkValue(GetU32(data, 6)), GetU16(data, 4));
+            set(row, first, formats.Text(RkValue(GetU32(data, 6)), GetU16(data, 4)));
             break;
         case Biff8::MulRk:
             for (int column = first; column <= last; ++column) {
                 const qint64 at = 4 + 6 * qint64(column - first);
-                cells[column] = formats.Text(RkValue(GetU32(data, at + 2)), GetU16(data, at));
+                set(row, column, formats.Text(RkValue(GetU32(data, at + 2)), GetU16(data, at)));
             }
             break;
         case Biff8::BoolErr:  // an error shows as an empty text
-            cells[first] = GetU8(data, 7) ? QString()
-                                          : GetU8(data, 6) ? QStringLiteral("1") : QStringLiteral("0");
+            set(row, first, GetU8(data, 7) ? QString() : GetU8(data, 6) ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         case Biff8::Formula:
-            cells[first] = Biff8FormulaResult(stream, i, sheet.EofIndex, formats);
+            set(row, first, Biff8FormulaResult(stream, i, sheet.EofIndex, formats));
             break;
         default:  // BLANK, MULBLANK: a value written before is gone
-            for (int column = first; column <= qMin<int>(last, columnCount - 1); ++column)
-                if (!std::as_const(cells)[column].isNull())
-                    cells[column] = QString();
+            if (first < columnCount)
+                clear(row, first, qMin<int>(last, columnCount - 1));
             break;
         }
     });
+}
+
+} // namespace
+
+QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
+                                  const TBiff8SharedStrings *strings,
+                                  const TBiff8NumberFormats &formats)
+{
+    QList<QStringList> rows;
+    VisitBiff8Cells(
+        stream, sheet, strings, formats,
+        [&](int rowCount, int columnCount) {
+            rows = QList<QStringList>(rowCount, QStringList(columnCount));
+            return true;
+        },
+        [&](int row, int column, const QString &text) { rows[row][column] = text; },
+        [&](int row, int first, int last) {
+            QStringList &cells = rows[row];
+            for (int column = first; column <= last; ++column)
+                if (!std::as_const(cells)[column].isNull())
+                    cells[column] = QString();
+        });
     return rows;
+}
+
+bool Biff8CellsEqual(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const TBiff8SharedStrings *strings,
+                     const TBiff8NumberFormats &formats, const QList<QStringList> &expected)
+{
+    // One flag a cell: whether the text last written there is the expected one. A cell
+    // never written reads as empty.
+    int width = 0;
+    std::vector<bool> same;
+    bool sizeSame = false;
+    VisitBiff8Cells(
+        stream, sheet, strings, formats,
+        [&](int rowCount, int columnCount) {
+            width = columnCount;
+            sizeSame = rowCount == expected.size()
+                       && std::all_of(expected.cbegin(), expected.cend(),
+                                      [&](const QStringList &row) { return row.size() == columnCount; });
+            if (!sizeSame)
+                return false;
+            same.resize(size_t(rowCount) * size_t(columnCount));
+            for (int row = 0; row < rowCount; ++row)
+                for (int column = 0; column < columnCount; ++column)
+                    same[size_t(row) * size_t(width) + size_t(column)] = expected[row][column].isEmpty();
+            return true;
+        },
+        [&](int row, int column, const QString &text) {
+            same[size_t(row) * size_t(width) + size_t(column)] = text == expected[row][column];
+        },
+        [&](int row, int first, int last) {
+            for (int column = first; column <= last; ++column)
+                same[size_t(row) * size_t(width) + size_t(column)] = expected[row][column].isEmpty();
+        });
+    return sizeSame && std::all_of(same.cbegin(), same.cend(), [](bool cell) { return cell; });
 }
 
 bool HasBiff8Values(const TBiff8Stream &stream, const TBiff8Sheet &sheet)

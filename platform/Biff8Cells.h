@@ -52,5 +52,11 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
                                   const TBiff8SharedStrings *strings,
                                   const TBiff8NumberFormats &formats);
 
+// Whether ReadBiff8Cells would give exactly `expected` (texts compared as QString
+// does: a missing text equals an empty one), found while reading the cells, without
+// making the table. A damaged sheet raises EWorkbook as ReadBiff8Cells does.
+bool Biff8CellsEqual(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const TBiff8SharedStrings *strings,
+                     const TBiff8NumberFormats &formats, const QList<QStringList> &expected);
+
 // True when the worksheet holds a cell with a value (not only blank cells).
 bool HasBiff8Values(const TBiff8Stream &stream, const TBiff8Sheet &sheet);

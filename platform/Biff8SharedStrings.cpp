@@ -72,7 +72,8 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &record
         bytes += segment.size();
     if (qint64(unique) > bytes / 3 + 1)
         ThrowDamagedWorkbook(QStringLiteral("more shared strings than the table holds"));
-    table.FTexts.reserve(qsizetype(unique));
+    QStringList texts;
+    texts.reserve(qsizetype(unique));
 
     TBiff8SegmentReader reader(segments);
     for (quint32 n = 0; n < unique; ++n) {
@@ -81,10 +82,10 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &record
         const int runs = (flags & 0x08) ? reader.U16() : 0;
         const quint32 extra = (flags & 0x04) ? reader.U32() : 0;
         QString text = reader.Chars(length, flags & 0x01);
-        if (like && n < like->Count() && like->FTexts[n] == text)
-            table.FTexts.append(like->FTexts[n]);
+        if (like && n < like->Count() && like->Text(n) == text)
+            texts.append(like->Text(n));
         else
-            table.FTexts.append(std::move(text));
+            texts.append(std::move(text));
         if (runs > 0 || extra > 0) {
             TExtras extras;
             extras.Runs = reader.Bytes(qint64(runs) * 4);
@@ -93,6 +94,8 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &record
         }
     }
     // Bytes after the last string belong to no string: they are dropped.
+    table.FBaseCount = quint32(texts.size());
+    table.FBase = std::make_shared<const QStringList>(std::move(texts));
     return table;
 }
 
@@ -102,13 +105,17 @@ quint32 TBiff8SharedStrings::Add(const QString &text)
     // that is being filled gets an index of all its texts.
     if (!FIndexed && FSearches < 64) {
         ++FSearches;
-        const qsizetype found = FTexts.indexOf(text);  // the first of equal texts wins
-        if (found >= 0)
-            return quint32(found);
+        // The first of equal texts wins.
+        if (FBase) {
+            if (const qsizetype found = FBase->indexOf(text); found >= 0)
+                return quint32(found);
+        }
+        if (const qsizetype found = FAdded.indexOf(text); found >= 0)
+            return FBaseCount + quint32(found);
     } else {
         if (!FIndexed) {
-            for (qsizetype i = FTexts.size() - 1; i >= 0; --i)
-                FLookup.insert(FTexts[i], quint32(i));
+            for (qint64 i = qint64(Count()) - 1; i >= 0; --i)
+                FLookup.insert(Text(quint32(i)), quint32(i));
             FIndexed = true;
         }
         const auto found = FLookup.constFind(text);
@@ -117,8 +124,8 @@ quint32 TBiff8SharedStrings::Add(const QString &text)
     }
     if (text.size() > MaxStringLength)
         throw EWorkbook(QStringLiteral("A cell cannot hold more than %1 characters.").arg(MaxStringLength));
-    const quint32 index = quint32(FTexts.size());
-    FTexts.append(text);
+    const quint32 index = Count();
+    FAdded.append(text);
     if (FIndexed)
         FLookup.insert(text, index);
     return index;
@@ -134,30 +141,37 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
 {
     TSegmentWriter out;
     FPlaces.clear();
-    FPlaces.reserve(FTexts.size());
-    for (qsizetype n = 0; n < FTexts.size(); ++n) {
-        const QString &text = FTexts[n];
+    FPlaces.reserve(Count());
+    for (quint32 n = 0; n < Count(); ++n) {
+        const QString &text = Text(n);
         const auto extras = FExtras.constFind(quint32(n));
         const bool hasExtras = extras != FExtras.cend();
         const bool wide = NeedsWideChars(text);
         const int width = wide ? 2 : 1;
-        QByteArray head;
-        AppendU16(head, quint16(text.size()));
+        // The head (at most 9 bytes) is made in place, not on the heap: a table holds
+        // millions of strings.
+        char head[9];
+        int headSize = 0;
+        const auto put = [&](quint32 value, int bytes) {
+            for (int k = 0; k < bytes; ++k)
+                head[headSize++] = char((value >> (8 * k)) & 0xFF);
+        };
+        put(quint32(text.size()), 2);
         quint8 flags = wide ? 0x01 : 0x00;
         if (hasExtras && !extras->Runs.isEmpty())
             flags |= 0x08;
         if (hasExtras && !extras->Phonetic.isEmpty())
             flags |= 0x04;
-        head.append(char(flags));
+        put(flags, 1);
         if (flags & 0x08)
-            AppendU16(head, quint16(extras->Runs.size() / 4));
+            put(quint32(extras->Runs.size() / 4), 2);
         if (flags & 0x04)
-            AppendU32(head, quint32(extras->Phonetic.size()));
+            put(quint32(extras->Phonetic.size()), 4);
         // The head and the first character stay in one record.
-        if (out.Room() < head.size() + (text.isEmpty() ? 0 : width))
+        if (out.Room() < headSize + (text.isEmpty() ? 0 : width))
             out.NewSegment();
         FPlaces.append({int(out.Segments.size()) - 1, int(out.Segments.last().size())});
-        out.Segments.last().append(head);
+        out.Segments.last().append(head, headSize);
         qsizetype done = 0;
         while (done < text.size()) {
             qsizetype take = qMin<qsizetype>(out.Room() / width, text.size() - done);
@@ -192,9 +206,11 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
         record.Type = k == 0 ? Biff8::Sst : Biff8::Continue;
         if (k == 0) {
             AppendU32(record.Data, FReferences);
-            AppendU32(record.Data, quint32(FTexts.size()));
+            AppendU32(record.Data, Count());
+            record.Data.append(out.Segments[k]);
+        } else {
+            record.Data = std::move(out.Segments[k]);  // a table may be tens of MB: not copied
         }
-        record.Data.append(out.Segments[k]);
         records.append(std::move(record));
     }
     return records;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
 // The shared string table (SST record and its CONTINUE records) of a BIFF8
 // workbook. Reading takes a string split anywhere across the records, its
 // head (count, flags, count of runs, extension size) too, and its characters
@@ -27,8 +29,11 @@ public:
                                      const TBiff8SharedStrings *like = nullptr);
 
     int RecordCount() const { return FRecordCount; }  // SST and CONTINUE records parsed
-    quint32 Count() const { return quint32(FTexts.size()); }
-    const QString &Text(quint32 index) const { return FTexts[index]; }
+    quint32 Count() const { return quint32(FBaseCount + FAdded.size()); }
+    const QString &Text(quint32 index) const
+    {
+        return index < FBaseCount ? (*FBase)[index] : FAdded[index - FBaseCount];
+    }
 
     // The index of the text, which is appended when the table lacks it. A
     // text longer than a cell may hold is refused (EWorkbook).
@@ -60,7 +65,11 @@ private:
 
     quint32 StringsPerBucket() const;
 
-    QStringList FTexts;
+    // The texts read, shared by the copies of the table (an update adds a few texts to a
+    // copy of a table of millions), then the texts added to this one.
+    std::shared_ptr<const QStringList> FBase;
+    quint32 FBaseCount = 0;
+    QStringList FAdded;
     QHash<quint32, TExtras> FExtras;  // only strings that have any
     QHash<QString, quint32> FLookup;  // made once a table is being filled
     int FSearches = 0;

@@ -52,7 +52,9 @@ TCompoundFile::TCompoundFile(const QByteArray &image)
     if (sectors >= MaxRegularSector)
         ThrowDamagedWorkbook(QStringLiteral("file too large"));
     FSectorCount = quint32(sectors);
-    FImage.resize(qsizetype(FSectorSize) * (FSectorCount + 1), '\0');
+    // (Only a cut file is copied: resizing shared bytes detaches them.)
+    if (const qsizetype whole = qsizetype(FSectorSize) * (FSectorCount + 1); FImage.size() != whole)
+        FImage.resize(whole, '\0');
 
     // The DIFAT: 109 entries in the header, then a chain of DIFAT sectors.
     const quint32 fatCount = GetU32(FImage, 0x2C);
@@ -251,6 +253,30 @@ QByteArray TCompoundFile::ReadStream(const QString &name) const
     return ReadEntry(FEntries[id]);
 }
 
+bool TCompoundFile::StreamEquals(const QString &name, const QByteArray &bytes) const
+{
+    const int id = FindStream(name);
+    if (id < 0)
+        return false;
+    const TEntry &entry = FEntries[id];
+    if (entry.Size != quint64(bytes.size()))
+        return false;
+    if (entry.Size < MiniStreamCutoff)
+        return ReadEntry(entry) == bytes;
+    // Sector by sector, without a copy of the stream.
+    const QList<quint32> chain = Chain(entry.Start, FFat, FSectorCount, "stream");
+    qsizetype at = 0;
+    for (quint32 sector : chain) {
+        if (at >= bytes.size())
+            break;
+        const qsizetype count = qMin<qsizetype>(FSectorSize, bytes.size() - at);
+        if (std::memcmp(FImage.constData() + SectorOffset(sector), bytes.constData() + at, size_t(count)) != 0)
+            return false;
+        at += count;
+    }
+    return at == bytes.size();
+}
+
 QHash<int, QByteArray> TCompoundFile::StreamsExcept(const QString &name) const
 {
     const int skipped = FindStream(name);
@@ -269,7 +295,9 @@ QByteArray TCompoundFile::ReadEntry(const TEntry &entry) const
         const QList<quint32> chain = Chain(entry.Start, FFat, FSectorCount, "stream");
         if (quint64(chain.size()) * FSectorSize < entry.Size)
             ThrowDamagedWorkbook(QStringLiteral("stream cut off"));
-        return ReadChain(chain).left(qsizetype(entry.Size));
+        QByteArray bytes = ReadChain(chain);
+        bytes.truncate(qsizetype(entry.Size));
+        return bytes;
     }
     const quint32 miniSectors = quint32(FMiniStream.size() / MiniSectorSize);
     const QList<quint32> chain = Chain(entry.Start, FMiniFat, miniSectors, "mini stream");

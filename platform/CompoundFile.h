@@ -25,6 +25,9 @@ public:
     // another in use but linked nowhere in the directory) are damage.
     bool HasStream(const QString &name) const;
     QByteArray ReadStream(const QString &name) const;
+    // True when the file holds the stream with exactly these bytes (compared in
+    // place, without reading the stream out).
+    bool StreamEquals(const QString &name, const QByteArray &bytes) const;
     // The content of every stream in the file (at any depth, linked or not)
     // but the named one, by directory entry.
     QHash<int, QByteArray> StreamsExcept(const QString &name) const;

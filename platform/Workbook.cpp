@@ -123,6 +123,8 @@ struct TWorkbook::TBook
     int SheetIndex(const QString &tableName) const;
     QList<QStringList> Cells(int sheet) const;
     TSheetCells TryCells(int sheet) const;
+    // Whether TryCells(sheet) would give `expected`, found without making the table.
+    bool ReadsAs(int sheet, const TSheetCells &expected) const;
     TWorkbookTable Table(int sheet) const;
     TWorkbookTable Table(int sheet, QList<QStringList> cells) const;
 };
@@ -132,6 +134,7 @@ struct TWorkbook::TBook
 // the new table's where they are equal).
 struct TWorkbook::TExpectation
 {
+    QByteArray Stream;  // the new workbook stream, which the new image must hold
     QHash<int, QByteArray> OtherStreams;
     QStringList TableNames;
     QList<TBook::TSheetCells> Sheets;
@@ -190,6 +193,17 @@ TWorkbook::TBook::TSheetCells TWorkbook::TBook::TryCells(int sheet) const
     }
 }
 
+bool TWorkbook::TBook::ReadsAs(int sheet, const TSheetCells &expected) const
+{
+    try {
+        return expected.Error.isEmpty()
+               && Biff8CellsEqual(Stream, Stream.Sheets[Sheets[sheet].StreamIndex], Strings ? &*Strings : nullptr,
+                                  Formats, expected.Cells);
+    } catch (const EWorkbook &error) {
+        return expected.Cells.isEmpty() && error.Message() == expected.Error;
+    }
+}
+
 TWorkbookTable TWorkbook::TBook::Table(int sheet) const
 {
     return Table(sheet, Cells(sheet));
@@ -212,7 +226,7 @@ TWorkbookTable TWorkbook::TBook::Table(int sheet, QList<QStringList> cells) cons
 TWorkbook::TWorkbook(const QString &path)
     : FPath(path)
 {
-    FBook = Load(FPath).second;
+    FBook = Load(FPath);
 }
 
 TWorkbook::~TWorkbook() = default;
@@ -241,7 +255,13 @@ std::shared_ptr<TWorkbook::TBook> TWorkbook::ParseCompound(const TCompoundFile &
 }
 
 // Reads and checks the whole file.
-std::pair<TCompoundFile, std::shared_ptr<const TWorkbook::TBook>> TWorkbook::Load(const QString &path)
+std::shared_ptr<const TWorkbook::TBook> TWorkbook::Load(const QString &path)
+{
+    return ParseCompound(ReadCompound(path));
+}
+
+// The compound file of a workbook, read whole and checked.
+TCompoundFile TWorkbook::ReadCompound(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -252,9 +272,7 @@ std::pair<TCompoundFile, std::shared_ptr<const TWorkbook::TBook>> TWorkbook::Loa
     const QByteArray head = file.peek(16);
     if (!TCompoundFile::HasSignature(head))
         ThrowNotBiff8(head);  // without reading the rest of what may be a large file
-    TCompoundFile compound(file.readAll());
-    std::shared_ptr<const TBook> book = ParseCompound(compound);
-    return {std::move(compound), std::move(book)};
+    return TCompoundFile(file.readAll());
 }
 
 const TWorkbook::TBook &TWorkbook::Book() const
@@ -298,21 +316,21 @@ int TWorkbook::ApplyRowUpdates(const QString &tableName, const QList<QList<TWork
     if (!IsWritable(FPath))
         throw EWorkbook(QStringLiteral("The workbook is read-only; it was not changed."));
 
-    TPreparedUpdate prepared = PrepareUpdate(tableName, updates);
-    if (prepared.Image.isEmpty())
-        return prepared.Matched;
-    // Only what the check needs is held while the new image is read back.
-    FBook.reset();
     try {
-        SaveChecked(std::move(prepared.Expected), prepared.Image);
+        TPreparedUpdate prepared = PrepareUpdate(tableName, updates);
+        if (!prepared.Image.isEmpty())
+            SaveChecked(std::move(prepared.Expected), prepared.Image);
+        return prepared.Matched;
     } catch (...) {
-        try {
-            FBook = Load(FPath).second;  // the file as it is (unchanged)
-        } catch (const EWorkbook &) {
+        // The workbook was let go for the check: read the file as it is (unchanged).
+        if (!FBook) {
+            try {
+                FBook = Load(FPath);
+            } catch (const EWorkbook &) {
+            }
         }
         throw;
     }
-    return prepared.Matched;
 }
 
 // The rows are matched on the file as it is now, which this object reads from
@@ -320,8 +338,14 @@ int TWorkbook::ApplyRowUpdates(const QString &tableName, const QList<QList<TWork
 TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
                                                     const QList<QList<TWorkbookCellChange>> &updates)
 {
-    auto [compound, book] = Load(FPath);
-    FBook = book;
+    const TCompoundFile compound = ReadCompound(FPath);
+    // The workbook as read before serves while the file still holds its stream.
+    std::shared_ptr<const TBook> book = FBook;
+    if (!book || !compound.StreamEquals(WorkbookStream, book->Stream.Bytes)) {
+        FBook.reset();
+        book = ParseCompound(compound);
+        FBook = book;
+    }
     const int sheet = book->SheetIndex(tableName);
     const QList<QStringList> grid = book->Cells(sheet);
     const TWorkbookTable table = book->Table(sheet, grid);
@@ -355,12 +379,11 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
     if (cells.isEmpty())
         return {{}, QByteArray(), matched};
 
-    const QByteArray image = compound.ReplaceStream(
-        WorkbookStream, RewriteBiff8Cells(book->Stream, book->Sheets[sheet].StreamIndex, cells,
-                                          book->Formats.DateFormats(), book->Strings ? &*book->Strings : nullptr));
     // What the new image must read as, gathered before the old workbook's
     // records are let go (they are not needed to read the new one back).
     TExpectation expected;
+    expected.Stream = RewriteBiff8Cells(book->Stream, book->Sheets[sheet].StreamIndex, cells,
+                                        book->Formats.DateFormats(), book->Strings ? &*book->Strings : nullptr);
     expected.OtherStreams = compound.StreamsExcept(WorkbookStream);
     expected.Strings = book->Strings;
     for (qsizetype i = 0; i < book->Sheets.size(); ++i) {
@@ -373,7 +396,11 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
         for (const TBiff8CellChange &cell : std::as_const(cells))
             expected.Sheets.last().Cells[cell.Row][cell.Column] = cell.Text;
     }
-    return {std::move(expected), image, matched};
+    // Only what the check needs is held from here on (the grids keep the texts).
+    FBook.reset();
+    book.reset();
+    QByteArray image = compound.ReplaceStream(WorkbookStream, expected.Stream);
+    return {std::move(expected), std::move(image), matched};
 }
 
 // Reads the new image back: every other stream byte for byte as before, the
@@ -387,13 +414,17 @@ void TWorkbook::SaveChecked(TExpectation expected, const QByteArray &image)
         const TCompoundFile afterFile(image);
         if (afterFile.StreamsExcept(WorkbookStream) != expected.OtherStreams) {
             qCWarning(lcPlatform) << "the rewritten workbook changed another stream";
+        } else if (!afterFile.StreamEquals(WorkbookStream, expected.Stream)) {
+            qCWarning(lcPlatform) << "the rewritten workbook does not hold the new workbook stream";
         } else {
-            after = ParseCompound(afterFile, expected.Strings ? &*expected.Strings : nullptr);
+            // The stream the image holds, byte for byte: read from the bytes already here.
+            after = TBook::Parse(std::exchange(expected.Stream, QByteArray()),
+                                 expected.Strings ? &*expected.Strings : nullptr);
             expected.Strings.reset();
             same = after->Sheets.size() == expected.TableNames.size();
             for (qsizetype i = 0; i < expected.TableNames.size() && same; ++i)
                 same = after->Sheets[i].TableName == expected.TableNames[i]
-                    && after->TryCells(int(i)) == expected.Sheets[i];
+                    && after->ReadsAs(int(i), expected.Sheets[i]);
         }
     } catch (const EWorkbook &error) {
         qCWarning(lcPlatform) << "the rewritten workbook cannot be read:" << error.Message();

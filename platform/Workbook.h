@@ -90,7 +90,8 @@ private:
     struct TExpectation;
     struct TPreparedUpdate;
 
-    static std::pair<TCompoundFile, std::shared_ptr<const TBook>> Load(const QString &path);
+    static std::shared_ptr<const TBook> Load(const QString &path);
+    static TCompoundFile ReadCompound(const QString &path);
     static std::shared_ptr<TBook> ParseCompound(const TCompoundFile &compound,
                                                 const TBiff8SharedStrings *like = nullptr);
     const TBook &Book() const;

@@ -388,8 +388,15 @@ private slots:
         PutSound("us/apple.mp3");
         PutSound("uk/apple.mp3");
         PutSound("us/pear.mp3", "damaged.mp3");
+        // Played sounds in the temporary folder: the imported word's goes; another
+        // word's, another lesson's and another accent's stay.
+        const QStringList played{"-1_us1.mp3", "-1_us12.mp3", "-2_us1.mp3", "-1_uk1.mp3"};
+        for (const QString &name : played)
+            QVERIFY(WriteFileBytes(GetTempFolder() + name, "mp3"));
         const QList<QStringList> before = Cells(path, "Fruit$");
         Run()->RunWorkbookImport(path);
+        QCOMPARE(QDir(GetTempFolder()).entryList({"*.mp3"}, QDir::Files, QDir::Name),
+                 (QStringList{"-1_uk1.mp3", "-1_us12.mp3", "-2_us1.mp3"}));
 
         QCOMPARE(FView.NewWords, (QStringList{"Fruit: apple", "Fruit: pear"}));
         QCOMPARE(FView.Logs, QStringList{"Đã xóa từ: Fruit: apple"});

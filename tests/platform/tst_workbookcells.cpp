@@ -3,6 +3,7 @@
 // truth values and errors, formula results, dates and times by built-in and
 // custom formats in both date systems.
 
+#include "platform/Biff8Cells.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookNumber.h"
 #include "support/FileBytes.h"
@@ -68,6 +69,8 @@ private slots:
     void cellText();
     void numberText_data();
     void numberText();
+    void cellsComparedWhileRead_data();
+    void cellsComparedWhileRead();
 
 private:
     QTemporaryDir FDir;
@@ -167,6 +170,54 @@ void TestWorkbookCells::cellText()
     const TWorkbookTable table = TWorkbook(path).ReadTable("Cells$");
     QCOMPARE(table.Rows.size(), 1);
     QCOMPARE(table.Rows[0].value(0), text);
+}
+
+// The update's check compares a sheet with the table it must read as while reading
+// its cells: it must agree with reading the table and comparing, for the table itself
+// and for every table that differs from it in one cell, one row or one column.
+void TestWorkbookCells::cellsComparedWhileRead_data()
+{
+    QTest::addColumn<TRecords>("records");
+    QTest::newRow("texts") << TRecords{Label(0, 0, "a"), Label(0, 1, "b"), Label(1, 0, "c")};
+    QTest::newRow("a cell written twice: the last counts")
+        << TRecords{Label(0, 0, "word"), Label(1, 0, "old"), Label(1, 1, "x"), Label(1, 0, "new")};
+    QTest::newRow("a value blanked again")
+        << TRecords{Label(0, 0, "word"), Label(0, 1, "gone"), Label(1, 0, "x"), Blank(0, 1)};
+    QTest::newRow("blank cells beyond the values")
+        << TRecords{Label(0, 0, "word"), MulBlank(0, 1, 5), Blank(3, 0), Label(1, 0, "")};
+    QTest::newRow("numbers in one record")
+        << TRecords{Label(0, 0, "a"), MulRk(1, 0, {{0, IntegerRk(7)}, {0, IntegerRk(8)}, {0, IntegerRk(9)}})};
+    QTest::newRow("no cells") << TRecords{};
+}
+
+void TestWorkbookCells::cellsComparedWhileRead()
+{
+    QFETCH(TRecords, records);
+    const TBiff8Stream stream = TBiff8Stream::Parse(Biff8Stream({}, {{"Cells", records}}));
+    const TBiff8NumberFormats formats = TBiff8NumberFormats::Parse(stream);
+    const QList<QStringList> table = ReadBiff8Cells(stream, stream.Sheets[0], nullptr, formats);
+    QList<QList<QStringList>> others;
+    for (qsizetype row = 0; row < table.size(); ++row) {
+        for (qsizetype column = 0; column < table[row].size(); ++column) {
+            for (const QString &text : {table[row][column] + u'x', QString()}) {
+                others.append(table);
+                others.last()[row][column] = text;
+            }
+        }
+    }
+    const int width = table.isEmpty() ? 1 : int(table[0].size());
+    others.append(table + QList<QStringList>{QStringList(width)});                    // a row more
+    others.append(table + QList<QStringList>{QStringList(width - 1) + QStringList{"x"}});
+    if (!table.isEmpty()) {
+        others.append(table.mid(0, table.size() - 1));                                // a row less
+        QList<QStringList> wider = table;
+        for (QStringList &row : wider)
+            row.append(QString());
+        others.append(wider);                                                        // a column more
+    }
+    QVERIFY(Biff8CellsEqual(stream, stream.Sheets[0], nullptr, formats, table));
+    for (const QList<QStringList> &other : std::as_const(others))
+        QCOMPARE(Biff8CellsEqual(stream, stream.Sheets[0], nullptr, formats, other), other == table);
 }
 
 // Numbers as a spreadsheet's General format shows them (15 significant
