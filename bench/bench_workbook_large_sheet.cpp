@@ -6,6 +6,8 @@
 // peak is that step's alone: the process's peak resident memory less what it held before
 // the step began. The files are on disk (written just before, so in the page cache: not
 // a cold read). An update works on a fresh copy of the file each run.
+// The update is also timed alone, after the open, as the import calls it on the workbook
+// it has read.
 // Targets: the 65,536 x 30 update under 1.5 s and under 300 MB; the blank-cell file read
 // and updated in a few MB; an update at most about twice a read.
 
@@ -63,35 +65,40 @@ QList<TCell> BlankSheet()
 }
 
 // One step in this process: "read" the table or "update" the word's row of the file.
-// Prints "<ms> <peak kB above the start> <rows or changed>"; exit 1 on a workbook error.
+// Prints "<ms> <peak kB above the start> <rows or changed> <ms of the update call alone>";
+// exit 1 on a workbook error.
 int RunStep(const QString &step, const QString &path, const QString &word)
 {
     const qint64 startKb = BenchImport::StatusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     int count = 0;
+    qint64 updateNs = 0;
     try {
         if (step == u"read") {
             const TWorkbook book(path);
             count = int(book.ReadTable(QStringLiteral("Words$")).Rows.size());
         } else {
             TWorkbook book(path);
+            const qint64 opened = timer.nsecsElapsed();
             count = book.UpdateRows(QStringLiteral("Words$"),
                                     {{QStringLiteral("word"), word, QStringLiteral("DELETED - ") + word},
                                      {QStringLiteral("delete"), QStringLiteral("1"), QStringLiteral("2")}});
+            updateNs = timer.nsecsElapsed() - opened;
         }
     } catch (const EWorkbook &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%.3f %lld %d\n", ms, BenchImport::StatusKb("VmHWM:") - startKb, count);
+    std::printf("%.3f %lld %d %.3f\n", ms, BenchImport::StatusKb("VmHWM:") - startKb, count, double(updateNs) / 1e6);
     return 0;
 }
 
 struct TStepFigures
 {
     std::vector<double> Ms;
+    std::vector<double> UpdateMs;
     std::vector<double> PeakMb;
     int Count = -1;
 };
@@ -127,11 +134,15 @@ bool Measure(const char *what, const QString &source, const QString &copy, const
             figures.Ms.push_back(fields.value(0).toDouble());
             figures.PeakMb.push_back(fields.value(1).toDouble() / 1024.0);
             figures.Count = fields.value(2).toInt();
+            figures.UpdateMs.push_back(fields.value(3).toDouble());
         }
         std::printf("%s (%lld bytes): %s %d %s: median %s ms, peak %s MB above the process's start\n", what,
                     QFileInfo(source).size(), qstrcmp(step, "read") == 0 ? "open and read" : "open and update one row,",
                     figures.Count, qstrcmp(step, "read") == 0 ? "rows" : "changed",
                     qPrintable(Spread(figures.Ms, "%.0f")), qPrintable(Spread(figures.PeakMb, "%.0f")));
+        if (qstrcmp(step, "update") == 0)
+            std::printf("%s: the update call alone (the workbook open already): median %s ms\n", what,
+                        qPrintable(Spread(figures.UpdateMs, "%.0f")));
     }
     return true;
 }
