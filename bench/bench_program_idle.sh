@@ -14,18 +14,11 @@ if [ ! -x "$program" ]; then
     echo "no program at $program: build it first (see README.md) or give its path" >&2
     exit 2
 fi
+source "$here/bench/xvfb_display.sh"
 root=$(mktemp -d)
-displayfile=$root/display
-Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$displayfile" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$root"' EXIT
-for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
-if [ ! -s "$displayfile" ]; then
-    echo "Xvfb did not start" >&2
-    exit 2
-fi
-export VORLA_ROOT=$root/vorla DISPLAY=:$(head -n1 "$displayfile") QT_QPA_PLATFORM=xcb
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+xvfb=
+trap 'kill ${xvfb:+$xvfb} 2>/dev/null; rm -rf "$root"' EXIT
+start_display "$root"
 
 # A first run makes the data folder; the measured run is an ordinary day.
 "$program" & pid=$!; sleep 3; kill -TERM $pid; wait $pid || true

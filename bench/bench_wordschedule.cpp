@@ -196,6 +196,7 @@ int main(int argc, char **argv)
                   lesson.Execute(QStringLiteral("BEGIN; UPDATE wods SET EV = 1 WHERE wid = 5; "
                                                 "UPDATE nodes SET view = view + 1 WHERE id = 5; COMMIT"));
               }));
+    PrintPart("  part: the learned count (mark learned stores it)", Times([&] { lesson.CountLearned(); }));
     PrintPart("  part: the new words' query, loved words", Times([&] {
                   lesson.QueryValue(QStringLiteral("SELECT id FROM nodes WHERE (+learned_on IS NULL) AND "
                                                    "(loved_on IS NOT NULL) ORDER BY loved_on DESC, ord, id LIMIT 10"));

@@ -452,11 +452,15 @@ void TWordSchedule::SetLearned(qint32 id)
 {
     FSession.SetLastScore(3);
     const QString stamp = NowStr();
+    // The day rows, the word and its journal rows reach the disk in one commit; what
+    // was written stays when a later step fails, as it would one commit at a time.
+    TSavepoint savepoint(FLesson, "set_learned");
     FStore.SetDayRowsLearned(id, stamp);
     RemoveFromHistories(id);
     try {
         FStore.SetWordLearned(id, stamp, int(FSession.LastScore()));
     } catch (...) {
+        savepoint.Release();
         // Kept in the settings so that the mark is not lost without a trace.
         LogCaughtException("learned mark kept in the settings");
         const QString key = QString::fromLatin1(SettingKey::QueryLearned);
@@ -464,8 +468,14 @@ void TWordSchedule::SetLearned(qint32 id)
                               + QString::number(id) + u'|' + stamp);
         return;
     }
-    Journal(id, QStringLiteral("learned_on"), stamp);
-    Journal(id, QStringLiteral("learned_point"), QString::number(FSession.LastScore()));
+    try {
+        Journal(id, QStringLiteral("learned_on"), stamp);
+        Journal(id, QStringLiteral("learned_point"), QString::number(FSession.LastScore()));
+    } catch (...) {
+        savepoint.Release();
+        throw;
+    }
+    savepoint.Release();
     StoreLearnedCount();
 }
 

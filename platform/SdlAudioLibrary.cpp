@@ -1,9 +1,8 @@
 #include "platform/SdlAudioLibrary.h"
 
-#include <QFile>
+#include "platform/SdlMixerLoader.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
+#include <QFile>
 
 namespace {
 
@@ -21,15 +20,15 @@ bool gOutputInUse = false;
 class TSdlAudioLibrary::TOutput
 {
 public:
-    TOutput() { gOutputInUse = true; }
+    explicit TOutput(const TSdlMixerFunctions &sdl) : Sdl(sdl) { gOutputInUse = true; }
     ~TOutput()
     {
         if (FMixerOpen)
-            Mix_CloseAudio();
+            Sdl.CloseAudio();
         if (FDecoders)
-            Mix_Quit();
+            Sdl.Quit();
         if (FAudioSubsystem)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Sdl.QuitSubSystem(SDL_INIT_AUDIO);
         gOutputInUse = false;
     }
     TOutput(const TOutput &) = delete;
@@ -39,11 +38,11 @@ public:
     bool Open(int frequency)
     {
         FFrequency = frequency;
-        FAudioSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        FAudioSubsystem = Sdl.InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!FAudioSubsystem)
             return false;
         FDecoders = true; // Mix_Quit is safe after any Mix_Init result
-        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        if ((Sdl.Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
             return false;
         return OpenDevice();
     }
@@ -54,16 +53,18 @@ public:
     bool OpenDevice()
     {
         if (!FMixerOpen)
-            FMixerOpen = Mix_OpenAudio(FFrequency, AUDIO_S16SYS, 2, kBufferFrames) == 0;
+            FMixerOpen = Sdl.OpenAudio(FFrequency, AUDIO_S16SYS, 2, kBufferFrames) == 0;
         return FMixerOpen;
     }
 
     void CloseDevice()
     {
         if (FMixerOpen)
-            Mix_CloseAudio();
+            Sdl.CloseAudio();
         FMixerOpen = false;
     }
+
+    const TSdlMixerFunctions &Sdl;
 
 private:
     int FFrequency = 0;
@@ -74,10 +75,13 @@ private:
 
 void TSdlAudioLibrary::TChunkFree::operator()(Mix_Chunk *chunk) const
 {
-    Mix_FreeChunk(chunk); // halts the channel that plays it
+    Sdl->FreeChunk(chunk); // halts the channel that plays it
 }
 
-TSdlAudioLibrary::TSdlAudioLibrary() = default;
+TSdlAudioLibrary::TSdlAudioLibrary()
+{
+    PreloadSdlMixer(); // ready, as a rule, by the time the program starts its audio
+}
 
 TSdlAudioLibrary::~TSdlAudioLibrary() = default;
 
@@ -98,13 +102,11 @@ bool TSdlAudioLibrary::Init(int frequency)
         FLastError = QStringLiteral("Invalid sample rate %1").arg(frequency);
         return false;
     }
-    auto output = std::make_unique<TOutput>();
-    if (!output->Open(frequency)) {
-        FLastError = QString::fromUtf8(SDL_GetError());
+    if (!FSdl && !(FSdl = SdlMixer(FLastError)))
         return false;
-    }
-    if (!MeasureOutput()) {
-        FLastError = QString::fromUtf8(SDL_GetError());
+    auto output = std::make_unique<TOutput>(*FSdl);
+    if (!output->Open(frequency) || !MeasureOutput()) {
+        FLastError = QString::fromUtf8(FSdl->GetError());
         return false;
     }
     FOutput = std::move(output);
@@ -116,7 +118,7 @@ bool TSdlAudioLibrary::MeasureOutput()
     int actualFrequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&actualFrequency, &format, &channels) == 0)
+    if (FSdl->QuerySpec(&actualFrequency, &format, &channels) == 0)
         return false;
     FBytesPerSecond = actualFrequency * channels * int(SDL_AUDIO_BITSIZE(format) / 8);
     return true;
@@ -129,12 +131,13 @@ TAudioStream TSdlAudioLibrary::StreamCreateFile(const QString &path)
         return 0;
     }
     if (!FOutput->DeviceOpen() && !(FOutput->OpenDevice() && MeasureOutput())) {
-        FLastError = QString::fromUtf8(SDL_GetError());
+        FLastError = QString::fromUtf8(FSdl->GetError());
         return 0;
     }
-    std::unique_ptr<Mix_Chunk, TChunkFree> chunk(Mix_LoadWAV(QFile::encodeName(path).constData()));
+    std::unique_ptr<Mix_Chunk, TChunkFree> chunk(
+        FSdl->LoadWAV_RW(FSdl->RWFromFile(QFile::encodeName(path).constData(), "rb"), 1), TChunkFree{FSdl});
     if (!chunk) {
-        FLastError = QString::fromUtf8(SDL_GetError());
+        FLastError = QString::fromUtf8(FSdl->GetError());
         return 0;
     }
     if (chunk->alen == 0) {
@@ -176,10 +179,10 @@ bool TSdlAudioLibrary::ChannelPlay(TAudioStream stream)
 {
     if (!IsCurrent(stream))
         return false;
-    if (Mix_Playing(kChannel) != 0)
+    if (FSdl->Playing(kChannel) != 0)
         return true;
-    if (Mix_PlayChannel(kChannel, FChunk.get(), 0) < 0) {
-        FLastError = QString::fromUtf8(SDL_GetError());
+    if (FSdl->PlayChannelTimed(kChannel, FChunk.get(), 0, -1) < 0) {
+        FLastError = QString::fromUtf8(FSdl->GetError());
         return false;
     }
     return true;
@@ -189,7 +192,7 @@ bool TSdlAudioLibrary::ChannelStop(TAudioStream stream)
 {
     if (!IsCurrent(stream))
         return false;
-    Mix_HaltChannel(kChannel);
+    FSdl->HaltChannel(kChannel);
     return true;
 }
 
@@ -197,7 +200,7 @@ TChannelActivity TSdlAudioLibrary::ChannelIsActive(TAudioStream stream)
 {
     if (!IsCurrent(stream))
         return TChannelActivity::Stopped;
-    return Mix_Playing(kChannel) != 0 ? TChannelActivity::Playing : TChannelActivity::Stopped;
+    return FSdl->Playing(kChannel) != 0 ? TChannelActivity::Playing : TChannelActivity::Stopped;
 }
 
 bool TSdlAudioLibrary::StreamFree(TAudioStream stream)
@@ -211,7 +214,7 @@ bool TSdlAudioLibrary::StreamFree(TAudioStream stream)
 
 void TSdlAudioLibrary::SuspendOutput()
 {
-    if (!FOutput || !FOutput->DeviceOpen() || Mix_Playing(kChannel) != 0)
+    if (!FOutput || !FOutput->DeviceOpen() || FSdl->Playing(kChannel) != 0)
         return;
     // The chunk was made for this device: it goes first.
     FChunk.reset();

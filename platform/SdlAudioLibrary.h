@@ -5,6 +5,7 @@
 #include <memory>
 
 struct Mix_Chunk;
+struct TSdlMixerFunctions;
 
 // TAudioLibrary over SDL2_mixer. A stream is the whole file decoded into memory
 // at the output format (word sounds last a second or two), played on one mixer
@@ -17,6 +18,10 @@ struct Mix_Chunk;
 //
 // The output device and the mixer are process-wide: while one instance has
 // started them, Init of another instance fails.
+//
+// SDL2_mixer is loaded at run time: the first instance starts loading it on a thread
+// of its own when it is made, and Init waits for that load (a missing library fails
+// Init as a missing device does).
 class TSdlAudioLibrary final : public TAudioLibrary
 {
 public:
@@ -43,6 +48,7 @@ private:
     class TOutput;
     struct TChunkFree
     {
+        const TSdlMixerFunctions *Sdl; // value-initialised (null) in an empty pointer
         void operator()(Mix_Chunk *chunk) const;
     };
 
@@ -50,6 +56,7 @@ private:
     // The open device's bytes per second of audio; false when it cannot be asked.
     bool MeasureOutput();
 
+    const TSdlMixerFunctions *FSdl = nullptr; // set by the first Init that loads the library
     // Declared first so that it is closed last, after the chunk is freed.
     std::unique_ptr<TOutput> FOutput;
     std::unique_ptr<Mix_Chunk, TChunkFree> FChunk;

@@ -112,7 +112,6 @@ TWordTableWindow::TWordTableWindow(TWordTable &table, TLoopHolds &holds, QWidget
     FGrid->setItemDelegateForColumn(wtcId, new TIdColumnDelegate(FGrid)); // owned by the grid
     FGrid->installEventFilter(this);
     FGrid->horizontalHeader()->viewport()->installEventFilter(this);
-    FTable.Model().SetSoundIcon(style()->standardIcon(QStyle::SP_MediaVolume));
 
     auto *statusBar = new QStatusBar(this); // owned by the window
     statusBar->setObjectName(QStringLiteral("statusBarDM"));
@@ -153,6 +152,8 @@ void TWordTableWindow::ShowWindow()
 {
     if (!FPlaced) {
         FPlaced = true;
+        // Looked up in the icon theme at the first show, not at the program's start.
+        FTable.Model().SetSoundIcon(style()->standardIcon(QStyle::SP_MediaVolume));
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             QRect frame = geometry();
             frame.moveCenter(screen->availableGeometry().center());

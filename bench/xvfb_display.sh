@@ -1,0 +1,17 @@
+# Sourced by the bench scripts that run the real program. start_display ROOT starts
+# Xvfb on a display it picks itself (ROOT is the caller's private folder), sets
+# xvfb to its process id for the caller's clean-up, and exports what the program
+# needs to run there: DISPLAY, the xcb platform, a data folder under ROOT and the
+# sound driver (dummy unless set: a machine without a sound card would stop
+# start-up at the "no output device" box).
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$1/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
+    if [ ! -s "$1/display" ]; then
+        echo "Xvfb did not start" >&2
+        exit 2
+    fi
+    export VORLA_ROOT=$1/vorla DISPLAY=:$(head -n1 "$1/display") QT_QPA_PLATFORM=xcb
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+}
