@@ -50,19 +50,19 @@ public:
 
 TBiff8SharedStrings::TBiff8SharedStrings() = default;
 
-TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &records, int index,
+TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int index,
                                                const TBiff8SharedStrings *like)
 {
     TBiff8SharedStrings table;
-    const QByteArray &head = records[index].Data;
+    const QByteArray head = stream.Data(index);
     if (head.size() < SstHead)
         ThrowDamagedWorkbook(QStringLiteral("short shared string table"));
     table.FReferences = GetU32(head, 0);
     const quint32 unique = GetU32(head, 4);
     QList<QByteArray> segments{head.mid(SstHead)};
     table.FRecordCount = 1;
-    for (int i = index + 1; i < records.size() && records[i].Type == Biff8::Continue; ++i) {
-        segments.append(records[i].Data);
+    for (int i = index + 1; i < stream.RecordCount() && stream.Type(i) == Biff8::Continue; ++i) {
+        segments.append(stream.Data(i));
         ++table.FRecordCount;
     }
     // Every string takes at least 3 bytes: a count beyond that is damage,
@@ -140,8 +140,10 @@ void TBiff8SharedStrings::CountReferences(int delta)
 QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
 {
     TSegmentWriter out;
+    // Only the first string of each bucket of the index is looked for later.
+    const quint32 per = StringsPerBucket();
     FPlaces.clear();
-    FPlaces.reserve(Count());
+    FPlaces.reserve((Count() + per - 1) / per);
     for (quint32 n = 0; n < Count(); ++n) {
         const QString &text = Text(n);
         const auto extras = FExtras.constFind(quint32(n));
@@ -170,7 +172,8 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
         // The head and the first character stay in one record.
         if (out.Room() < headSize + (text.isEmpty() ? 0 : width))
             out.NewSegment();
-        FPlaces.append({int(out.Segments.size()) - 1, int(out.Segments.last().size())});
+        if (n % per == 0)
+            FPlaces.append({int(out.Segments.size()) - 1, int(out.Segments.last().size())});
         out.Segments.last().append(head, headSize);
         qsizetype done = 0;
         while (done < text.size()) {
@@ -234,7 +237,7 @@ QByteArray TBiff8SharedStrings::ExtSstData(const QList<qint64> &recordOffsets) c
     QByteArray data;
     AppendU16(data, quint16(per));
     for (quint32 first = 0; first < Count(); first += per) {
-        const TPlace &place = FPlaces[first];
+        const TPlace &place = FPlaces[first / per];
         const int inRecord = 4 + (place.Segment == 0 ? SstHead : 0) + place.At;
         AppendU32(data, quint32(recordOffsets[place.Segment] + inRecord));
         AppendU16(data, quint16(inRecord));

@@ -23,9 +23,9 @@ class TBiff8SharedStrings
 public:
     TBiff8SharedStrings();  // an empty table, for a workbook that has none
 
-    // The table whose SST record is records[index]. A text equal to the one at
+    // The table whose SST record is the stream's record `index`. A text equal to the one at
     // the same index of `like` (when given) shares its memory.
-    static TBiff8SharedStrings Parse(const QList<TBiff8Record> &records, int index,
+    static TBiff8SharedStrings Parse(const TBiff8Stream &stream, int index,
                                      const TBiff8SharedStrings *like = nullptr);
 
     int RecordCount() const { return FRecordCount; }  // SST and CONTINUE records parsed
@@ -74,7 +74,7 @@ private:
     QHash<QString, quint32> FLookup;  // made once a table is being filled
     int FSearches = 0;
     bool FIndexed = false;
-    mutable QList<TPlace> FPlaces;  // where ToRecords() put each string
+    mutable QList<TPlace> FPlaces;  // where ToRecords() put the first string of each index bucket
     quint32 FReferences = 0;
     int FRecordCount = 0;
 };

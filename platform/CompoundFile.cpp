@@ -253,6 +253,23 @@ QByteArray TCompoundFile::ReadStream(const QString &name) const
     return ReadEntry(FEntries[id]);
 }
 
+QByteArray TCompoundFile::StreamView(const QString &name) const
+{
+    const int id = FindStream(name);
+    if (id < 0)
+        ThrowDamagedWorkbook(QStringLiteral("no %1 stream").arg(name));
+    const TEntry &entry = FEntries[id];
+    if (entry.Size < MiniStreamCutoff)
+        return QByteArray();
+    const QList<quint32> chain = Chain(entry.Start, FFat, FSectorCount, "stream");
+    if (quint64(chain.size()) * FSectorSize < entry.Size)
+        ThrowDamagedWorkbook(QStringLiteral("stream cut off"));
+    for (qsizetype k = 1; k < chain.size(); ++k)
+        if (chain[k] != chain[0] + k)
+            return QByteArray();
+    return QByteArray::fromRawData(FImage.constData() + SectorOffset(chain[0]), qsizetype(entry.Size));
+}
+
 bool TCompoundFile::StreamEquals(const QString &name, const QByteArray &bytes) const
 {
     const int id = FindStream(name);

@@ -25,6 +25,12 @@ public:
     // another in use but linked nowhere in the directory) are damage.
     bool HasStream(const QString &name) const;
     QByteArray ReadStream(const QString &name) const;
+    // The stream's bytes without a copy, a view into Image() (valid while those
+    // bytes live), where its sectors follow one another in the file; a null
+    // QByteArray where they do not (or the stream lives in the mini stream).
+    QByteArray StreamView(const QString &name) const;
+    // The file's bytes (whole sectors).
+    const QByteArray &Image() const { return FImage; }
     // True when the file holds the stream with exactly these bytes (compared in
     // place, without reading the stream out).
     bool StreamEquals(const QString &name, const QByteArray &bytes) const;
