@@ -72,8 +72,14 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
         bytes += segment.size();
     if (qint64(unique) > bytes / 3 + 1)
         ThrowDamagedWorkbook(QStringLiteral("more shared strings than the table holds"));
-    QStringList texts;
-    texts.reserve(qsizetype(unique));
+    // While every text is equal to the one of `like` read at its index, the table shares
+    // like's list of them instead of making one of its own (the check of an update reads
+    // back a table of millions that differs at its end only).
+    const qsizetype shared = like && like->FBase ? qsizetype(like->FBaseCount) : 0;
+    bool sharing = shared > 0;
+    QStringList texts;  // the texts after the shared ones, or all of them
+    if (!sharing)
+        texts.reserve(qsizetype(unique));
 
     TBiff8SegmentReader reader(segments);
     for (quint32 n = 0; n < unique; ++n) {
@@ -82,10 +88,18 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
         const int runs = (flags & 0x08) ? reader.U16() : 0;
         const quint32 extra = (flags & 0x04) ? reader.U32() : 0;
         QString text = reader.Chars(length, flags & 0x01);
-        if (like && n < like->Count() && like->Text(n) == text)
+        if (sharing && n < shared) {
+            if ((*like->FBase)[n] != text) {
+                sharing = false;
+                texts.reserve(qsizetype(unique));
+                texts.append(like->FBase->mid(0, n));
+                texts.append(std::move(text));
+            }
+        } else if (!sharing && like && n < like->Count() && like->Text(n) == text) {
             texts.append(like->Text(n));
-        else
+        } else {
             texts.append(std::move(text));
+        }
         if (runs > 0 || extra > 0) {
             TExtras extras;
             extras.Runs = reader.Bytes(qint64(runs) * 4);
@@ -94,6 +108,14 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
         }
     }
     // Bytes after the last string belong to no string: they are dropped.
+    if (sharing && qsizetype(unique) >= shared) {
+        table.FBase = like->FBase;
+        table.FBaseCount = quint32(shared);
+        table.FAdded = std::move(texts);
+        return table;
+    }
+    if (sharing)  // fewer texts than like's, all equal to its first ones
+        texts = like->FBase->mid(0, qsizetype(unique));
     table.FBaseCount = quint32(texts.size());
     table.FBase = std::make_shared<const QStringList>(std::move(texts));
     return table;

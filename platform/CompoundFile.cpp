@@ -326,7 +326,7 @@ QByteArray TCompoundFile::ReadEntry(const TEntry &entry) const
     return bytes.left(qsizetype(entry.Size));
 }
 
-QByteArray TCompoundFile::ReplaceStream(const QString &name, const QByteArray &data) const
+QByteArray TCompoundFile::Replaced(QByteArray image, const QString &name, const QByteArray &data) const
 {
     const int id = FindStream(name);
     if (id < 0)
@@ -391,7 +391,6 @@ QByteArray TCompoundFile::ReplaceStream(const QString &name, const QByteArray &d
     }
     fat.resize(qsizetype(fatSectors.size()) * perSector, FreeSector);
 
-    QByteArray image = FImage;
     image.resize(qsizetype(FSectorSize) * (sectorCount + 1), '\0');
     for (qsizetype i = 0; i < chain.size(); ++i) {
         const qsizetype from = i * FSectorSize;

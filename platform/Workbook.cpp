@@ -367,7 +367,7 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
     // without reading the file into memory once more.
     std::shared_ptr<const TBook> book = FBook;
     const bool unchanged = book && !book->Stream.Storage.isEmpty() && FileHolds(FPath, book->Stream.Storage);
-    const TCompoundFile compound = unchanged ? TCompoundFile(book->Stream.Storage) : ReadCompound(FPath);
+    TCompoundFile compound = unchanged ? TCompoundFile(book->Stream.Storage) : ReadCompound(FPath);
     if (!unchanged && (!book || !compound.StreamEquals(WorkbookStream, book->Stream.Bytes))) {
         FBook.reset();
         book = ParseCompound(compound);
@@ -426,7 +426,8 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
     // Only what the check needs is held from here on (the grids keep the texts).
     FBook.reset();
     book.reset();
-    QByteArray image = compound.ReplaceStream(WorkbookStream, expected.Stream);
+    // The new image is made in the file's bytes, which nothing else holds now.
+    QByteArray image = std::move(compound).ReplaceStream(WorkbookStream, expected.Stream);
     return {std::move(expected), std::move(image), matched};
 }
 
