@@ -15,19 +15,46 @@ bool NeedsWideChars(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
 }
 
-// Lays strings out over records of at most MaxRecordData bytes; the first
-// record (the SST's) keeps room for its 8-byte head.
+// Lays strings out over records of at most MaxRecordData bytes, the first
+// (the SST's) beginning with its 8-byte head. Without `out` it only counts
+// the size of each record's data; given those sizes, it appends the records,
+// their type and size included, to `out` (a table of tens of MB is written
+// into the new stream, not gathered first).
 class TSegmentWriter
 {
 public:
-    QList<QByteArray> Segments{QByteArray()};
-
-    int Room() const
+    TSegmentWriter(QByteArray *out, const QList<int> *sizes, quint32 references, quint32 count)
+        : FOut(out), FSizes(sizes)
     {
-        const int capacity = Segments.size() == 1 ? Biff8::MaxRecordData - SstHead : Biff8::MaxRecordData;
-        return capacity - int(Segments.last().size());
+        Begin();
+        char head[SstHead];
+        for (int k = 0; k < 4; ++k) {
+            head[k] = char((references >> (8 * k)) & 0xFF);
+            head[4 + k] = char((count >> (8 * k)) & 0xFF);
+        }
+        Put(head, SstHead);
     }
-    void NewSegment() { Segments.append(QByteArray()); }
+
+    QList<int> Sizes{0};  // the size of each record's data so far
+
+    bool Writing() const { return FOut != nullptr; }
+    int Record() const { return int(Sizes.size()) - 1; }
+    int Size() const { return Sizes.last(); }
+    int Room() const { return Biff8::MaxRecordData - Sizes.last(); }
+    void NewSegment()
+    {
+        Sizes.append(0);
+        Begin();
+    }
+    void Put(const char *bytes, qsizetype count)
+    {
+        if (FOut)
+            FOut->append(bytes, count);
+        Sizes.last() += int(count);
+    }
+    // Bytes put by the caller itself when writing (`count` of them).
+    void Count(qsizetype count) { Sizes.last() += int(count); }
+    QByteArray &Out() { return *FOut; }
     // Bytes that go on in the next record where this one is full, cut
     // anywhere, or in pieces of `unit` bytes that are never cut.
     void Append(const QByteArray &bytes, int unit)
@@ -40,10 +67,23 @@ public:
                 NewSegment();
                 continue;
             }
-            Segments.last().append(bytes.constData() + done, take);
+            Put(bytes.constData() + done, take);
             done += take;
         }
     }
+
+private:
+    void Begin()
+    {
+        if (!FOut)
+            return;
+        const qsizetype record = Sizes.size() - 1;
+        AppendU16(*FOut, record == 0 ? Biff8::Sst : Biff8::Continue);
+        AppendU16(*FOut, quint16(FSizes->value(record)));
+    }
+
+    QByteArray *FOut = nullptr;
+    const QList<int> *FSizes = nullptr;
 };
 
 } // namespace
@@ -159,9 +199,33 @@ void TBiff8SharedStrings::CountReferences(int delta)
     FReferences = quint32(qBound<qint64>(0, total, 0xFFFFFFFF));
 }
 
+QList<int> TBiff8SharedStrings::RecordSizes() const
+{
+    return Lay(nullptr, nullptr);
+}
+
+void TBiff8SharedStrings::WriteRecords(QByteArray &out, const QList<int> &sizes) const
+{
+    Lay(&out, &sizes);
+}
+
 QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
 {
-    TSegmentWriter out;
+    const QList<int> sizes = RecordSizes();
+    QByteArray bytes;
+    WriteRecords(bytes, sizes);
+    QList<TBiff8Record> records;
+    qsizetype at = 0;
+    for (int size : sizes) {
+        records.append({GetU16(bytes, at), bytes.mid(at + 4, size), -1});
+        at += 4 + size;
+    }
+    return records;
+}
+
+QList<int> TBiff8SharedStrings::Lay(QByteArray *bytes, const QList<int> *sizes) const
+{
+    TSegmentWriter out(bytes, sizes, FReferences, Count());
     // Only the first string of each bucket of the index is looked for later.
     const quint32 per = StringsPerBucket();
     FPlaces.clear();
@@ -195,8 +259,8 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
         if (out.Room() < headSize + (text.isEmpty() ? 0 : width))
             out.NewSegment();
         if (n % per == 0)
-            FPlaces.append({int(out.Segments.size()) - 1, int(out.Segments.last().size())});
-        out.Segments.last().append(head, headSize);
+            FPlaces.append({out.Record(), out.Size()});
+        out.Put(head, headSize);
         qsizetype done = 0;
         while (done < text.size()) {
             qsizetype take = qMin<qsizetype>(out.Room() / width, text.size() - done);
@@ -204,16 +268,20 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
                 --take;  // a surrogate pair stays in one record
             if (take == 0) {
                 out.NewSegment();
-                out.Segments.last().append(char(wide ? 1 : 0));
+                const char mark = char(wide ? 1 : 0);
+                out.Put(&mark, 1);
                 continue;
             }
-            QByteArray &segment = out.Segments.last();
-            for (qsizetype i = done; i < done + take; ++i) {
-                if (wide)
-                    AppendU16(segment, text[i].unicode());
-                else
-                    segment.append(char(text[i].unicode()));
+            if (out.Writing()) {
+                QByteArray &target = out.Out();
+                for (qsizetype i = done; i < done + take; ++i) {
+                    if (wide)
+                        AppendU16(target, text[i].unicode());
+                    else
+                        target.append(char(text[i].unicode()));
+                }
             }
+            out.Count(take * width);
             done += take;
         }
         if (hasExtras) {
@@ -221,24 +289,7 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
             out.Append(extras->Phonetic, 1);
         }
     }
-    if (out.Segments.size() > 1 && out.Segments.last().isEmpty())
-        out.Segments.removeLast();
-
-    QList<TBiff8Record> records;
-    records.reserve(out.Segments.size());
-    for (qsizetype k = 0; k < out.Segments.size(); ++k) {
-        TBiff8Record record;
-        record.Type = k == 0 ? Biff8::Sst : Biff8::Continue;
-        if (k == 0) {
-            AppendU32(record.Data, FReferences);
-            AppendU32(record.Data, Count());
-            record.Data.append(out.Segments[k]);
-        } else {
-            record.Data = std::move(out.Segments[k]);  // a table may be tens of MB: not copied
-        }
-        records.append(std::move(record));
-    }
-    return records;
+    return out.Sizes;
 }
 
 quint32 TBiff8SharedStrings::StringsPerBucket() const
@@ -260,7 +311,7 @@ QByteArray TBiff8SharedStrings::ExtSstData(const QList<qint64> &recordOffsets) c
     AppendU16(data, quint16(per));
     for (quint32 first = 0; first < Count(); first += per) {
         const TPlace &place = FPlaces[first / per];
-        const int inRecord = 4 + (place.Segment == 0 ? SstHead : 0) + place.At;
+        const int inRecord = 4 + place.At;
         AppendU32(data, quint32(recordOffsets[place.Segment] + inRecord));
         AppendU16(data, quint16(inRecord));
         AppendU16(data, 0);

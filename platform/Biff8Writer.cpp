@@ -244,18 +244,19 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
 
     // The shared string table and its index, laid out anew whenever there is
     // one (whatever split it was read with) or strings were added.
-    int sstRecordCount = 0;
+    // The table is written straight into the new stream in place of record sstIndex
+    // (before it, for a new table).
+    QList<int> sstSizes;
+    bool sstBefore = false;
     if (sstIndex >= 0 || strings.Count() > 0) {
-        QList<TBiff8Record> table = strings.ToRecords();
-        sstRecordCount = int(table.size());
+        sstSizes = strings.RecordSizes();
         if (sstIndex >= 0) {
             for (int k = 1; k < strings.RecordCount(); ++k)
                 replacements.insert(sstIndex + k, {});
         } else {
             sstIndex = stream.GlobalsEofIndex;  // a new table just before the globals' end
-            table.append(stream.Record(sstIndex));
+            sstBefore = true;
         }
-        replacements.insert(sstIndex, table);
         if (extSstIndex >= 0) {
             TBiff8Record index;
             index.Type = Biff8::ExtSst;
@@ -272,16 +273,22 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
     qint64 position = 0;
     for (int i = 0; i < stream.RecordCount(); ++i) {
         movedTo[i] = position;
+        if (i == sstIndex) {
+            for (int size : std::as_const(sstSizes)) {
+                sstPositions.append(position);
+                position += 4 + size;
+            }
+            if (sstBefore)
+                position += 4 + stream.Data(i).size();
+            continue;
+        }
         const auto found = replacements.constFind(i);
         if (found == replacements.cend()) {
             position += 4 + stream.Data(i).size();
             continue;
         }
-        for (const TBiff8Record &record : *found) {
-            if (i == sstIndex && sstRecordCount > 0 && sstPositions.size() < sstRecordCount)
-                sstPositions.append(position);
+        for (const TBiff8Record &record : *found)
             position += 4 + record.Data.size();
-        }
     }
     movedTo[stream.RecordCount()] = position;
     if (position + stream.Trailing.size() > qint64(0xFFFFFFFF))
@@ -339,6 +346,12 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
     };
     qint64 extSstAt = -1;
     for (int i = 0; i < stream.RecordCount(); ++i) {
+        if (i == sstIndex) {
+            strings.WriteRecords(result, sstSizes);
+            if (sstBefore)
+                write(stream.Type(i), stream.Data(i));
+            continue;
+        }
         const auto found = replacements.constFind(i);
         if (found == replacements.cend()) {
             const quint16 type = stream.Type(i);
@@ -347,7 +360,7 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
             continue;
         }
         for (const TBiff8Record &record : *found) {
-            if (i == extSstIndex && sstRecordCount > 0 && record.Type == Biff8::ExtSst)
+            if (i == extSstIndex && !sstSizes.isEmpty() && record.Type == Biff8::ExtSst)
                 extSstAt = result.size() + 4;
             write(record.Type, record.Data);
         }
