@@ -134,7 +134,7 @@ TBiff8NumberFormats TBiff8NumberFormats::Parse(const TBiff8Stream &stream)
     QHash<quint16, EKind> custom;
     QList<quint16> xfFormats;
     for (int i = 1; i < stream.GlobalsEofIndex; ++i) {
-        const TBiff8Record &record = stream.Records[i];
+        const TBiff8Record record = stream.Record(i);
         const QByteArray &data = record.Data;
         switch (record.Type) {
         case Biff8::DateMode:
@@ -266,13 +266,12 @@ template <typename TExtent, typename TSet, typename TClear>
 void VisitBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const TBiff8SharedStrings *strings,
                      const TBiff8NumberFormats &formats, TExtent extent, TSet set, TClear clear)
 {
-    const QList<TBiff8Record> &records = stream.Records;
     // Cells of charts embedded in the sheet (nested substreams) are not the
     // sheet's; the first pass finds how far the cells reach.
     const auto forEachCell = [&](const auto &visit) {
         int depth = 0;
         for (int i = sheet.BofIndex; i <= sheet.EofIndex; ++i) {
-            const TBiff8Record &record = records[i];
+            const TBiff8Record record = stream.Record(i);
             if (record.Type == Biff8::Bof)
                 ++depth;
             else if (record.Type == Biff8::Eof)
@@ -395,7 +394,7 @@ bool HasBiff8Values(const TBiff8Stream &stream, const TBiff8Sheet &sheet)
 {
     int depth = 0;
     for (int i = sheet.BofIndex; i <= sheet.EofIndex; ++i) {
-        const TBiff8Record &record = stream.Records[i];
+        const TBiff8Record record = stream.Record(i);
         if (record.Type == Biff8::Bof)
             ++depth;
         else if (record.Type == Biff8::Eof)

@@ -18,7 +18,7 @@ constexpr int FormulaHead = ResultAt + 8;
 QString StringResult(const TBiff8Stream &stream, int formula, int end)
 {
     for (int i = formula + 1; i < end; ++i) {
-        const TBiff8Record &record = stream.Records[i];
+        const TBiff8Record record = stream.Record(i);
         if (record.Type == Biff8::SharedFormula || record.Type == Biff8::Array
             || record.Type == Biff8::Table || record.Type == Biff8::Continue)
             continue;
@@ -39,7 +39,7 @@ bool IsNumericFormula(const QByteArray &formula)
 QString Biff8FormulaResult(const TBiff8Stream &stream, int index, int end,
                            const TBiff8NumberFormats &formats)
 {
-    const QByteArray &data = stream.Records[index].Data;
+    const QByteArray data = stream.Data(index);
     if (data.size() < FormulaHead)
         return QString();
     if (IsNumericFormula(data)) {

@@ -6,7 +6,7 @@ class TBiff8NumberFormats;
 
 #include <QString>
 
-// The result that the FORMULA record stream.Records[index] held when the
+// The result that the FORMULA record stream.Record(index) held when the
 // workbook was saved, as text: a number as the cell's format shows it (a
 // date as a date, see TBiff8NumberFormats),
 // TRUE and FALSE as 1 and 0, an error as an empty text, a text from the

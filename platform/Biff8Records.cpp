@@ -22,45 +22,46 @@ QString DecodeBiff8Chars(const char *data, int count, bool wide)
     return text;
 }
 
-TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream)
+TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream, const QByteArray &storage)
 {
     TBiff8Stream result;
+    result.Storage = storage;
     result.Bytes = stream;  // shares the bytes; nothing here changes them
     const QByteArray &bytes = result.Bytes;
     // The records are counted first, so that their list is made once.
     qsizetype records = 0;
     for (qsizetype at = 0; Fits(bytes, at, 4); at += 4 + GetU16(bytes, at + 2))
         ++records;
-    result.Records.reserve(records);
+    result.FPlaces.reserve(records);
+    if (stream.size() > qsizetype(0xFFFFFFFF))
+        ThrowDamagedWorkbook(QStringLiteral("the workbook stream is larger than 4 GB"));
     int depth = 0;
     qsizetype at = 0;
     while (at < stream.size()) {
         // Between substreams only a BOF may follow; anything else is padding.
-        if (depth == 0 && !result.Records.isEmpty()
+        if (depth == 0 && !result.FPlaces.isEmpty()
             && (!Fits(stream, at, 2) || GetU16(stream, at) != Biff8::Bof)) {
             result.Trailing = stream.mid(at);
             break;
         }
         if (!Fits(stream, at, 4))
             ThrowDamagedWorkbook(QStringLiteral("record cut off at %1").arg(at));
-        TBiff8Record record;
-        record.Type = GetU16(stream, at);
-        const quint16 size = GetU16(stream, at + 2);
-        if (!Fits(stream, at + 4, size))
+        TPlace place;
+        place.Type = GetU16(stream, at);
+        place.Size = GetU16(stream, at + 2);
+        if (!Fits(stream, at + 4, place.Size))
             ThrowDamagedWorkbook(QStringLiteral("record runs past the end at %1").arg(at));
-        record.Data = QByteArray::fromRawData(bytes.constData() + at + 4, size);
-        record.Offset = at;
-        at += 4 + size;
-        if (record.Type == Biff8::Bof)
+        place.Offset = quint32(at);
+        at += 4 + place.Size;
+        if (place.Type == Biff8::Bof)
             ++depth;
-        else if (record.Type == Biff8::Eof && --depth < 0)
+        else if (place.Type == Biff8::Eof && --depth < 0)
             ThrowDamagedWorkbook(QStringLiteral("end of a substream that never began"));
-        result.Records.append(std::move(record));
+        result.FPlaces.append(place);
     }
-    if (result.Records.isEmpty() || result.Records.first().Type != Biff8::Bof
-        || result.Records.first().Data.size() < 4)
+    if (result.FPlaces.isEmpty() || result.Type(0) != Biff8::Bof || result.Data(0).size() < 4)
         throw EWorkbook(QStringLiteral("The file is not an Excel workbook."));
-    const QByteArray &bof = result.Records.first().Data;
+    const QByteArray bof = result.Data(0);
     if (GetU16(bof, 0) < Biff8Version)
         throw EWorkbook(QStringLiteral("The workbook was saved in the Excel 5.0/95 format; "
                                        "only Excel 97-2003 workbooks can be read."));
@@ -71,8 +72,8 @@ TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream)
 
     // The workbook globals: the encryption mark and the sheets.
     int index = 1;
-    for (; result.Records[index].Type != Biff8::Eof; ++index) {
-        const TBiff8Record &record = result.Records[index];
+    for (; result.Type(index) != Biff8::Eof; ++index) {
+        const TBiff8Record record = result.Record(index);
         if (record.Type == Biff8::Bof)
             ThrowDamagedWorkbook(QStringLiteral("sheet inside the workbook globals"));
         if (record.Type == Biff8::FilePass)
@@ -92,7 +93,7 @@ TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream)
         sheet.Kind = GetU8(data, 5);
         sheet.BoundSheetIndex = index;
         sheet.BofIndex = result.IndexAtOffset(GetU32(data, 0));
-        if (sheet.BofIndex <= 0 || result.Records[sheet.BofIndex].Type != Biff8::Bof)
+        if (sheet.BofIndex <= 0 || result.Type(sheet.BofIndex) != Biff8::Bof)
             ThrowDamagedWorkbook(QStringLiteral("sheet \"%1\" lies nowhere").arg(sheet.Name));
         result.Sheets.append(sheet);
     }
@@ -104,7 +105,7 @@ TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream)
         int level = 0;
         int i = sheet.BofIndex;
         for (;; ++i) {  // the stream is balanced, so the EOF is there
-            const quint16 type = result.Records[i].Type;
+            const quint16 type = result.Type(i);
             if (type == Biff8::Bof)
                 ++level;
             else if (type == Biff8::Eof && --level == 0)
@@ -117,9 +118,13 @@ TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream)
 
 int TBiff8Stream::IndexAtOffset(qint64 offset) const
 {
-    const auto found = std::lower_bound(Records.cbegin(), Records.cend(), offset,
-        [](const TBiff8Record &record, qint64 value) { return record.Offset < value; });
-    if (found == Records.cend() || found->Offset != offset)
-        return -1;
-    return int(found - Records.cbegin());
+    const int index = IndexAtOrBefore(offset);
+    return index >= 0 && Offset(index) == offset ? index : -1;
+}
+
+int TBiff8Stream::IndexAtOrBefore(qint64 offset) const
+{
+    const auto after = std::upper_bound(FPlaces.cbegin(), FPlaces.cend(), offset,
+        [](qint64 value, const TPlace &place) { return value < qint64(place.Offset); });
+    return int(after - FPlaces.cbegin()) - 1;
 }

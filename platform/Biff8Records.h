@@ -37,11 +37,12 @@ constexpr quint16 Bof = 0x0809;
 constexpr int MaxRecordData = 8224;
 } // namespace Biff8
 
+// One record: its type and data. A record of a parsed stream is a view into
+// the stream's bytes (TBiff8Stream::Record), valid while that stream lives;
+// a record made anew holds its own data.
 struct TBiff8Record
 {
     quint16 Type = 0;
-    // A parsed record's data is a view into its stream's bytes (no copy of
-    // its own until it is changed), valid while the TBiff8Stream lives.
     QByteArray Data;
     qint64 Offset = -1;  // where the record began in the stream it came from; -1 when new
 };
@@ -64,7 +65,9 @@ struct TBiff8Sheet
 class TBiff8Stream
 {
 public:
-    static TBiff8Stream Parse(const QByteArray &stream);
+    // `storage`: where `stream` is a view into other bytes (a file read whole), those
+    // bytes, which the parsed stream keeps.
+    static TBiff8Stream Parse(const QByteArray &stream, const QByteArray &storage = QByteArray());
 
     TBiff8Stream() = default;
     TBiff8Stream(const TBiff8Stream &) = delete;  // the records point into Bytes
@@ -72,14 +75,39 @@ public:
     TBiff8Stream(TBiff8Stream &&) = default;
     TBiff8Stream &operator=(TBiff8Stream &&) = default;
 
-    QByteArray Bytes;  // the stream parsed, which the records' data points into
-    QList<TBiff8Record> Records;
+    QByteArray Bytes;    // the stream parsed, which the records' data points into
+    QByteArray Storage;  // what Bytes is a view into, when it is one; else empty
     QByteArray Trailing;
     QList<TBiff8Sheet> Sheets;
     int GlobalsEofIndex = 0;
 
+    int RecordCount() const { return int(FPlaces.size()); }
+    quint16 Type(int index) const { return FPlaces[index].Type; }
+    qint64 Offset(int index) const { return FPlaces[index].Offset; }
+    // The record's data, a view into Bytes (no copy).
+    QByteArray Data(int index) const
+    {
+        const TPlace &place = FPlaces[index];
+        return QByteArray::fromRawData(Bytes.constData() + place.Offset + 4, place.Size);
+    }
+    TBiff8Record Record(int index) const { return {Type(index), Data(index), Offset(index)}; }
+
     // Index of the record that began at `offset` in the parsed stream, or -1.
     int IndexAtOffset(qint64 offset) const;
+    // Index of the last record that began at or before `offset`, or -1.
+    int IndexAtOrBefore(qint64 offset) const;
+
+private:
+    // Where each record lies in Bytes: 8 bytes a record, not a copy of its data (a
+    // sheet may hold millions of records). Streams are at most 4 GB: positions in
+    // the workbook are 32-bit.
+    struct TPlace
+    {
+        quint32 Offset = 0;
+        quint16 Type = 0;
+        quint16 Size = 0;
+    };
+    QList<TPlace> FPlaces;
 };
 
 // A 16-bit or 8-bit character array of a BIFF8 string (fHighByte set or not).

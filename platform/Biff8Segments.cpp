@@ -90,7 +90,7 @@ QString TBiff8SegmentReader::Chars(int count, bool wide)
 
 QString ReadBiff8Text(const TBiff8Stream &stream, int index, qint64 at)
 {
-    const QByteArray &data = stream.Records[index].Data;
+    const QByteArray data = stream.Data(index);
     if (Fits(data, at, 3)) {  // the usual case: all in the record, no runs
         const int count = GetU16(data, at);
         const quint8 flags = GetU8(data, at + 2);
@@ -101,8 +101,8 @@ QString ReadBiff8Text(const TBiff8Stream &stream, int index, qint64 at)
     if (!Fits(data, at, 0))
         ThrowDamagedWorkbook(QStringLiteral("text outside its record"));
     QList<QByteArray> segments{data};
-    for (int i = index + 1; i < stream.Records.size() && stream.Records[i].Type == Biff8::Continue; ++i)
-        segments.append(stream.Records[i].Data);
+    for (int i = index + 1; i < stream.RecordCount() && stream.Type(i) == Biff8::Continue; ++i)
+        segments.append(stream.Data(i));
     TBiff8SegmentReader reader(segments, 0, at);
     const int count = reader.U16();
     const quint8 flags = reader.U8();

@@ -37,6 +37,6 @@ private:
 class TBiff8Stream;
 
 // The string (character count, flags, optional run count and extension size,
-// characters) that begins `at` bytes into the data of stream.Records[index],
+// characters) that begins `at` bytes into the data of stream.Record(index),
 // its characters possibly going on in the CONTINUE records after it.
 QString ReadBiff8Text(const TBiff8Stream &stream, int index, qint64 at);

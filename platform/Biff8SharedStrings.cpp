@@ -15,19 +15,46 @@ bool NeedsWideChars(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
 }
 
-// Lays strings out over records of at most MaxRecordData bytes; the first
-// record (the SST's) keeps room for its 8-byte head.
+// Lays strings out over records of at most MaxRecordData bytes, the first
+// (the SST's) beginning with its 8-byte head. Without `out` it only counts
+// the size of each record's data; given those sizes, it appends the records,
+// their type and size included, to `out` (a table of tens of MB is written
+// into the new stream, not gathered first).
 class TSegmentWriter
 {
 public:
-    QList<QByteArray> Segments{QByteArray()};
-
-    int Room() const
+    TSegmentWriter(QByteArray *out, const QList<int> *sizes, quint32 references, quint32 count)
+        : FOut(out), FSizes(sizes)
     {
-        const int capacity = Segments.size() == 1 ? Biff8::MaxRecordData - SstHead : Biff8::MaxRecordData;
-        return capacity - int(Segments.last().size());
+        Begin();
+        char head[SstHead];
+        for (int k = 0; k < 4; ++k) {
+            head[k] = char((references >> (8 * k)) & 0xFF);
+            head[4 + k] = char((count >> (8 * k)) & 0xFF);
+        }
+        Put(head, SstHead);
     }
-    void NewSegment() { Segments.append(QByteArray()); }
+
+    QList<int> Sizes{0};  // the size of each record's data so far
+
+    bool Writing() const { return FOut != nullptr; }
+    int Record() const { return int(Sizes.size()) - 1; }
+    int Size() const { return Sizes.last(); }
+    int Room() const { return Biff8::MaxRecordData - Sizes.last(); }
+    void NewSegment()
+    {
+        Sizes.append(0);
+        Begin();
+    }
+    void Put(const char *bytes, qsizetype count)
+    {
+        if (FOut)
+            FOut->append(bytes, count);
+        Sizes.last() += int(count);
+    }
+    // Bytes put by the caller itself when writing (`count` of them).
+    void Count(qsizetype count) { Sizes.last() += int(count); }
+    QByteArray &Out() { return *FOut; }
     // Bytes that go on in the next record where this one is full, cut
     // anywhere, or in pieces of `unit` bytes that are never cut.
     void Append(const QByteArray &bytes, int unit)
@@ -40,29 +67,42 @@ public:
                 NewSegment();
                 continue;
             }
-            Segments.last().append(bytes.constData() + done, take);
+            Put(bytes.constData() + done, take);
             done += take;
         }
     }
+
+private:
+    void Begin()
+    {
+        if (!FOut)
+            return;
+        const qsizetype record = Sizes.size() - 1;
+        AppendU16(*FOut, record == 0 ? Biff8::Sst : Biff8::Continue);
+        AppendU16(*FOut, quint16(FSizes->value(record)));
+    }
+
+    QByteArray *FOut = nullptr;
+    const QList<int> *FSizes = nullptr;
 };
 
 } // namespace
 
 TBiff8SharedStrings::TBiff8SharedStrings() = default;
 
-TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &records, int index,
+TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int index,
                                                const TBiff8SharedStrings *like)
 {
     TBiff8SharedStrings table;
-    const QByteArray &head = records[index].Data;
+    const QByteArray head = stream.Data(index);
     if (head.size() < SstHead)
         ThrowDamagedWorkbook(QStringLiteral("short shared string table"));
     table.FReferences = GetU32(head, 0);
     const quint32 unique = GetU32(head, 4);
     QList<QByteArray> segments{head.mid(SstHead)};
     table.FRecordCount = 1;
-    for (int i = index + 1; i < records.size() && records[i].Type == Biff8::Continue; ++i) {
-        segments.append(records[i].Data);
+    for (int i = index + 1; i < stream.RecordCount() && stream.Type(i) == Biff8::Continue; ++i) {
+        segments.append(stream.Data(i));
         ++table.FRecordCount;
     }
     // Every string takes at least 3 bytes: a count beyond that is damage,
@@ -72,8 +112,14 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &record
         bytes += segment.size();
     if (qint64(unique) > bytes / 3 + 1)
         ThrowDamagedWorkbook(QStringLiteral("more shared strings than the table holds"));
-    QStringList texts;
-    texts.reserve(qsizetype(unique));
+    // While every text is equal to the one of `like` read at its index, the table shares
+    // like's list of them instead of making one of its own (the check of an update reads
+    // back a table of millions that differs at its end only).
+    const qsizetype shared = like && like->FBase ? qsizetype(like->FBaseCount) : 0;
+    bool sharing = shared > 0;
+    QStringList texts;  // the texts after the shared ones, or all of them
+    if (!sharing)
+        texts.reserve(qsizetype(unique));
 
     TBiff8SegmentReader reader(segments);
     for (quint32 n = 0; n < unique; ++n) {
@@ -82,10 +128,18 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &record
         const int runs = (flags & 0x08) ? reader.U16() : 0;
         const quint32 extra = (flags & 0x04) ? reader.U32() : 0;
         QString text = reader.Chars(length, flags & 0x01);
-        if (like && n < like->Count() && like->Text(n) == text)
+        if (sharing && n < shared) {
+            if ((*like->FBase)[n] != text) {
+                sharing = false;
+                texts.reserve(qsizetype(unique));
+                texts.append(like->FBase->mid(0, n));
+                texts.append(std::move(text));
+            }
+        } else if (!sharing && like && n < like->Count() && like->Text(n) == text) {
             texts.append(like->Text(n));
-        else
+        } else {
             texts.append(std::move(text));
+        }
         if (runs > 0 || extra > 0) {
             TExtras extras;
             extras.Runs = reader.Bytes(qint64(runs) * 4);
@@ -94,6 +148,14 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const QList<TBiff8Record> &record
         }
     }
     // Bytes after the last string belong to no string: they are dropped.
+    if (sharing && qsizetype(unique) >= shared) {
+        table.FBase = like->FBase;
+        table.FBaseCount = quint32(shared);
+        table.FAdded = std::move(texts);
+        return table;
+    }
+    if (sharing)  // fewer texts than like's, all equal to its first ones
+        texts = like->FBase->mid(0, qsizetype(unique));
     table.FBaseCount = quint32(texts.size());
     table.FBase = std::make_shared<const QStringList>(std::move(texts));
     return table;
@@ -137,11 +199,37 @@ void TBiff8SharedStrings::CountReferences(int delta)
     FReferences = quint32(qBound<qint64>(0, total, 0xFFFFFFFF));
 }
 
+QList<int> TBiff8SharedStrings::RecordSizes() const
+{
+    return Lay(nullptr, nullptr);
+}
+
+void TBiff8SharedStrings::WriteRecords(QByteArray &out, const QList<int> &sizes) const
+{
+    Lay(&out, &sizes);
+}
+
 QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
 {
-    TSegmentWriter out;
+    const QList<int> sizes = RecordSizes();
+    QByteArray bytes;
+    WriteRecords(bytes, sizes);
+    QList<TBiff8Record> records;
+    qsizetype at = 0;
+    for (int size : sizes) {
+        records.append({GetU16(bytes, at), bytes.mid(at + 4, size), -1});
+        at += 4 + size;
+    }
+    return records;
+}
+
+QList<int> TBiff8SharedStrings::Lay(QByteArray *bytes, const QList<int> *sizes) const
+{
+    TSegmentWriter out(bytes, sizes, FReferences, Count());
+    // Only the first string of each bucket of the index is looked for later.
+    const quint32 per = StringsPerBucket();
     FPlaces.clear();
-    FPlaces.reserve(Count());
+    FPlaces.reserve((Count() + per - 1) / per);
     for (quint32 n = 0; n < Count(); ++n) {
         const QString &text = Text(n);
         const auto extras = FExtras.constFind(quint32(n));
@@ -170,8 +258,9 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
         // The head and the first character stay in one record.
         if (out.Room() < headSize + (text.isEmpty() ? 0 : width))
             out.NewSegment();
-        FPlaces.append({int(out.Segments.size()) - 1, int(out.Segments.last().size())});
-        out.Segments.last().append(head, headSize);
+        if (n % per == 0)
+            FPlaces.append({out.Record(), out.Size()});
+        out.Put(head, headSize);
         qsizetype done = 0;
         while (done < text.size()) {
             qsizetype take = qMin<qsizetype>(out.Room() / width, text.size() - done);
@@ -179,16 +268,20 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
                 --take;  // a surrogate pair stays in one record
             if (take == 0) {
                 out.NewSegment();
-                out.Segments.last().append(char(wide ? 1 : 0));
+                const char mark = char(wide ? 1 : 0);
+                out.Put(&mark, 1);
                 continue;
             }
-            QByteArray &segment = out.Segments.last();
-            for (qsizetype i = done; i < done + take; ++i) {
-                if (wide)
-                    AppendU16(segment, text[i].unicode());
-                else
-                    segment.append(char(text[i].unicode()));
+            if (out.Writing()) {
+                QByteArray &target = out.Out();
+                for (qsizetype i = done; i < done + take; ++i) {
+                    if (wide)
+                        AppendU16(target, text[i].unicode());
+                    else
+                        target.append(char(text[i].unicode()));
+                }
             }
+            out.Count(take * width);
             done += take;
         }
         if (hasExtras) {
@@ -196,24 +289,7 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
             out.Append(extras->Phonetic, 1);
         }
     }
-    if (out.Segments.size() > 1 && out.Segments.last().isEmpty())
-        out.Segments.removeLast();
-
-    QList<TBiff8Record> records;
-    records.reserve(out.Segments.size());
-    for (qsizetype k = 0; k < out.Segments.size(); ++k) {
-        TBiff8Record record;
-        record.Type = k == 0 ? Biff8::Sst : Biff8::Continue;
-        if (k == 0) {
-            AppendU32(record.Data, FReferences);
-            AppendU32(record.Data, Count());
-            record.Data.append(out.Segments[k]);
-        } else {
-            record.Data = std::move(out.Segments[k]);  // a table may be tens of MB: not copied
-        }
-        records.append(std::move(record));
-    }
-    return records;
+    return out.Sizes;
 }
 
 quint32 TBiff8SharedStrings::StringsPerBucket() const
@@ -234,8 +310,8 @@ QByteArray TBiff8SharedStrings::ExtSstData(const QList<qint64> &recordOffsets) c
     QByteArray data;
     AppendU16(data, quint16(per));
     for (quint32 first = 0; first < Count(); first += per) {
-        const TPlace &place = FPlaces[first];
-        const int inRecord = 4 + (place.Segment == 0 ? SstHead : 0) + place.At;
+        const TPlace &place = FPlaces[first / per];
+        const int inRecord = 4 + place.At;
         AppendU32(data, quint32(recordOffsets[place.Segment] + inRecord));
         AppendU16(data, quint16(inRecord));
         AppendU16(data, 0);

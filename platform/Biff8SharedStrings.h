@@ -23,9 +23,9 @@ class TBiff8SharedStrings
 public:
     TBiff8SharedStrings();  // an empty table, for a workbook that has none
 
-    // The table whose SST record is records[index]. A text equal to the one at
+    // The table whose SST record is the stream's record `index`. A text equal to the one at
     // the same index of `like` (when given) shares its memory.
-    static TBiff8SharedStrings Parse(const QList<TBiff8Record> &records, int index,
+    static TBiff8SharedStrings Parse(const TBiff8Stream &stream, int index,
                                      const TBiff8SharedStrings *like = nullptr);
 
     int RecordCount() const { return FRecordCount; }  // SST and CONTINUE records parsed
@@ -41,9 +41,14 @@ public:
     // Counts cells that refer to the table (the SST's cstTotal) up or down.
     void CountReferences(int delta);
 
+    // The table laid out in SST and CONTINUE records: the size of each record's data.
+    QList<int> RecordSizes() const;
+    // Appends those records, type and size included, to `out`; `sizes` as
+    // RecordSizes() gave them.
+    void WriteRecords(QByteArray &out, const QList<int> &sizes) const;
     // The SST and CONTINUE records of the table.
     QList<TBiff8Record> ToRecords() const;
-    // EXTSST data for the table written by ToRecords() (called before) with
+    // EXTSST data for the table written by WriteRecords() (called before) with
     // its records at the given stream positions; its size is ExtSstSize().
     QByteArray ExtSstData(const QList<qint64> &recordOffsets) const;
     int ExtSstSize() const;
@@ -53,8 +58,8 @@ public:
 private:
     struct TPlace
     {
-        int Segment = 0;  // segment 0 is the SST record's data after its 8-byte head
-        int At = 0;
+        int Segment = 0;  // the SST record, then its CONTINUE records
+        int At = 0;       // in the record's data
     };
     // What a string holds besides its characters: formatting runs, phonetic data.
     struct TExtras
@@ -64,6 +69,8 @@ private:
     };
 
     quint32 StringsPerBucket() const;
+    // Lays the table out: only the records' sizes without `out`; else writes them there.
+    QList<int> Lay(QByteArray *out, const QList<int> *sizes) const;
 
     // The texts read, shared by the copies of the table (an update adds a few texts to a
     // copy of a table of millions), then the texts added to this one.
@@ -74,7 +81,7 @@ private:
     QHash<QString, quint32> FLookup;  // made once a table is being filled
     int FSearches = 0;
     bool FIndexed = false;
-    mutable QList<TPlace> FPlaces;  // where ToRecords() put each string
+    mutable QList<TPlace> FPlaces;  // where the last lay-out put the first string of each index bucket
     quint32 FReferences = 0;
     int FRecordCount = 0;
 };

@@ -149,7 +149,7 @@ QHash<quint32, int> IndexCells(const TBiff8Stream &stream, const TBiff8Sheet &sh
     QHash<quint32, int> cells;
     int depth = 0;
     for (int i = sheet.BofIndex; i <= sheet.EofIndex; ++i) {
-        const TBiff8Record &record = stream.Records[i];
+        const TBiff8Record record = stream.Record(i);
         if (record.Type == Biff8::Bof) {
             ++depth;
             continue;
@@ -185,19 +185,18 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
                              const QList<TBiff8CellChange> &changes, const QSet<quint16> &dateFormats,
                              const TBiff8SharedStrings *parsedStrings)
 {
-    const QList<TBiff8Record> &records = stream.Records;
     const TBiff8Sheet &sheet = stream.Sheets.at(sheetNumber);
 
     int sstIndex = -1;
     int extSstIndex = -1;
     for (int i = 1; i < stream.GlobalsEofIndex; ++i) {
-        if (records[i].Type == Biff8::Sst && sstIndex < 0)
+        if (stream.Type(i) == Biff8::Sst && sstIndex < 0)
             sstIndex = i;
-        else if (records[i].Type == Biff8::ExtSst && extSstIndex < 0)
+        else if (stream.Type(i) == Biff8::ExtSst && extSstIndex < 0)
             extSstIndex = i;
     }
     TBiff8SharedStrings strings = parsedStrings ? *parsedStrings
-                                  : sstIndex >= 0 ? TBiff8SharedStrings::Parse(records, sstIndex)
+                                  : sstIndex >= 0 ? TBiff8SharedStrings::Parse(stream, sstIndex)
                                                   : TBiff8SharedStrings();
     TCellMaker maker(strings, dateFormats);
 
@@ -216,7 +215,7 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
     }
     QHash<int, QList<TBiff8Record>> replacements;
     for (auto it = byRecord.cbegin(); it != byRecord.cend(); ++it) {
-        const TBiff8Record &old = records[it.key()];
+        const TBiff8Record old = stream.Record(it.key());
         if (old.Type == Biff8::MulRk) {
             replacements.insert(it.key(), RewriteMulRk(old, it.value(), maker));
             continue;
@@ -226,13 +225,13 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
         const quint16 row = GetU16(old.Data, 0);
         const quint16 column = GetU16(old.Data, 2);
         if (old.Type == Biff8::Formula) {
-            const quint16 next = records[it.key() + 1].Type;  // the sheet's EOF at the latest
+            const quint16 next = stream.Type(it.key() + 1);  // the sheet's EOF at the latest
             if (next == Biff8::SharedFormula || next == Biff8::Array || next == Biff8::Table)
                 throw EWorkbook(QStringLiteral("The cell in row %1, column %2 holds a formula that other "
                                                "cells share; the workbook was not changed.")
                                     .arg(row + 1).arg(column + 1));
             if (next == Biff8::String)  // the formula's text result goes with it
-                for (int k = it.key() + 1; k == it.key() + 1 || records[k].Type == Biff8::Continue; ++k)
+                for (int k = it.key() + 1; k == it.key() + 1 || stream.Type(k) == Biff8::Continue; ++k)
                     replacements.insert(k, {});
         }
         if (old.Type == Biff8::LabelSst)
@@ -245,62 +244,65 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
 
     // The shared string table and its index, laid out anew whenever there is
     // one (whatever split it was read with) or strings were added.
-    int sstRecordCount = 0;
+    // The table is written straight into the new stream in place of record sstIndex
+    // (before it, for a new table).
+    QList<int> sstSizes;
+    bool sstBefore = false;
     if (sstIndex >= 0 || strings.Count() > 0) {
-        QList<TBiff8Record> table = strings.ToRecords();
-        sstRecordCount = int(table.size());
+        sstSizes = strings.RecordSizes();
         if (sstIndex >= 0) {
             for (int k = 1; k < strings.RecordCount(); ++k)
                 replacements.insert(sstIndex + k, {});
         } else {
             sstIndex = stream.GlobalsEofIndex;  // a new table just before the globals' end
-            table.append(records[sstIndex]);
+            sstBefore = true;
         }
-        replacements.insert(sstIndex, table);
         if (extSstIndex >= 0) {
             TBiff8Record index;
             index.Type = Biff8::ExtSst;
             index.Data = QByteArray(strings.ExtSstSize(), '\0');
             replacements.insert(extSstIndex, {index});
-            for (int k = extSstIndex + 1; records[k].Type == Biff8::Continue; ++k)
+            for (int k = extSstIndex + 1; stream.Type(k) == Biff8::Continue; ++k)
                 replacements.insert(k, {});
         }
     }
 
     // Where each old record goes, and where the new shared string records lie.
-    QList<qint64> movedTo(records.size() + 1);
+    QList<qint64> movedTo(stream.RecordCount() + 1);
     QList<qint64> sstPositions;
     qint64 position = 0;
-    for (int i = 0; i < records.size(); ++i) {
+    for (int i = 0; i < stream.RecordCount(); ++i) {
         movedTo[i] = position;
-        const auto found = replacements.constFind(i);
-        if (found == replacements.cend()) {
-            position += 4 + records[i].Data.size();
+        if (i == sstIndex) {
+            for (int size : std::as_const(sstSizes)) {
+                sstPositions.append(position);
+                position += 4 + size;
+            }
+            if (sstBefore)
+                position += 4 + stream.Data(i).size();
             continue;
         }
-        for (const TBiff8Record &record : *found) {
-            if (i == sstIndex && sstRecordCount > 0 && sstPositions.size() < sstRecordCount)
-                sstPositions.append(position);
-            position += 4 + record.Data.size();
+        const auto found = replacements.constFind(i);
+        if (found == replacements.cend()) {
+            position += 4 + stream.Data(i).size();
+            continue;
         }
+        for (const TBiff8Record &record : *found)
+            position += 4 + record.Data.size();
     }
-    movedTo[records.size()] = position;
+    movedTo[stream.RecordCount()] = position;
     if (position + stream.Trailing.size() > qint64(0xFFFFFFFF))
         throw EWorkbook(QStringLiteral("The workbook would grow too large."));
 
     // A position in the old stream moved with the record it lay in.
     const auto moved = [&](qint64 old) {
-        const auto after = std::upper_bound(records.cbegin(), records.cend(), old,
-            [](qint64 value, const TBiff8Record &record) { return value < record.Offset; });
-        if (after == records.cbegin())
-            return old;
-        const qsizetype i = (after - records.cbegin()) - 1;
-        return movedTo[i] + (old - records[i].Offset);
+        const int i = stream.IndexAtOrBefore(old);
+        return i < 0 ? old : movedTo[i] + (old - stream.Offset(i));
     };
 
     // The records that hold stream positions, brought up to date.
     const auto patched = [&](int i) {
-        const TBiff8Record &record = records[i];
+        const TBiff8Record record = stream.Record(i);
         QByteArray data = record.Data;
         if (record.Type == Biff8::BoundSheet && data.size() >= 4) {
             PutU32(data, 0, quint32(moved(GetU32(data, 0))));
@@ -319,7 +321,7 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
             if (rowIndex < 0)
                 return data;
             PutU32(data, 0, quint32(movedTo[i] - moved(firstRow)));
-            qint64 oldFrom = firstRow + 4 + records[rowIndex].Data.size();
+            qint64 oldFrom = firstRow + 4 + stream.Data(rowIndex).size();
             qint64 newFrom = moved(oldFrom);
             for (qsizetype at = 4; at + 2 <= data.size(); at += 2) {
                 const qint64 oldTo = oldFrom + GetU16(data, at);
@@ -343,16 +345,22 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
         result.append(data);
     };
     qint64 extSstAt = -1;
-    for (int i = 0; i < records.size(); ++i) {
+    for (int i = 0; i < stream.RecordCount(); ++i) {
+        if (i == sstIndex) {
+            strings.WriteRecords(result, sstSizes);
+            if (sstBefore)
+                write(stream.Type(i), stream.Data(i));
+            continue;
+        }
         const auto found = replacements.constFind(i);
         if (found == replacements.cend()) {
-            const quint16 type = records[i].Type;
+            const quint16 type = stream.Type(i);
             const bool positions = type == Biff8::BoundSheet || type == Biff8::Index || type == Biff8::DbCell;
-            write(type, positions ? patched(i) : records[i].Data);
+            write(type, positions ? patched(i) : stream.Data(i));
             continue;
         }
         for (const TBiff8Record &record : *found) {
-            if (i == extSstIndex && sstRecordCount > 0 && record.Type == Biff8::ExtSst)
+            if (i == extSstIndex && !sstSizes.isEmpty() && record.Type == Biff8::ExtSst)
                 extSstAt = result.size() + 4;
             write(record.Type, record.Data);
         }

@@ -253,6 +253,23 @@ QByteArray TCompoundFile::ReadStream(const QString &name) const
     return ReadEntry(FEntries[id]);
 }
 
+QByteArray TCompoundFile::StreamView(const QString &name) const
+{
+    const int id = FindStream(name);
+    if (id < 0)
+        ThrowDamagedWorkbook(QStringLiteral("no %1 stream").arg(name));
+    const TEntry &entry = FEntries[id];
+    if (entry.Size < MiniStreamCutoff)
+        return QByteArray();
+    const QList<quint32> chain = Chain(entry.Start, FFat, FSectorCount, "stream");
+    if (quint64(chain.size()) * FSectorSize < entry.Size)
+        ThrowDamagedWorkbook(QStringLiteral("stream cut off"));
+    for (qsizetype k = 1; k < chain.size(); ++k)
+        if (chain[k] != chain[0] + k)
+            return QByteArray();
+    return QByteArray::fromRawData(FImage.constData() + SectorOffset(chain[0]), qsizetype(entry.Size));
+}
+
 bool TCompoundFile::StreamEquals(const QString &name, const QByteArray &bytes) const
 {
     const int id = FindStream(name);
@@ -309,7 +326,7 @@ QByteArray TCompoundFile::ReadEntry(const TEntry &entry) const
     return bytes.left(qsizetype(entry.Size));
 }
 
-QByteArray TCompoundFile::ReplaceStream(const QString &name, const QByteArray &data) const
+QByteArray TCompoundFile::Replaced(QByteArray image, const QString &name, const QByteArray &data) const
 {
     const int id = FindStream(name);
     if (id < 0)
@@ -374,7 +391,6 @@ QByteArray TCompoundFile::ReplaceStream(const QString &name, const QByteArray &d
     }
     fat.resize(qsizetype(fatSectors.size()) * perSector, FreeSector);
 
-    QByteArray image = FImage;
     image.resize(qsizetype(FSectorSize) * (sectorCount + 1), '\0');
     for (qsizetype i = 0; i < chain.size(); ++i) {
         const qsizetype from = i * FSectorSize;

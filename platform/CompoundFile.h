@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // A compound file (OLE2 structured storage, as Excel 97-2003 saves): the
 // header, the sector allocation table (FAT) with its DIFAT, the directory and
 // the mini stream. Sector chains that share a sector (one stream running
@@ -25,6 +27,12 @@ public:
     // another in use but linked nowhere in the directory) are damage.
     bool HasStream(const QString &name) const;
     QByteArray ReadStream(const QString &name) const;
+    // The stream's bytes without a copy, a view into Image() (valid while those
+    // bytes live), where its sectors follow one another in the file; a null
+    // QByteArray where they do not (or the stream lives in the mini stream).
+    QByteArray StreamView(const QString &name) const;
+    // The file's bytes (whole sectors).
+    const QByteArray &Image() const { return FImage; }
     // True when the file holds the stream with exactly these bytes (compared in
     // place, without reading the stream out).
     bool StreamEquals(const QString &name, const QByteArray &bytes) const;
@@ -37,7 +45,16 @@ public:
     // ordinary sectors. The stream keeps its sectors as far as they go; more
     // are taken from free sectors or added at the end of the file, with new
     // FAT and DIFAT sectors when the tables are full.
-    QByteArray ReplaceStream(const QString &name, const QByteArray &data) const;
+    QByteArray ReplaceStream(const QString &name, const QByteArray &data) const &
+    {
+        return Replaced(FImage, name, data);
+    }
+    // The same, made in the bytes of this file where nothing else shares them (no
+    // copy of a large file); the object is of no use afterwards.
+    QByteArray ReplaceStream(const QString &name, const QByteArray &data) &&
+    {
+        return Replaced(std::exchange(FImage, QByteArray()), name, data);
+    }
 
     static constexpr quint32 MiniStreamCutoff = 4096;
 
@@ -51,6 +68,7 @@ private:
         quint64 Size = 0;
     };
 
+    QByteArray Replaced(QByteArray image, const QString &name, const QByteArray &data) const;
     qint64 SectorOffset(quint32 sector) const;
     QList<quint32> Chain(quint32 start, const QList<quint32> &table, quint32 limit,
                          const char *what) const;

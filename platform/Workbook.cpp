@@ -23,6 +23,23 @@ namespace {
 
 const QString WorkbookStream = QStringLiteral("Workbook");
 
+// True when the file holds exactly `bytes` (read in pieces: no copy of a large file).
+bool FileHolds(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qint64 read = file.read(piece.data(), qMin<qsizetype>(piece.size(), bytes.size() - at));
+        if (read <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(read)) != 0)
+            return false;
+        at += qsizetype(read);
+    }
+    return file.read(piece.data(), 1) == 0;
+}
+
 // Files that are workbooks of other kinds get their own message.
 [[noreturn]] void ThrowNotBiff8(const QByteArray &bytes)
 {
@@ -119,7 +136,9 @@ struct TWorkbook::TBook
     TBiff8NumberFormats Formats;
     QList<TSheet> Sheets;
 
-    static std::shared_ptr<TBook> Parse(const QByteArray &workbookStream, const TBiff8SharedStrings *like);
+    // `storage`: the bytes `workbookStream` is a view into, when it is one.
+    static std::shared_ptr<TBook> Parse(const QByteArray &workbookStream, const QByteArray &storage,
+                                        const TBiff8SharedStrings *like);
     int SheetIndex(const QString &tableName) const;
     QList<QStringList> Cells(int sheet) const;
     TSheetCells TryCells(int sheet) const;
@@ -149,19 +168,20 @@ struct TWorkbook::TPreparedUpdate
 };
 
 std::shared_ptr<TWorkbook::TBook> TWorkbook::TBook::Parse(const QByteArray &workbookStream,
+                                                          const QByteArray &storage,
                                                           const TBiff8SharedStrings *like)
 {
     auto book = std::make_shared<TBook>();
-    book->Stream = TBiff8Stream::Parse(workbookStream);
+    book->Stream = TBiff8Stream::Parse(workbookStream, storage);
     const TBiff8Stream &stream = book->Stream;
     for (int i = 1; i < stream.GlobalsEofIndex; ++i) {
-        if (stream.Records[i].Type != Biff8::Sst)
+        if (stream.Type(i) != Biff8::Sst)
             continue;
         // Readers differ on which of two tables counts: such a workbook is
         // refused rather than read one way here and another way elsewhere.
         if (book->Strings)
             ThrowDamagedWorkbook(QStringLiteral("two shared string tables"));
-        book->Strings = TBiff8SharedStrings::Parse(stream.Records, i, like);
+        book->Strings = TBiff8SharedStrings::Parse(stream, i, like);
     }
     book->Formats = TBiff8NumberFormats::Parse(stream);
     for (qsizetype i = 0; i < stream.Sheets.size(); ++i)
@@ -251,7 +271,11 @@ std::shared_ptr<TWorkbook::TBook> TWorkbook::ParseCompound(const TCompoundFile &
                                            "only Excel 97-2003 workbooks (.xls) can be read."));
         throw EWorkbook(QStringLiteral("The file is not an Excel workbook."));
     }
-    return TBook::Parse(compound.ReadStream(WorkbookStream), like);
+    // Where the stream lies in one piece, it is read in place: the book keeps the
+    // file's bytes instead of a copy of the stream.
+    if (const QByteArray view = compound.StreamView(WorkbookStream); !view.isNull())
+        return TBook::Parse(view, compound.Image(), like);
+    return TBook::Parse(compound.ReadStream(WorkbookStream), QByteArray(), like);
 }
 
 // Reads and checks the whole file.
@@ -338,10 +362,13 @@ int TWorkbook::ApplyRowUpdates(const QString &tableName, const QList<QList<TWork
 TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
                                                     const QList<QList<TWorkbookCellChange>> &updates)
 {
-    const TCompoundFile compound = ReadCompound(FPath);
-    // The workbook as read before serves while the file still holds its stream.
+    // The workbook as read before serves while the file still holds its stream. Where
+    // the book keeps the file's bytes and the file still holds exactly those, they serve
+    // without reading the file into memory once more.
     std::shared_ptr<const TBook> book = FBook;
-    if (!book || !compound.StreamEquals(WorkbookStream, book->Stream.Bytes)) {
+    const bool unchanged = book && !book->Stream.Storage.isEmpty() && FileHolds(FPath, book->Stream.Storage);
+    TCompoundFile compound = unchanged ? TCompoundFile(book->Stream.Storage) : ReadCompound(FPath);
+    if (!unchanged && (!book || !compound.StreamEquals(WorkbookStream, book->Stream.Bytes))) {
         FBook.reset();
         book = ParseCompound(compound);
         FBook = book;
@@ -399,7 +426,8 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
     // Only what the check needs is held from here on (the grids keep the texts).
     FBook.reset();
     book.reset();
-    QByteArray image = compound.ReplaceStream(WorkbookStream, expected.Stream);
+    // The new image is made in the file's bytes, which nothing else holds now.
+    QByteArray image = std::move(compound).ReplaceStream(WorkbookStream, expected.Stream);
     return {std::move(expected), std::move(image), matched};
 }
 
@@ -417,9 +445,13 @@ void TWorkbook::SaveChecked(TExpectation expected, const QByteArray &image)
         } else if (!afterFile.StreamEquals(WorkbookStream, expected.Stream)) {
             qCWarning(lcPlatform) << "the rewritten workbook does not hold the new workbook stream";
         } else {
-            // The stream the image holds, byte for byte: read from the bytes already here.
-            after = TBook::Parse(std::exchange(expected.Stream, QByteArray()),
-                                 expected.Strings ? &*expected.Strings : nullptr);
+            // The stream the image holds, byte for byte: read in place where it lies in
+            // one piece, else from the bytes already here.
+            const TBiff8SharedStrings *like = expected.Strings ? &*expected.Strings : nullptr;
+            const QByteArray view = afterFile.StreamView(WorkbookStream);
+            after = view.isNull() ? TBook::Parse(std::exchange(expected.Stream, QByteArray()), QByteArray(), like)
+                                  : TBook::Parse(view, afterFile.Image(), like);
+            expected.Stream = QByteArray();
             expected.Strings.reset();
             same = after->Sheets.size() == expected.TableNames.size();
             for (qsizetype i = 0; i < expected.TableNames.size() && same; ++i)

@@ -120,6 +120,8 @@ private slots:
     void damagedSheets_data();
     void damagedSheets();
     void updateRewritesTheStreamRead();
+    void updateMatchesTheFileAsItIsNow_data();
+    void updateMatchesTheFileAsItIsNow();
     void updateThatReadsBackWrongIsNotSaved();
     void mutants_data();
     void mutants();
@@ -288,6 +290,52 @@ void TestWorkbookFaults::updateRewritesTheStreamRead()
 // Two sheets on one substream: a change to one shows in the other, so the
 // rewritten workbook does not read back as it should. Nothing is saved and
 // the object still reads the file.
+// The file is rewritten between the open and the update: the update matches what
+// the file holds now, and the object reads that from then on.
+void TestWorkbookFaults::updateMatchesTheFileAsItIsNow_data()
+{
+    QTest::addColumn<QString>("word");  // the first word of the file at the update
+    QTest::addColumn<bool>("otherStream");  // a stream of another name before the workbook's
+    QTest::addColumn<int>("rows");
+    QTest::newRow("unchanged") << "dog" << false << 1;
+    QTest::newRow("same size, another word") << "cow" << false << 0;
+    QTest::newRow("another size") << "horse" << false << 0;
+    QTest::newRow("same workbook, another place in the file") << "dog" << true << 1;
+}
+
+void TestWorkbookFaults::updateMatchesTheFileAsItIsNow()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, otherStream);
+    QFETCH(int, rows);
+    const auto file = [](const QString &first, bool other) {
+        QList<QStringList> lesson = LessonRows;
+        lesson[1][0] = first;
+        for (int row = 0; row < 300; ++row)  // a stream beyond the mini stream's
+            lesson.append({QStringLiteral("word %1").arg(row), QStringLiteral("meaning %1").arg(row), ""});
+        QStringList texts;
+        const TSheet sheet = TextSheet("Lesson", lesson, texts);
+        const QByteArray stream = Biff8Stream({SharedStrings(texts)}, {sheet});
+        QList<TStream> streams{{"Workbook", stream}};
+        if (other)
+            streams.prepend({"Book", QByteArray(8192, 'x')});
+        return CompoundFile(streams);
+    };
+    const QString path = FDir.filePath("book.xls");
+    QVERIFY(WriteFileBytes(path, file("dog", false)));
+    TWorkbook book(path);
+    const QByteArray now = file(word, otherStream);
+    QVERIFY(WriteFileBytes(path, now));
+    QCOMPARE(book.UpdateRows("Lesson$", DeleteDog()), rows);
+    const TWorkbookTable table = book.ReadTable("Lesson$");
+    QCOMPARE(table.Rows.first().first(), rows > 0 ? QStringLiteral("DELETED - dog") : word);
+    if (rows == 0)
+        QCOMPARE(ReadFileBytes(path), now);
+    else
+        QCOMPARE((TGrid{table.Columns} + table.Rows).mid(0, 3), UpdatedGrid);
+    QCOMPARE(Snapshot(TWorkbook(path)), Snapshot(book));
+}
+
 void TestWorkbookFaults::updateThatReadsBackWrongIsNotSaved()
 {
     QStringList texts;
