@@ -67,9 +67,14 @@ TKeyAction DispatchKey(const TKeyPress &press, const TKeyWindowState &w)
 {
     if (w.WordTableVisible || w.WordEditorVisible)
         return {};
-    // A key held down repeats its press: only the arrows step on with it.
-    if (press.AutoRepeat && press.Key != Qt::Key_Left && press.Key != Qt::Key_Right)
-        return {};
+    // A key held down repeats its press: only an arrow held alone steps on with it, over
+    // a card (a repeat never reaches the rows of other keys held with it).
+    if (press.AutoRepeat) {
+        const bool alone = press.Held.isEmpty() || (press.Held.size() == 1 && press.Held.contains(press.Key));
+        if (!alone || !w.CardVisible || (press.Key != Qt::Key_Left && press.Key != Qt::Key_Right))
+            return {};
+        return Command(press.Key == Qt::Key_Left ? TKeyCommand::PreviousWord : TKeyCommand::NextWord);
+    }
     QSet<int> held = press.Held;
     held.insert(press.Key);
     const auto isHeld = [&held](int key) { return held.contains(key); };

@@ -171,6 +171,8 @@ private slots:
         row("a repeated M", Qt::Key_M, {}, "", Act(C::None), false, true);
         row("a repeated Esc", Qt::Key_Escape, {}, "stats", Act(C::None), false, true);
         row("a repeated Right steps on", Qt::Key_Right, {}, "card", Act(C::NextWord), false, true);
+        row("a repeated Left without a card with L held", Qt::Key_Left, {Qt::Key_L}, "", Act(C::None), false, true);
+        row("a repeated Right over a card with S held", Qt::Key_Right, {Qt::Key_S}, "card", Act(C::None), false, true);
         row("the word table takes every key", Qt::Key_S, {}, "table", Act(C::None));
         row("the word editor takes Esc", Qt::Key_Escape, {}, "editor card", Act(C::None));
     }
