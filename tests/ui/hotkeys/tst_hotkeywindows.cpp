@@ -264,6 +264,15 @@ private slots:
         QTest::keyClick(preferences, Qt::Key_Escape);
         program.RunKeyCommands();
         QVERIFY(!preferences->isVisible());
+
+        // A window a key opens (the editor is modal) comes after the key event, never
+        // inside the filter that saw it.
+        program.Program.State().Session.CurrentWord.id = 1;
+        QTest::keyClick(&program.Form, Qt::Key_E);
+        QVERIFY(!program.Program.WordEditor().isVisible());
+        program.RunKeyCommands();
+        QVERIFY(program.Program.WordEditor().isVisible());
+        program.Program.WordEditor().close();
     }
 
     // F1: the page of the moment through the shell; the statistics window's
