@@ -2,6 +2,7 @@
 #include "base/ProcessExit.h"
 #include "base/Wait.h"
 #include "platform/Desktop.h"
+#include "platform/HeapRetention.h"
 #include "platform/HttpClient.h"
 #include "platform/SessionSignals.h"
 #include "platform/SingleInstance.h"
@@ -48,6 +49,7 @@ int LeaveAsSecondInstance()
 
 int main(int argc, char *argv[])
 {
+    KeepFreedHeapForReuse();
     PreferX11();
     TVorlaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorla"));

@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 
 #include "base/DateHelpers.h"
+#include "platform/HeapRetention.h"
 #include "storage/LessonStore.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,7 @@ double MedianMs(const std::function<void()> &run)
 
 int main(int argc, char **argv)
 {
+    KeepFreedHeapForReuse(); // as the program's main() does
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dat"));

@@ -12,6 +12,7 @@
 #include "base/Clock.h"
 #include "base/DateHelpers.h"
 #include "base/Notices.h"
+#include "platform/HeapRetention.h"
 #include "screens/statistics/Statistics.h"
 #include "storage/Settings.h"
 
@@ -44,6 +45,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    KeepFreedHeapForReuse(); // as the program's main() does
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
     BenchSupport::UseDataRoot(root.path());
