@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -261,7 +262,8 @@ namespace {
 // the table's size (extent(rows, columns), from the cells with values: blank cells do
 // not make it wider or longer), then set(row, column, text) for every value written and
 // clear(row, first, last) for blank cells over values written before (columns within
-// the table only). Cells below the table's last row are not visited.
+// the table only). The text of a shared string comes as a QStringView into the string
+// table, every other text as a QString. Cells below the table's last row are not visited.
 template <typename TExtent, typename TSet, typename TClear>
 void VisitBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const TBiff8SharedStrings *strings,
                      const TBiff8NumberFormats &formats, TExtent extent, TSet set, TClear clear)
@@ -338,7 +340,7 @@ void VisitBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const
 
 QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
                                   const TBiff8SharedStrings *strings,
-                                  const TBiff8NumberFormats &formats)
+                                  const TBiff8NumberFormats &formats, EBiff8SharedTexts sharedTexts)
 {
     QList<QStringList> rows;
     VisitBiff8Cells(
@@ -347,7 +349,14 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
             rows = QList<QStringList>(rowCount, QStringList(columnCount));
             return true;
         },
-        [&](int row, int column, const QString &text) { rows[row][column] = text; },
+        [&](int row, int column, const auto &text) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(text)>, QStringView>)
+                rows[row][column] = sharedTexts == EBiff8SharedTexts::Viewed
+                                        ? QString::fromRawData(text.data(), text.size())
+                                        : text.toString();
+            else
+                rows[row][column] = text;
+        },
         [&](int row, int first, int last) {
             QStringList &cells = rows[row];
             for (int column = first; column <= last; ++column)
@@ -380,7 +389,7 @@ bool Biff8CellsEqual(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const
                     same[size_t(row) * size_t(width) + size_t(column)] = expected[row][column].isEmpty();
             return true;
         },
-        [&](int row, int column, const QString &text) {
+        [&](int row, int column, const auto &text) {
             same[size_t(row) * size_t(width) + size_t(column)] = text == expected[row][column];
         },
         [&](int row, int first, int last) {

@@ -48,9 +48,14 @@ private:
 // record that is cut short, lies past the last of the 256 columns, refers to
 // a missing shared string or holds a text running past its record is damage
 // (EWorkbook). `strings` may be null for a workbook without a table.
+// With Viewed, the cells of shared strings are views into the string table's memory
+// instead of copies (no memory a cell): the cells then hold good only while that table,
+// or a copy of it, lives.
+enum class EBiff8SharedTexts : quint8 { Copied, Viewed };
 QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
                                   const TBiff8SharedStrings *strings,
-                                  const TBiff8NumberFormats &formats);
+                                  const TBiff8NumberFormats &formats,
+                                  EBiff8SharedTexts sharedTexts = EBiff8SharedTexts::Copied);
 
 // Whether ReadBiff8Cells would give exactly `expected` (texts compared as QString
 // does: a missing text equals an empty one), found while reading the cells, without

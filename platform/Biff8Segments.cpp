@@ -66,6 +66,12 @@ quint32 TBiff8SegmentReader::U32()
 QString TBiff8SegmentReader::Chars(int count, bool wide)
 {
     QString text;
+    AppendChars(text, count, wide);
+    return text;
+}
+
+void TBiff8SegmentReader::AppendChars(QString &out, int count, bool wide)
+{
     while (count > 0) {
         if (FAt == FSegments[FSegment].size()) {
             if (FSegment + 1 >= FSegments.size())
@@ -81,11 +87,19 @@ QString TBiff8SegmentReader::Chars(int count, bool wide)
         const int take = int(qMin<qint64>(count, (segment.size() - FAt) / width));
         if (take == 0)
             ThrowDamagedWorkbook(QStringLiteral("text split inside a character"));
-        text += DecodeBiff8Chars(segment.constData() + FAt, take, wide);
+        const char *const chars = segment.constData() + FAt;
+        if (wide) {
+            const qsizetype from = out.size();
+            out.resize(from + take);
+            QChar *const target = out.data() + from;
+            for (int i = 0; i < take; ++i)
+                target[i] = QChar(qFromLittleEndian<quint16>(chars + 2 * i));
+        } else {
+            out.append(QLatin1StringView(chars, take));
+        }
         FAt += qint64(take) * width;
         count -= take;
     }
-    return text;
 }
 
 QString ReadBiff8Text(const TBiff8Stream &stream, int index, qint64 at)

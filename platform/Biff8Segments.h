@@ -27,6 +27,8 @@ public:
     quint16 U16();
     quint32 U32();
     QString Chars(int count, bool wide);
+    // The same characters appended to `out` (no text of their own made).
+    void AppendChars(QString &out, int count, bool wide);
 
 private:
     const QList<QByteArray> &FSegments;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int SstHead = 8;  // cstTotal, cstUnique
 
-bool NeedsWideChars(const QString &text)
+bool NeedsWideChars(QStringView text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
 }
@@ -113,13 +113,21 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
     if (qint64(unique) > bytes / 3 + 1)
         ThrowDamagedWorkbook(QStringLiteral("more shared strings than the table holds"));
     // While every text is equal to the one of `like` read at its index, the table shares
-    // like's list of them instead of making one of its own (the check of an update reads
-    // back a table of millions that differs at its end only).
-    const qsizetype shared = like && like->FBase ? qsizetype(like->FBaseCount) : 0;
+    // like's texts instead of making its own (the check of an update reads back a table
+    // of millions that differs at its end only).
+    const TTexts *const likeBase = like && like->FBase ? like->FBase.get() : nullptr;
+    const qsizetype shared = likeBase ? likeBase->Count() : 0;
     bool sharing = shared > 0;
-    QStringList texts;  // the texts after the shared ones, or all of them
+    auto texts = std::make_shared<TTexts>();  // the texts after the shared ones, or all of them
+    // No more characters than bytes: room for them all is taken once and given back
+    // after (pages never written take no memory).
+    const auto reserve = [&] {
+        texts->Ends.reserve(unique);
+        texts->Chars.reserve(qsizetype(bytes));
+    };
     if (!sharing)
-        texts.reserve(qsizetype(unique));
+        reserve();
+    QString scratch;  // a text compared with like's while sharing
 
     TBiff8SegmentReader reader(segments);
     for (quint32 n = 0; n < unique; ++n) {
@@ -127,18 +135,19 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
         const quint8 flags = reader.U8();
         const int runs = (flags & 0x08) ? reader.U16() : 0;
         const quint32 extra = (flags & 0x04) ? reader.U32() : 0;
-        QString text = reader.Chars(length, flags & 0x01);
         if (sharing && n < shared) {
-            if ((*like->FBase)[n] != text) {
+            scratch.resize(0);
+            reader.AppendChars(scratch, length, flags & 0x01);
+            if (likeBase->Text(n) != scratch) {
                 sharing = false;
-                texts.reserve(qsizetype(unique));
-                texts.append(like->FBase->mid(0, n));
-                texts.append(std::move(text));
+                reserve();
+                texts->Chars.append(QStringView(likeBase->Chars).first(n > 0 ? likeBase->Ends[n - 1] : 0));
+                texts->Ends.assign(likeBase->Ends.cbegin(), likeBase->Ends.cbegin() + n);
+                texts->Append(scratch);
             }
-        } else if (!sharing && like && n < like->Count() && like->Text(n) == text) {
-            texts.append(like->Text(n));
         } else {
-            texts.append(std::move(text));
+            reader.AppendChars(texts->Chars, length, flags & 0x01);
+            texts->Ends.push_back(quint32(texts->Chars.size()));
         }
         if (runs > 0 || extra > 0) {
             TExtras extras;
@@ -151,13 +160,17 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
     if (sharing && qsizetype(unique) >= shared) {
         table.FBase = like->FBase;
         table.FBaseCount = quint32(shared);
-        table.FAdded = std::move(texts);
+        for (qsizetype i = 0; i < texts->Count(); ++i)
+            table.FAdded.append(texts->Text(i).toString());
         return table;
     }
-    if (sharing)  // fewer texts than like's, all equal to its first ones
-        texts = like->FBase->mid(0, qsizetype(unique));
-    table.FBaseCount = quint32(texts.size());
-    table.FBase = std::make_shared<const QStringList>(std::move(texts));
+    if (sharing) {  // fewer texts than like's, all equal to its first ones
+        texts->Chars = likeBase->Chars.first(unique > 0 ? likeBase->Ends[unique - 1] : 0);
+        texts->Ends.assign(likeBase->Ends.cbegin(), likeBase->Ends.cbegin() + unique);
+    }
+    texts->Chars.squeeze();
+    table.FBaseCount = quint32(texts->Count());
+    table.FBase = std::move(texts);
     return table;
 }
 
@@ -168,16 +181,15 @@ quint32 TBiff8SharedStrings::Add(const QString &text)
     if (!FIndexed && FSearches < 64) {
         ++FSearches;
         // The first of equal texts wins.
-        if (FBase) {
-            if (const qsizetype found = FBase->indexOf(text); found >= 0)
-                return quint32(found);
-        }
+        for (quint32 i = 0; i < FBaseCount; ++i)
+            if (FBase->Text(i) == text)
+                return i;
         if (const qsizetype found = FAdded.indexOf(text); found >= 0)
             return FBaseCount + quint32(found);
     } else {
         if (!FIndexed) {
             for (qint64 i = qint64(Count()) - 1; i >= 0; --i)
-                FLookup.insert(Text(quint32(i)), quint32(i));
+                FLookup.insert(Text(quint32(i)).toString(), quint32(i));
             FIndexed = true;
         }
         const auto found = FLookup.constFind(text);
@@ -231,7 +243,7 @@ QList<int> TBiff8SharedStrings::Lay(QByteArray *bytes, const QList<int> *sizes) 
     FPlaces.clear();
     FPlaces.reserve((Count() + per - 1) / per);
     for (quint32 n = 0; n < Count(); ++n) {
-        const QString &text = Text(n);
+        const QStringView text = Text(n);
         const auto extras = FExtras.constFind(quint32(n));
         const bool hasExtras = extras != FExtras.cend();
         const bool wide = NeedsWideChars(text);

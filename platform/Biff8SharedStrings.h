@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
+#include <vector>
 
 // The shared string table (SST record and its CONTINUE records) of a BIFF8
 // workbook. Reading takes a string split anywhere across the records, its
@@ -30,9 +32,10 @@ public:
 
     int RecordCount() const { return FRecordCount; }  // SST and CONTINUE records parsed
     quint32 Count() const { return quint32(FBaseCount + FAdded.size()); }
-    const QString &Text(quint32 index) const
+    // The text, a view valid while this table or a copy of it lives.
+    QStringView Text(quint32 index) const
     {
-        return index < FBaseCount ? (*FBase)[index] : FAdded[index - FBaseCount];
+        return index < FBaseCount ? FBase->Text(index) : QStringView(FAdded[index - FBaseCount]);
     }
 
     // The index of the text, which is appended when the table lacks it. A
@@ -72,9 +75,29 @@ private:
     // Lays the table out: only the records' sizes without `out`; else writes them there.
     QList<int> Lay(QByteArray *out, const QList<int> *sizes) const;
 
+    // Texts kept one after another in one buffer: a table of millions of short texts
+    // takes one allocation, not one a text.
+    struct TTexts
+    {
+        QString Chars;
+        std::vector<quint32> Ends;  // where each text ends in Chars
+
+        qsizetype Count() const { return qsizetype(Ends.size()); }
+        QStringView Text(qsizetype index) const
+        {
+            const quint32 begin = index > 0 ? Ends[size_t(index) - 1] : 0;
+            return QStringView(Chars).sliced(begin, Ends[size_t(index)] - begin);
+        }
+        void Append(QStringView text)
+        {
+            Chars.append(text);
+            Ends.push_back(quint32(Chars.size()));
+        }
+    };
+
     // The texts read, shared by the copies of the table (an update adds a few texts to a
     // copy of a table of millions), then the texts added to this one.
-    std::shared_ptr<const QStringList> FBase;
+    std::shared_ptr<const TTexts> FBase;
     quint32 FBaseCount = 0;
     QStringList FAdded;
     QHash<quint32, TExtras> FExtras;  // only strings that have any

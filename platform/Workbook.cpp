@@ -140,7 +140,8 @@ struct TWorkbook::TBook
     static std::shared_ptr<TBook> Parse(const QByteArray &workbookStream, const QByteArray &storage,
                                         const TBiff8SharedStrings *like);
     int SheetIndex(const QString &tableName) const;
-    QList<QStringList> Cells(int sheet) const;
+    QList<QStringList> Cells(int sheet, EBiff8SharedTexts sharedTexts = EBiff8SharedTexts::Copied) const;
+    // The cells' shared texts are views into Strings (see ReadBiff8Cells).
     TSheetCells TryCells(int sheet) const;
     // Whether TryCells(sheet) would give `expected`, found without making the table.
     bool ReadsAs(int sheet, const TSheetCells &expected) const;
@@ -150,7 +151,8 @@ struct TWorkbook::TBook
 
 // What an updated workbook must read as: its other streams, its sheets'
 // names and cells, and the old shared strings (their texts are shared with
-// the new table's where they are equal).
+// the new table's where they are equal). The cells' shared texts are views into
+// Strings, which therefore lives as long as they do.
 struct TWorkbook::TExpectation
 {
     QByteArray Stream;  // the new workbook stream, which the new image must hold
@@ -198,16 +200,16 @@ int TWorkbook::TBook::SheetIndex(const QString &tableName) const
     throw EWorkbook(QStringLiteral("The workbook has no sheet %1.").arg(tableName));
 }
 
-QList<QStringList> TWorkbook::TBook::Cells(int sheet) const
+QList<QStringList> TWorkbook::TBook::Cells(int sheet, EBiff8SharedTexts sharedTexts) const
 {
     return ReadBiff8Cells(Stream, Stream.Sheets[Sheets[sheet].StreamIndex],
-                          Strings ? &*Strings : nullptr, Formats);
+                          Strings ? &*Strings : nullptr, Formats, sharedTexts);
 }
 
 TWorkbook::TBook::TSheetCells TWorkbook::TBook::TryCells(int sheet) const
 {
     try {
-        return {Cells(sheet), QString()};
+        return {Cells(sheet, EBiff8SharedTexts::Viewed), QString()};
     } catch (const EWorkbook &error) {
         return {{}, error.Message()};
     }
@@ -374,7 +376,9 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
         FBook = book;
     }
     const int sheet = book->SheetIndex(tableName);
-    const QList<QStringList> grid = book->Cells(sheet);
+    // The cells' shared texts are views into the book's string table, which the
+    // expectation keeps (no copy of millions of texts).
+    const QList<QStringList> grid = book->Cells(sheet, EBiff8SharedTexts::Viewed);
     const TWorkbookTable table = book->Table(sheet, grid);
     QList<QList<int>> columns;
     for (const QList<TWorkbookCellChange> &changes : updates) {
@@ -452,7 +456,6 @@ void TWorkbook::SaveChecked(TExpectation expected, const QByteArray &image)
             after = view.isNull() ? TBook::Parse(std::exchange(expected.Stream, QByteArray()), QByteArray(), like)
                                   : TBook::Parse(view, afterFile.Image(), like);
             expected.Stream = QByteArray();
-            expected.Strings.reset();
             same = after->Sheets.size() == expected.TableNames.size();
             for (qsizetype i = 0; i < expected.TableNames.size() && same; ++i)
                 same = after->Sheets[i].TableName == expected.TableNames[i]

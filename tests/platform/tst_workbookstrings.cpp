@@ -3,6 +3,7 @@
 // back in the layout every reader expects; tables and compound files that readers
 // would read in different ways are refused. The workbooks are made here byte by byte.
 
+#include "platform/Biff8SharedStrings.h"
 #include "platform/CompoundFile.h"
 #include "platform/LittleEndian.h"
 #include "platform/Workbook.h"
@@ -186,6 +187,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void blankCellsTakeNoRoom();
+    void tableReadAlongAnother_data();
+    void tableReadAlongAnother();
 
 private:
     QTemporaryDir FDir;
@@ -348,6 +351,41 @@ void TestWorkbookStrings::blankCellsTakeNoRoom()
     QVERIFY(book.HasCells("Lesson$"));
     QVERIFY(!book.HasCells("Empty$"));
     QVERIFY_THROWS_EXCEPTION(EWorkbook, book.ReadTable("Empty$"));
+}
+
+// A table read along another one (the check of an update reads its new table along the
+// old one, sharing the old texts) reads as it would alone, wherever the two part.
+void TestWorkbookStrings::tableReadAlongAnother_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("other");
+    const QStringList texts{"word", "", "con chó", "dog", "ngôi nhà", "house"};
+    QTest::newRow("the same") << texts << texts;
+    QTest::newRow("texts added at the end") << (texts + QStringList{"DELETED - dog", "2"}) << texts;
+    QTest::newRow("fewer texts") << texts.mid(0, 3) << texts;
+    QTest::newRow("parting in the middle") << texts << (texts.mid(0, 3) + QStringList{"cat", "", "con mèo"});
+    QTest::newRow("parting at the first") << texts << QStringList{"meaning", "word"};
+    QTest::newRow("parting at a wide text") << texts << (texts.mid(0, 4) + QStringList{"ngôi nhà!"});
+    QTest::newRow("other empty") << texts << QStringList();
+    QTest::newRow("empty") << QStringList() << texts;
+}
+
+void TestWorkbookStrings::tableReadAlongAnother()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, other);
+    const auto parse = [](const QByteArray &bytes, const TBiff8SharedStrings *like) {
+        const TBiff8Stream stream = TBiff8Stream::Parse(bytes);
+        return TBiff8SharedStrings::Parse(stream, 1, like);
+    };
+    const TSheet sheet{QStringLiteral("Lesson"), {Blank(0, 0)}};
+    const TBiff8SharedStrings otherTable = parse(Biff8Stream({SharedStrings(other)}, {sheet}), nullptr);
+    const TBiff8SharedStrings table = parse(Biff8Stream({SharedStrings(texts)}, {sheet}), &otherTable);
+    QCOMPARE(table.Count(), quint32(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QCOMPARE(table.Text(quint32(i)).toString(), texts[i]);
+    for (qsizetype i = 0; i < other.size(); ++i)
+        QCOMPARE(otherTable.Text(quint32(i)).toString(), other[i]);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookStrings)
