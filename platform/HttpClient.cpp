@@ -1,22 +1,23 @@
 #include "platform/HttpClient.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <QElapsedTimer>
 #include <QIODevice>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
 struct TCurlFree
 {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    const TCurlFunctions *Curl = nullptr;
+    void operator()(CURL *curl) const { Curl->EasyCleanup(curl); }
 };
 struct TMultiFree
 {
-    void operator()(CURLM *multi) const { curl_multi_cleanup(multi); }
+    const TCurlFunctions *Curl = nullptr;
+    void operator()(CURLM *multi) const { Curl->MultiCleanup(multi); }
 };
 using TCurlHandle = std::unique_ptr<CURL, TCurlFree>;
 using TMultiHandle = std::unique_ptr<CURLM, TMultiFree>;
@@ -25,12 +26,16 @@ using TMultiHandle = std::unique_ptr<CURLM, TMultiFree>;
 class TMultiMembership
 {
 public:
-    TMultiMembership(CURLM *multi, CURL *easy) : FMulti(multi), FEasy(easy) { curl_multi_add_handle(multi, easy); }
-    ~TMultiMembership() { curl_multi_remove_handle(FMulti, FEasy); }
+    TMultiMembership(const TCurlFunctions &curl, CURLM *multi, CURL *easy) : FCurl(curl), FMulti(multi), FEasy(easy)
+    {
+        FCurl.MultiAddHandle(multi, easy);
+    }
+    ~TMultiMembership() { FCurl.MultiRemoveHandle(FMulti, FEasy); }
     TMultiMembership(const TMultiMembership &) = delete;
     TMultiMembership &operator=(const TMultiMembership &) = delete;
 
 private:
+    const TCurlFunctions &FCurl;
     CURLM *FMulti;
     CURL *FEasy;
 };
@@ -38,13 +43,6 @@ private:
 // Raised by AbortRunningTransfers: a transfer that started under an older
 // value is ended.
 std::atomic<quint64> AbortEpoch{0};
-
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    // Kept for the life of the process: libcurl's global state is never torn down.
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct TTransfer
 {
@@ -180,48 +178,50 @@ QString THttpResult::FailureText() const
 
 THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSink &sink, const THttpEvents &events)
 {
-    InitCurlOnce();
     THttpResult result;
     if (!IsHttpUrl(url)) {
         result.Error = QStringLiteral("not an http or https address");
         return result;
     }
+    const TCurlFunctions *lib = CurlLibrary(result.Error);
+    if (!lib)
+        return result;
     TTransfer transfer{options, sink, events, result, {}};
     char message[CURL_ERROR_SIZE] = {};
 
-    TMultiHandle multi(curl_multi_init());
-    TCurlHandle curl(curl_easy_init());
+    TMultiHandle multi(lib->MultiInit(), TMultiFree{lib});
+    TCurlHandle curl(lib->EasyInit(), TCurlFree{lib});
     if (!multi || !curl) {
         result.Error = QStringLiteral("libcurl did not start");
         return result;
     }
     CURL *handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION,
+    lib->EasySetopt(handle, CURLOPT_URL, url.constData());
+    lib->EasySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->EasySetopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->EasySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+    lib->EasySetopt(handle, CURLOPT_HTTPGET, 1L);
+    lib->EasySetopt(handle, CURLOPT_HTTP_VERSION,
                      options.Version == THttpOptions::TVersion::Http10 ? long(CURL_HTTP_VERSION_1_0)
                                                                        : long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, options.UserAgent.constData());
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(qMax<qint64>(1, options.ConnectTimeout.count())));
+    lib->EasySetopt(handle, CURLOPT_USERAGENT, options.UserAgent.constData());
+    lib->EasySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(qMax<qint64>(1, options.ConnectTimeout.count())));
     if (options.TotalTimeout.count() > 0)
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(options.TotalTimeout.count()));
+        lib->EasySetopt(handle, CURLOPT_TIMEOUT_MS, long(options.TotalTimeout.count()));
     if (options.MaxBytes > 0)
-        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.MaxBytes));
+        lib->EasySetopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.MaxBytes));
     if (options.ReceiveBuffer > 0)
-        curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, options.ReceiveBuffer);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReadHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &Trace);
-    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L); // feeds Trace; nothing is printed
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, message);
+        lib->EasySetopt(handle, CURLOPT_BUFFERSIZE, options.ReceiveBuffer);
+    lib->EasySetopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
+    lib->EasySetopt(handle, CURLOPT_WRITEDATA, &transfer);
+    lib->EasySetopt(handle, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    lib->EasySetopt(handle, CURLOPT_HEADERDATA, &transfer);
+    lib->EasySetopt(handle, CURLOPT_DEBUGFUNCTION, &Trace);
+    lib->EasySetopt(handle, CURLOPT_DEBUGDATA, &transfer);
+    lib->EasySetopt(handle, CURLOPT_VERBOSE, 1L); // feeds Trace; nothing is printed
+    lib->EasySetopt(handle, CURLOPT_ERRORBUFFER, message);
 
-    TMultiMembership member(multi.get(), handle);
+    TMultiMembership member(*lib, multi.get(), handle);
     const quint64 epoch = AbortEpoch.load();
     transfer.LastActivity.start();
     const qint64 stall = qMax<qint64>(1, options.StallTimeout.count());
@@ -233,7 +233,7 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
     qint64 bytesAtWindowStart = 0;
     int running = 1;
     while (true) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (lib->MultiPerform(multi.get(), &running) != CURLM_OK) {
             result.Error = QStringLiteral("libcurl failed");
             return result;
         }
@@ -260,12 +260,12 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
         }
         // Wakes at once on socket activity; the short bound keeps the abort
         // flag and the stall check responsive.
-        curl_multi_poll(multi.get(), nullptr, 0, int(qBound(qint64(1), stall - idle, qint64(50))), nullptr);
+        lib->MultiPoll(multi.get(), nullptr, 0, int(qBound(qint64(1), stall - idle, qint64(50))), nullptr);
     }
 
     CURLcode code = CURLE_OK;
     int left = 0;
-    while (CURLMsg *msg = curl_multi_info_read(multi.get(), &left)) {
+    while (CURLMsg *msg = lib->MultiInfoRead(multi.get(), &left)) {
         if (msg->msg == CURLMSG_DONE)
             code = msg->data.result;
     }
@@ -278,7 +278,7 @@ THttpResult HttpGet(const QByteArray &url, const THttpOptions &options, THttpSin
     else if (transfer.SinkFailed)
         result.Error = QStringLiteral("the body could not be stored");
     else if (code != CURLE_OK)
-        result.Error = QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
+        result.Error = QString::fromUtf8(message[0] ? message : lib->EasyStrerror(code));
     else
         result.Transferred = true;
     return result;

@@ -1,6 +1,5 @@
 #include "platform/SdlMixerLoader.h"
 
-#include <future>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -51,37 +50,13 @@ TLoaded Load()
     return loaded;
 }
 
-struct TLoader
-{
-    std::mutex Lock;
-    std::shared_future<TLoaded> Result; // valid once a load has started
-};
-
-TLoader &Loader()
-{
-    static TLoader loader; // its future's end waits for a load still under way
-    return loader;
-}
-
-std::shared_future<TLoaded> StartLoad()
-{
-    TLoader &loader = Loader();
-    const std::lock_guard<std::mutex> lock(loader.Lock);
-    if (!loader.Result.valid())
-        loader.Result = std::async(std::launch::async, Load).share();
-    return loader.Result;
-}
-
 } // namespace
-
-void PreloadSdlMixer()
-{
-    StartLoad();
-}
 
 const TSdlMixerFunctions *SdlMixer(QString &error)
 {
-    const TLoaded &loaded = StartLoad().get(); // the shared state lives as long as the loader
+    static std::once_flag once;
+    static TLoaded loaded;
+    std::call_once(once, [] { loaded = Load(); });
     if (!loaded.Complete) {
         error = loaded.Error;
         return nullptr;

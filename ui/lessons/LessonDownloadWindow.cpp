@@ -36,9 +36,9 @@ TLessonDownloadWindow::TLessonDownloadWindow(TLearningSession &session, TDownloa
     setWindowTitle(QStringLiteral("Đang tải dữ liệu...Xin vui lòng chờ..."));
     setWindowModality(Qt::ApplicationModal);
     setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    setStyleSheet(QStringLiteral("QDialog#FormDownload { background: ") + Background + QStringLiteral("; }"));
     resize(ClientWidth, ClientHeight);
-    BuildControls();
+    // The look and the controls come on first use (EnsureControls): the window is
+    // made at start but seldom opened.
     FDownload = std::make_unique<TLessonDownload>(*this, *starter, session);
 }
 
@@ -46,6 +46,22 @@ TLessonDownloadWindow::TLessonDownloadWindow(TLearningSession &session, TDownloa
 TLessonDownloadWindow::~TLessonDownloadWindow()
 {
     FDownload.reset();
+}
+
+void TLessonDownloadWindow::EnsureControls()
+{
+    if (FControlsBuilt)
+        return;
+    FControlsBuilt = true;
+    setStyleSheet(QStringLiteral("QDialog#FormDownload { background: ") + Background + QStringLiteral("; }"));
+    BuildControls();
+}
+
+void TLessonDownloadWindow::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();
+    QDialog::setVisible(visible);
 }
 
 void TLessonDownloadWindow::BuildControls()
@@ -132,6 +148,7 @@ TDownloadOutcome TLessonDownloadWindow::DownloadLesson(const TDownloadLesson &le
         FLastResult = 0;
         return {};
     }
+    EnsureControls();
     resize(ClientWidth, ClientHeight);
     PanelDone->resize(ClientWidth, ClientHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -147,15 +164,26 @@ TDownloadOutcome TLessonDownloadWindow::DownloadLesson(const TDownloadLesson &le
 
 void TLessonDownloadWindow::ShowAccent(const QString &label, const QString &hint)
 {
+    EnsureControls();
     LabelAccent->setText(label);
     LabelHelp->setToolTip(hint);
 }
 
-void TLessonDownloadWindow::SetDataProgress(int percent) { ProgressBarData->setValue(percent); }
-void TLessonDownloadWindow::SetSoundProgress(int percent) { ProgressBarSound->setValue(percent); }
+void TLessonDownloadWindow::SetDataProgress(int percent)
+{
+    EnsureControls();
+    ProgressBarData->setValue(percent);
+}
+
+void TLessonDownloadWindow::SetSoundProgress(int percent)
+{
+    EnsureControls();
+    ProgressBarSound->setValue(percent);
+}
 
 void TLessonDownloadWindow::ShowDownloading()
 {
+    EnsureControls();
     PanelOK->setStyleSheet(ButtonStyle(ButtonColor));
     PanelLearnNow->setStyleSheet(ButtonStyle(ButtonColor));
     PanelOK->setText(QStringLiteral("Bắt đầu học sau 30 giây"));
@@ -164,6 +192,7 @@ void TLessonDownloadWindow::ShowDownloading()
 
 void TLessonDownloadWindow::ShowDone(const QString &lessonName)
 {
+    EnsureControls();
     LabelLesson->setText(lessonName);
     LabelLesson->adjustSize();
     if (PanelDone->width() < LabelLesson->width()) {
@@ -175,7 +204,11 @@ void TLessonDownloadWindow::ShowDone(const QString &lessonName)
     PanelDone->raise();
 }
 
-void TLessonDownloadWindow::SetCountdownCaption(const QString &caption) { PanelOK->setText(caption); }
+void TLessonDownloadWindow::SetCountdownCaption(const QString &caption)
+{
+    EnsureControls();
+    PanelOK->setText(caption);
+}
 
 void TLessonDownloadWindow::CloseWindow()
 {

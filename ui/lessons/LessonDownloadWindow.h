@@ -55,6 +55,11 @@ public:
     QLabel *PanelOK = nullptr;
     QLabel *PanelLearnNow = nullptr;
 
+    // Builds the controls when they are not there yet: every view call and the
+    // first showing do it, so the pointers above are set from then on.
+    void EnsureControls();
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -66,4 +71,5 @@ private:
     std::unique_ptr<TDownloadStarter> FOwnStarter;
     std::unique_ptr<TLessonDownload> FDownload;
     int FLastResult = 0;
+    bool FControlsBuilt = false;
 };

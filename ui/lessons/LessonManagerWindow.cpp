@@ -272,12 +272,29 @@ TLessonManagerWindow::TLessonManagerWindow(TLessonManagerLinks links, TLoopHolds
     setWindowTitle(QStringLiteral("Quản lý bài học"));
     setFixedSize(WindowWidth, WindowHeight);
     setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    BuildControls();
+    // The controls are built on first use (EnsureControls): the window is made
+    // at start but seldom opened.
     new TLoopHoldWhileShown(*this, holds, TLoopHold::LessonManager); // owned by the window
     FManager = std::make_unique<TLessonManager>(*this, std::move(links));
 }
 
 TLessonManagerWindow::~TLessonManagerWindow() = default;
+
+void TLessonManagerWindow::EnsureControls() const
+{
+    if (FControlsBuilt)
+        return;
+    auto &window = const_cast<TLessonManagerWindow &>(*this);
+    window.FControlsBuilt = true;
+    window.BuildControls();
+}
+
+void TLessonManagerWindow::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();
+    QWidget::setVisible(visible);
+}
 
 void TLessonManagerWindow::BuildControls()
 {
@@ -476,19 +493,69 @@ bool TLessonManagerWindow::eventFilter(QObject *watched, QEvent *event)
 
 // --- TLessonImportView ---------------------------------------------------------------------
 
-void TLessonManagerWindow::SetProgressText(const QString &text) { LabelProgress->setText(text); }
-void TLessonManagerWindow::SetProgressMaximum(int maximum) { ProgressBar1->setMaximum(qMax(maximum, 0)); }
-void TLessonManagerWindow::SetProgressPosition(int position) { ProgressBar1->setValue(position); }
-void TLessonManagerWindow::SetPercentText(const QString &text) { LabelPercent->setText(text); }
-void TLessonManagerWindow::SetStatus(const QString &text) { StatusText->setText(text); }
-void TLessonManagerWindow::SetNewWordsLabel(const QString &text) { LabelNewWords->setText(text); }
-void TLessonManagerWindow::SetExistedWordsLabel(const QString &text) { LabelExistedWords->setText(text); }
-void TLessonManagerWindow::AddNewWord(const QString &line) { MemoNewWords->appendPlainText(line); }
-void TLessonManagerWindow::AddExistedWord(const QString &line) { MemoExistedWords->appendPlainText(line); }
-void TLessonManagerWindow::AddLog(const QString &line) { MemoLogs->appendPlainText(line); }
+void TLessonManagerWindow::SetProgressText(const QString &text)
+{
+    EnsureControls();
+    LabelProgress->setText(text);
+}
+
+void TLessonManagerWindow::SetProgressMaximum(int maximum)
+{
+    EnsureControls();
+    ProgressBar1->setMaximum(qMax(maximum, 0));
+}
+
+void TLessonManagerWindow::SetProgressPosition(int position)
+{
+    EnsureControls();
+    ProgressBar1->setValue(position);
+}
+
+void TLessonManagerWindow::SetPercentText(const QString &text)
+{
+    EnsureControls();
+    LabelPercent->setText(text);
+}
+
+void TLessonManagerWindow::SetStatus(const QString &text)
+{
+    EnsureControls();
+    StatusText->setText(text);
+}
+
+void TLessonManagerWindow::SetNewWordsLabel(const QString &text)
+{
+    EnsureControls();
+    LabelNewWords->setText(text);
+}
+
+void TLessonManagerWindow::SetExistedWordsLabel(const QString &text)
+{
+    EnsureControls();
+    LabelExistedWords->setText(text);
+}
+
+void TLessonManagerWindow::AddNewWord(const QString &line)
+{
+    EnsureControls();
+    MemoNewWords->appendPlainText(line);
+}
+
+void TLessonManagerWindow::AddExistedWord(const QString &line)
+{
+    EnsureControls();
+    MemoExistedWords->appendPlainText(line);
+}
+
+void TLessonManagerWindow::AddLog(const QString &line)
+{
+    EnsureControls();
+    MemoLogs->appendPlainText(line);
+}
 
 void TLessonManagerWindow::ClearLists()
 {
+    EnsureControls();
     MemoNewWords->clear();
     MemoExistedWords->clear();
     MemoLogs->clear();
@@ -496,6 +563,7 @@ void TLessonManagerWindow::ClearLists()
 
 void TLessonManagerWindow::ShowSoundDownload(const QString &text)
 {
+    EnsureControls();
     LabelDownloadingSound->setStyleSheet(QStringLiteral("color: black;"));
     LabelDownloadingSound->setText(text);
     LabelDownloadingSound->show();
@@ -504,6 +572,7 @@ void TLessonManagerWindow::ShowSoundDownload(const QString &text)
 
 void TLessonManagerWindow::SetSoundDownloadProgress(qint64 bytesSoFar, qint64 expectedSize)
 {
+    EnsureControls();
     if (expectedSize <= 0) {
         ProgressBarSound->setRange(0, 0); // busy: the size is not known
         return;
@@ -514,12 +583,14 @@ void TLessonManagerWindow::SetSoundDownloadProgress(qint64 bytesSoFar, qint64 ex
 
 void TLessonManagerWindow::HideSoundDownload()
 {
+    EnsureControls();
     LabelDownloadingSound->hide();
     ProgressBarSound->hide();
 }
 
 void TLessonManagerWindow::SetRunning(bool running)
 {
+    EnsureControls();
     ImageExcel->setEnabled(!running);
     btnSync->setEnabled(!running);
     if (running) {
@@ -531,14 +602,25 @@ void TLessonManagerWindow::SetRunning(bool running)
     }
 }
 
-bool TLessonManagerWindow::IsSoundSearchOn() const { return CheckBoxSoundSearch->isChecked(); }
-bool TLessonManagerWindow::IsUpdateSoundOn() const { return CheckBoxUpdateSound->isChecked(); }
+bool TLessonManagerWindow::IsSoundSearchOn() const
+{
+    EnsureControls();
+    return CheckBoxSoundSearch->isChecked();
+}
+
+bool TLessonManagerWindow::IsUpdateSoundOn() const
+{
+    EnsureControls();
+    return CheckBoxUpdateSound->isChecked();
+}
+
 void TLessonManagerWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
 // --- TLessonManagerView --------------------------------------------------------------------
 
 void TLessonManagerWindow::ShowWindow()
 {
+    EnsureControls();
     if (!isVisible()) {
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             QRect place(QPoint(), frameGeometry().size());
@@ -554,6 +636,7 @@ void TLessonManagerWindow::ShowWindow()
 
 void TLessonManagerWindow::ShowLessons(const QList<TLessonListItem> &items, const QString &current)
 {
+    EnsureControls();
     LVH->clear();
     QFont bold = LVH->font();
     bold.setBold(true);
@@ -577,24 +660,35 @@ void TLessonManagerWindow::ShowLessons(const QList<TLessonListItem> &items, cons
     }
 }
 
-QList<int> TLessonManagerWindow::SelectedRows() const { return LVH->SelectedRows(); }
+QList<int> TLessonManagerWindow::SelectedRows() const
+{
+    EnsureControls();
+    return LVH->SelectedRows();
+}
 
 void TLessonManagerWindow::RemoveLessonRow(int row)
 {
+    EnsureControls();
     delete LVH->takeTopLevelItem(row);
 }
 
 void TLessonManagerWindow::ShowImportPanel(bool shown)
 {
+    EnsureControls();
     PanelImport->setVisible(shown);
     if (shown)
         PanelImport->raise();
 }
 
-void TLessonManagerWindow::HideOkButton() { BtnOK->hide(); }
+void TLessonManagerWindow::HideOkButton()
+{
+    EnsureControls();
+    BtnOK->hide();
+}
 
 void TLessonManagerWindow::SetLessonCommandsEnabled(bool enabled)
 {
+    EnsureControls();
     LVH->setEnabled(enabled);
     PopupMenu->setEnabled(enabled);
     btnAddLesson->setEnabled(enabled);
@@ -603,6 +697,7 @@ void TLessonManagerWindow::SetLessonCommandsEnabled(bool enabled)
 
 void TLessonManagerWindow::ShowWorkbook(const QString &caption, const QString &hint)
 {
+    EnsureControls();
     const bool known = !caption.isEmpty();
     LabelViewSample->setText(caption);
     LabelViewSample->setToolTip(hint);
@@ -614,6 +709,7 @@ void TLessonManagerWindow::ShowWorkbook(const QString &caption, const QString &h
 
 void TLessonManagerWindow::ShowSwitches(const TLessonManagerSwitches &switches)
 {
+    EnsureControls();
     CheckBoxRemote->setChecked(switches.Remote);
     CheckBoxShare->setChecked(switches.Share);
     CheckBoxShare->setEnabled(switches.ShareEnabled);
@@ -621,6 +717,14 @@ void TLessonManagerWindow::ShowSwitches(const TLessonManagerSwitches &switches)
     CheckBoxUpdateSound->setChecked(switches.UpdateSound);
 }
 
-void TLessonManagerWindow::SetShareEnabled(bool enabled) { CheckBoxShare->setEnabled(enabled); }
+void TLessonManagerWindow::SetShareEnabled(bool enabled)
+{
+    EnsureControls();
+    CheckBoxShare->setEnabled(enabled);
+}
 
-void TLessonManagerWindow::SetLessonPageCaption(const QString &caption) { LabelDownloadLessons->setText(caption); }
+void TLessonManagerWindow::SetLessonPageCaption(const QString &caption)
+{
+    EnsureControls();
+    LabelDownloadLessons->setText(caption);
+}

@@ -155,6 +155,11 @@ public:
     QPushButton *BtnOK = nullptr;
     QPushButton *btnLogs = nullptr;
 
+    // Builds the controls when they are not there yet: every view call and the
+    // first showing do it, so the pointers above are set from then on.
+    void EnsureControls() const;
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -163,4 +168,5 @@ private:
     void BuildImportPanel();
 
     std::unique_ptr<TLessonManager> FManager;
+    bool FControlsBuilt = false;
 };

@@ -38,7 +38,8 @@ TWordEditorWindow::TWordEditorWindow(TMainWindowState &state, TMainWindowPorts &
     QFont font(QStringLiteral("DejaVu Sans"), 9);
     SmoothFont(font);
     setFont(font);
-    Build();
+    // The controls are built on first use (EnsureControls); until then the
+    // state the logic shows is kept for them.
     const QRect area = GetWorkArea();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     new TLoopHoldWhileShown(*this, holds, TLoopHold::WordEditor); // owned by the window
@@ -47,6 +48,22 @@ TWordEditorWindow::TWordEditorWindow(TMainWindowState &state, TMainWindowPorts &
 }
 
 TWordEditorWindow::~TWordEditorWindow() = default;
+
+void TWordEditorWindow::EnsureControls()
+{
+    if (FControlsBuilt)
+        return;
+    FControlsBuilt = true;
+    Build();
+    ShowState(FShownState);
+}
+
+void TWordEditorWindow::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();
+    QWidget::setVisible(visible);
+}
 
 QLineEdit *TWordEditorWindow::AddLineEdit(const QString &name, const QString &label, int top)
 {
@@ -157,8 +174,12 @@ void TWordEditorWindow::SetBackground(QWidget *widget, const char *rrggbb)
 
 void TWordEditorWindow::ShowState(const TWordEditorViewState &state)
 {
-    FShowingState = true;
     setWindowTitle(state.Caption);
+    if (!FControlsBuilt) {
+        FShownState = state;
+        return;
+    }
+    FShowingState = true;
     BtnSave->setText(state.SaveCaption);
     BtnSave->setToolTip(state.SaveHint);
     BtnView->setToolTip(state.ViewHint);
@@ -194,6 +215,7 @@ QWidget *TWordEditorWindow::FieldWidget(TWordEditorField field) const
 void TWordEditorWindow::FocusField(TWordEditorField field)
 {
     // Before the window shows, the box becomes the one that takes the focus.
+    EnsureControls();
     if (QWidget *widget = FieldWidget(field))
         widget->setFocus(Qt::OtherFocusReason);
 }

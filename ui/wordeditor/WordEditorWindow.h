@@ -40,6 +40,11 @@ public:
     QPushButton *BtnSave = nullptr;
     QLabel *PanelQuestion = nullptr;
 
+    // Builds the controls when they are not there yet: the first showing and the
+    // first focus do it, so the pointers above are set from then on.
+    void EnsureControls();
+    void setVisible(bool visible) override;
+
     // TWordEditorView
     bool IsEditorVisible() const override { return isVisible(); }
     void ShowEditor() override;
@@ -68,4 +73,6 @@ private:
 
     std::unique_ptr<TWordEditor> FLogic;
     bool FShowingState = false; // texts set by the logic are not the user's edits
+    bool FControlsBuilt = false;
+    TWordEditorViewState FShownState; // the last state shown before the controls were built
 };

@@ -62,7 +62,33 @@ TWordTableWindow::TWordTableWindow(TWordTable &table, TLoopHolds &holds, QWidget
     setObjectName(QStringLiteral("FormList"));
     setWindowTitle(QStringLiteral("List"));
     resize(782, 360);
+    // The controls are built on first use (EnsureControls): the window is made
+    // at start but opened only with a word list.
+    new TLoopHoldWhileShown(*this, holds, TLoopHold::WordTable); // owned by the window
+    FTable.SetView(this);
+}
 
+TWordTableWindow::~TWordTableWindow()
+{
+    FTable.SetView(nullptr);
+}
+
+void TWordTableWindow::EnsureControls() const
+{
+    if (!FControlsBuilt)
+        const_cast<TWordTableWindow &>(*this).BuildControls();
+}
+
+void TWordTableWindow::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();
+    QWidget::setVisible(visible);
+}
+
+void TWordTableWindow::BuildControls()
+{
+    FControlsBuilt = true;
     auto *top = new QWidget(this); // owned by the window
     top->setObjectName(QStringLiteral("PanelTop"));
     FSearch = new QLineEdit(top);
@@ -137,19 +163,12 @@ TWordTableWindow::TWordTableWindow(TWordTable &table, TLoopHolds &holds, QWidget
     connect(FLearnMore, &QPushButton::clicked, this, [this] { FTable.LearnMoreClicked(); });
     connect(FReadAll, &QPushButton::clicked, this, [this] { FTable.ReadAllClicked(); });
     connect(FAddWord, &QPushButton::clicked, this, [this] { FTable.AddWordClicked(); });
-
-    new TLoopHoldWhileShown(*this, holds, TLoopHold::WordTable); // owned by the window
-    FTable.SetView(this);
     ResetFilter();
-}
-
-TWordTableWindow::~TWordTableWindow()
-{
-    FTable.SetView(nullptr);
 }
 
 void TWordTableWindow::ShowWindow()
 {
+    EnsureControls();
     if (!FPlaced) {
         FPlaced = true;
         // Looked up in the icon theme at the first show, not at the program's start.
@@ -184,16 +203,19 @@ void TWordTableWindow::SetWindowTitle(const QString &title)
 
 void TWordTableWindow::SetStatus(const QString &text)
 {
+    EnsureControls();
     FStatus->setText(text);
 }
 
 QString TWordTableWindow::Status() const
 {
+    EnsureControls();
     return FStatus->text();
 }
 
 void TWordTableWindow::ResetFilter()
 {
+    EnsureControls();
     FFilling = true;
     FSearch->clear();
     FLearnedFilter->clear();
@@ -210,6 +232,7 @@ void TWordTableWindow::FilterChanged()
 
 void TWordTableWindow::ShowButtons(bool learnMore, bool addWord, const QString &learnHint, const QString &learnMoreHint)
 {
+    EnsureControls();
     FLearnMore->setVisible(learnMore);
     FLearnMore->setToolTip(learnMoreHint);
     FLearn->setToolTip(learnHint);
@@ -218,12 +241,14 @@ void TWordTableWindow::ShowButtons(bool learnMore, bool addWord, const QString &
 
 void TWordTableWindow::SetLearnButton(const QString &caption, bool enabled)
 {
+    EnsureControls();
     FLearn->setText(caption);
     FLearn->setEnabled(enabled);
 }
 
 void TWordTableWindow::SetColumnWidths(const QList<int> &widths)
 {
+    EnsureControls();
     const bool resizing = FResizing;
     for (int column = 0; column < widths.size() && column < wtcCount; ++column)
         FGrid->setColumnWidth(column, widths.at(column));
@@ -245,6 +270,7 @@ void TWordTableWindow::MakeTopmostNoActivate()
 
 void TWordTableWindow::FocusRow(int row)
 {
+    EnsureControls();
     const QModelIndex index = FTable.Model().index(row, wtcTitle);
     if (!index.isValid())
         return;

@@ -34,16 +34,35 @@ public:
     void MakeTopmostNoActivate() override;
     void FocusRow(int row) override;
 
-    QTableView *Table() const { return FGrid; }
-    QLineEdit *SearchBox() const { return FSearch; }
-    QComboBox *LearnedFilter() const { return FLearnedFilter; }
+    // The controls, built on first use.
+    QTableView *Table() const
+    {
+        EnsureControls();
+        return FGrid;
+    }
+    QLineEdit *SearchBox() const
+    {
+        EnsureControls();
+        return FSearch;
+    }
+    QComboBox *LearnedFilter() const
+    {
+        EnsureControls();
+        return FLearnedFilter;
+    }
     QString Status() const;
+
+    // Builds the controls when they are not there yet: every view call and the
+    // first showing do it.
+    void EnsureControls() const;
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void BuildControls();
     void FilterChanged();
     QList<int> SelectedRows() const;
     QList<int> ColumnWidths() const;
@@ -61,4 +80,5 @@ private:
     bool FFilling = false;     // the filter boxes are being reset: no reload
     bool FResizing = false;    // a column drag runs: widths written when it ends
     bool FPlaced = false;
+    bool FControlsBuilt = false;
 };
