@@ -1,8 +1,8 @@
 #include "platform/SdlMixerLoader.h"
 
-#include <mutex>
+#include "platform/RuntimeLibraries.h"
 
-#include <dlfcn.h>
+#include <mutex>
 
 namespace {
 
@@ -16,37 +16,27 @@ struct TLoaded
     QString Error;
 };
 
-template <typename T>
-bool Find(void *library, const char *name, T &function, QString &error)
-{
-    function = reinterpret_cast<T>(::dlsym(library, name));
-    if (!function && error.isEmpty())
-        error = QStringLiteral("The sound library lacks %1").arg(QLatin1String(name));
-    return function != nullptr;
-}
-
 // The libraries stay loaded for the rest of the process (SDL keeps state of its own).
 TLoaded Load()
 {
     TLoaded loaded;
-    void *sdl = ::dlopen(SdlLibrary, RTLD_NOW | RTLD_LOCAL);
-    void *mixer = sdl ? ::dlopen(MixerLibrary, RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (!sdl || !mixer) {
-        const char *why = ::dlerror();
-        loaded.Error = QStringLiteral("The sound library cannot be loaded: %1")
-                           .arg(why ? QString::fromLocal8Bit(why) : QLatin1String(sdl ? MixerLibrary : SdlLibrary));
-        return loaded;
-    }
+    TRuntimeLibraries libraries(QStringLiteral("The sound library"));
+    void *sdl = libraries.Open(SdlLibrary);
+    void *mixer = sdl ? libraries.Open(MixerLibrary) : nullptr;
     TSdlMixerFunctions &f = loaded.Functions;
-    QString &e = loaded.Error;
-    loaded.Complete = Find(sdl, "SDL_InitSubSystem", f.InitSubSystem, e) && Find(sdl, "SDL_QuitSubSystem", f.QuitSubSystem, e)
-                      && Find(sdl, "SDL_GetError", f.GetError, e) && Find(sdl, "SDL_RWFromFile", f.RWFromFile, e)
-                      && Find(mixer, "Mix_Init", f.Init, e) && Find(mixer, "Mix_Quit", f.Quit, e)
-                      && Find(mixer, "Mix_OpenAudio", f.OpenAudio, e) && Find(mixer, "Mix_CloseAudio", f.CloseAudio, e)
-                      && Find(mixer, "Mix_QuerySpec", f.QuerySpec, e) && Find(mixer, "Mix_LoadWAV_RW", f.LoadWAV_RW, e)
-                      && Find(mixer, "Mix_FreeChunk", f.FreeChunk, e)
-                      && Find(mixer, "Mix_PlayChannelTimed", f.PlayChannelTimed, e)
-                      && Find(mixer, "Mix_HaltChannel", f.HaltChannel, e) && Find(mixer, "Mix_Playing", f.Playing, e);
+    loaded.Complete = sdl && mixer && libraries.Find(sdl, "SDL_InitSubSystem", f.InitSubSystem)
+                      && libraries.Find(sdl, "SDL_QuitSubSystem", f.QuitSubSystem)
+                      && libraries.Find(sdl, "SDL_GetError", f.GetError)
+                      && libraries.Find(sdl, "SDL_RWFromFile", f.RWFromFile) && libraries.Find(mixer, "Mix_Init", f.Init)
+                      && libraries.Find(mixer, "Mix_Quit", f.Quit) && libraries.Find(mixer, "Mix_OpenAudio", f.OpenAudio)
+                      && libraries.Find(mixer, "Mix_CloseAudio", f.CloseAudio)
+                      && libraries.Find(mixer, "Mix_QuerySpec", f.QuerySpec)
+                      && libraries.Find(mixer, "Mix_LoadWAV_RW", f.LoadWAV_RW)
+                      && libraries.Find(mixer, "Mix_FreeChunk", f.FreeChunk)
+                      && libraries.Find(mixer, "Mix_PlayChannelTimed", f.PlayChannelTimed)
+                      && libraries.Find(mixer, "Mix_HaltChannel", f.HaltChannel)
+                      && libraries.Find(mixer, "Mix_Playing", f.Playing);
+    loaded.Error = libraries.Error();
     return loaded;
 }
 
