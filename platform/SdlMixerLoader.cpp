@@ -2,19 +2,12 @@
 
 #include "platform/RuntimeLibraries.h"
 
-#include <mutex>
-
 namespace {
 
 constexpr char SdlLibrary[] = "libSDL2-2.0.so.0";
 constexpr char MixerLibrary[] = "libSDL2_mixer-2.0.so.0";
 
-struct TLoaded
-{
-    TSdlMixerFunctions Functions;
-    bool Complete = false;
-    QString Error;
-};
+using TLoaded = TLoadedFunctions<TSdlMixerFunctions>;
 
 // The libraries stay loaded for the rest of the process (SDL keeps state of its own).
 TLoaded Load()
@@ -44,12 +37,5 @@ TLoaded Load()
 
 const TSdlMixerFunctions *SdlMixer(QString &error)
 {
-    static std::once_flag once;
-    static TLoaded loaded;
-    std::call_once(once, [] { loaded = Load(); });
-    if (!loaded.Complete) {
-        error = loaded.Error;
-        return nullptr;
-    }
-    return &loaded.Functions;
+    return LoadedOnce<TSdlMixerFunctions, Load>(error);
 }

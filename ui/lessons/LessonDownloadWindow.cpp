@@ -26,7 +26,7 @@ QString ButtonStyle(const QString &color)
 } // namespace
 
 TLessonDownloadWindow::TLessonDownloadWindow(TLearningSession &session, TDownloadStarter *starter)
-    : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : TControlsOnFirstUse(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     if (!starter) {
         FOwnStarter = std::make_unique<TWorkerDownloadStarter>();
@@ -48,24 +48,9 @@ TLessonDownloadWindow::~TLessonDownloadWindow()
     FDownload.reset();
 }
 
-void TLessonDownloadWindow::EnsureControls()
-{
-    if (FControlsBuilt)
-        return;
-    FControlsBuilt = true;
-    setStyleSheet(QStringLiteral("QDialog#FormDownload { background: ") + Background + QStringLiteral("; }"));
-    BuildControls();
-}
-
-void TLessonDownloadWindow::setVisible(bool visible)
-{
-    if (visible)
-        EnsureControls();
-    QDialog::setVisible(visible);
-}
-
 void TLessonDownloadWindow::BuildControls()
 {
+    setStyleSheet(QStringLiteral("QDialog#FormDownload { background: ") + Background + QStringLiteral("; }"));
     PanelData = new QWidget(this); // owned by the window
     PanelData->setObjectName(QStringLiteral("PanelData"));
     PanelData->setGeometry(10, 8, 360, 44);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/lessons/LessonDownload.h"
+#include "ui/ControlsOnFirstUse.h"
 
 #include <QDialog>
 
@@ -13,7 +14,7 @@ struct TLearningSession;
 // The lesson download window "Đang tải dữ liệu...Xin vui lòng chờ...": shown modally
 // while the lesson's database and sound store download, then its closing panel with the
 // 30-second countdown. Its rules are TLessonDownload's.
-class TLessonDownloadWindow final : public QDialog, public TLessonDownloadView, public TLessonDownloads
+class TLessonDownloadWindow final : public TControlsOnFirstUse<QDialog>, public TLessonDownloadView, public TLessonDownloads
 {
 public:
     // starter: the workers' starter (the window's own over download threads when none).
@@ -55,21 +56,15 @@ public:
     QLabel *PanelOK = nullptr;
     QLabel *PanelLearnNow = nullptr;
 
-    // Builds the controls when they are not there yet: every view call and the
-    // first showing do it, so the pointers above are set from then on.
-    void EnsureControls();
-    void setVisible(bool visible) override;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 
     std::unique_ptr<TDownloadStarter> FOwnStarter;
     std::unique_ptr<TLessonDownload> FDownload;
     int FLastResult = 0;
-    bool FControlsBuilt = false;
 };

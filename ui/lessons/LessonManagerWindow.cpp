@@ -266,7 +266,7 @@ bool TImagePair::eventFilter(QObject *watched, QEvent *event)
 // --- The window ----------------------------------------------------------------------------
 
 TLessonManagerWindow::TLessonManagerWindow(TLessonManagerLinks links, TLoopHolds &holds)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+    : TControlsOnFirstUse(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("FormLesson"));
     setWindowTitle(QStringLiteral("Quản lý bài học"));
@@ -279,22 +279,6 @@ TLessonManagerWindow::TLessonManagerWindow(TLessonManagerLinks links, TLoopHolds
 }
 
 TLessonManagerWindow::~TLessonManagerWindow() = default;
-
-void TLessonManagerWindow::EnsureControls() const
-{
-    if (FControlsBuilt)
-        return;
-    auto &window = const_cast<TLessonManagerWindow &>(*this);
-    window.FControlsBuilt = true;
-    window.BuildControls();
-}
-
-void TLessonManagerWindow::setVisible(bool visible)
-{
-    if (visible)
-        EnsureControls();
-    QWidget::setVisible(visible);
-}
 
 void TLessonManagerWindow::BuildControls()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/lessons/LessonManager.h"
+#include "ui/ControlsOnFirstUse.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -78,7 +79,7 @@ protected:
 
 // The lesson manager window "Quản lý bài học": a tool window centred on the desktop.
 // Its rules are TLessonManager's; it holds the learning loop while it is shown.
-class TLessonManagerWindow final : public QWidget, public TLessonManagerView
+class TLessonManagerWindow final : public TControlsOnFirstUse<QWidget>, public TLessonManagerView
 {
 public:
     TLessonManagerWindow(TLessonManagerLinks links, TLoopHolds &holds);
@@ -155,18 +156,12 @@ public:
     QPushButton *BtnOK = nullptr;
     QPushButton *btnLogs = nullptr;
 
-    // Builds the controls when they are not there yet: every view call and the
-    // first showing do it, so the pointers above are set from then on.
-    void EnsureControls() const;
-    void setVisible(bool visible) override;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
     void BuildImportPanel();
 
     std::unique_ptr<TLessonManager> FManager;
-    bool FControlsBuilt = false;
 };

@@ -30,7 +30,7 @@ QColor Hex(const char *rrggbb)
 
 TWordEditorWindow::TWordEditorWindow(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop,
                                      TLoopHolds &holds, TWordEditorTable &table)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : TControlsOnFirstUse(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormWord"));
     setWindowModality(Qt::ApplicationModal);
@@ -49,20 +49,10 @@ TWordEditorWindow::TWordEditorWindow(TMainWindowState &state, TMainWindowPorts &
 
 TWordEditorWindow::~TWordEditorWindow() = default;
 
-void TWordEditorWindow::EnsureControls()
+void TWordEditorWindow::BuildControls()
 {
-    if (FControlsBuilt)
-        return;
-    FControlsBuilt = true;
     Build();
     ShowState(FShownState);
-}
-
-void TWordEditorWindow::setVisible(bool visible)
-{
-    if (visible)
-        EnsureControls();
-    QWidget::setVisible(visible);
 }
 
 QLineEdit *TWordEditorWindow::AddLineEdit(const QString &name, const QString &label, int top)
@@ -175,7 +165,7 @@ void TWordEditorWindow::SetBackground(QWidget *widget, const char *rrggbb)
 void TWordEditorWindow::ShowState(const TWordEditorViewState &state)
 {
     setWindowTitle(state.Caption);
-    if (!FControlsBuilt) {
+    if (!ControlsBuilt()) {
         FShownState = state;
         return;
     }

@@ -3,6 +3,7 @@
 #include "screens/panel/LoopHolds.h"
 #include "screens/wordeditor/WordEditor.h"
 #include "screens/wordtable/WordEditorPort.h"
+#include "ui/ControlsOnFirstUse.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ class QPushButton;
 // multi-line meaning, the sound choice and the two buttons. It holds the
 // learning loop while it is visible. Its rules are TWordEditor's. The word
 // table opens it through TWordEditorPort.
-class TWordEditorWindow final : public QWidget, public TWordEditorView, public TWordEditorPort
+class TWordEditorWindow final : public TControlsOnFirstUse<QWidget>, public TWordEditorView, public TWordEditorPort
 {
 public:
     // The ports and the loop are only stored: they may be built after the window.
@@ -40,11 +41,6 @@ public:
     QPushButton *BtnSave = nullptr;
     QLabel *PanelQuestion = nullptr;
 
-    // Builds the controls when they are not there yet: the first showing and the
-    // first focus do it, so the pointers above are set from then on.
-    void EnsureControls();
-    void setVisible(bool visible) override;
-
     // TWordEditorView
     bool IsEditorVisible() const override { return isVisible(); }
     void ShowEditor() override;
@@ -64,6 +60,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The controls, then the state the logic showed before they were there.
+    void BuildControls() override;
     void Build();
     QLineEdit *AddLineEdit(const QString &name, const QString &label, int top);
     QWidget *FieldWidget(TWordEditorField field) const;
@@ -73,6 +71,5 @@ private:
 
     std::unique_ptr<TWordEditor> FLogic;
     bool FShowingState = false; // texts set by the logic are not the user's edits
-    bool FControlsBuilt = false;
     TWordEditorViewState FShownState; // the last state shown before the controls were built
 };

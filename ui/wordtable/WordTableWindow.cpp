@@ -57,7 +57,7 @@ public:
 } // namespace
 
 TWordTableWindow::TWordTableWindow(TWordTable &table, TLoopHolds &holds, QWidget *parent)
-    : QWidget(parent, Qt::Tool), FTable(table)
+    : TControlsOnFirstUse(parent, Qt::Tool), FTable(table)
 {
     setObjectName(QStringLiteral("FormList"));
     setWindowTitle(QStringLiteral("List"));
@@ -73,22 +73,8 @@ TWordTableWindow::~TWordTableWindow()
     FTable.SetView(nullptr);
 }
 
-void TWordTableWindow::EnsureControls() const
-{
-    if (!FControlsBuilt)
-        const_cast<TWordTableWindow &>(*this).BuildControls();
-}
-
-void TWordTableWindow::setVisible(bool visible)
-{
-    if (visible)
-        EnsureControls();
-    QWidget::setVisible(visible);
-}
-
 void TWordTableWindow::BuildControls()
 {
-    FControlsBuilt = true;
     auto *top = new QWidget(this); // owned by the window
     top->setObjectName(QStringLiteral("PanelTop"));
     FSearch = new QLineEdit(top);

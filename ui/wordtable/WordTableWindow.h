@@ -2,6 +2,7 @@
 
 #include "screens/panel/LoopHolds.h"
 #include "screens/wordtable/WordTable.h"
+#include "ui/ControlsOnFirstUse.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class QTableView;
 // learned filter, the buttons, the table (fixed row height, so only the rows
 // in sight are read) and a status line. It shows what the logic says and
 // hands every event to it; it holds the learning loop while it is up.
-class TWordTableWindow final : public QWidget, public TWordTableView
+class TWordTableWindow final : public TControlsOnFirstUse<QWidget>, public TWordTableView
 {
 public:
     TWordTableWindow(TWordTable &table, TLoopHolds &holds, QWidget *parent = nullptr);
@@ -52,17 +53,13 @@ public:
     }
     QString Status() const;
 
-    // Builds the controls when they are not there yet: every view call and the
-    // first showing do it.
-    void EnsureControls() const;
-    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
     void FilterChanged();
     QList<int> SelectedRows() const;
     QList<int> ColumnWidths() const;
@@ -80,5 +77,4 @@ private:
     bool FFilling = false;     // the filter boxes are being reset: no reload
     bool FResizing = false;    // a column drag runs: widths written when it ends
     bool FPlaced = false;
-    bool FControlsBuilt = false;
 };
