@@ -14,12 +14,7 @@
 #include "ui/VorlaApplication.h"
 #include "ui/notices/NoticePopup.h"
 
-#include <QPointer>
 #include <QSystemTrayIcon>
-#include <QTimer>
-#include <QWidget>
-
-#include <functional>
 
 namespace {
 constexpr int SecondInstanceWaitMs = 5000;
@@ -50,51 +45,6 @@ int LeaveAsSecondInstance()
     WaitWithMessages(SecondInstanceWaitMs);
     return 0;
 }
-
-// Runs a call once, from the event loop, after the window has been drawn for the
-// first time; when the window is not shown (tray mode), at the loop's first turn.
-// A window that gets no drawing (covered whole on a desktop without compositor)
-// has the call after a second at the latest.
-class TAfterFirstPaint final : public QObject
-{
-public:
-    TAfterFirstPaint(QWidget &window, std::function<void()> call) : FWindow(&window), FCall(std::move(call))
-    {
-        if (!window.isVisible()) {
-            QTimer::singleShot(0, this, [this] { Run(); });
-            return;
-        }
-        window.installEventFilter(this);
-        QTimer::singleShot(LatestMs, this, [this] { Run(); });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == FWindow && event->type() == QEvent::Paint) {
-            FWindow->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { Run(); }); // after the drawing reaches the screen
-        }
-        return false;
-    }
-
-private:
-    static constexpr int LatestMs = 1000;
-
-    void Run()
-    {
-        if (FDone)
-            return;
-        FDone = true;
-        if (FWindow)
-            FWindow->removeEventFilter(this);
-        FCall();
-    }
-
-    QPointer<QWidget> FWindow;
-    std::function<void()> FCall;
-    bool FDone = false;
-};
 } // namespace
 
 int main(int argc, char *argv[])
@@ -147,8 +97,5 @@ int main(int argc, char *argv[])
     running = &program;
 
     program.ShowMainWindow();
-    // The sound libraries are loaded once the panel is on the screen: their
-    // loading would otherwise hold back the first window.
-    TAfterFirstPaint startAudio(program.Panel(), [&program] { program.StartAudio(); });
     return app.exec();
 }

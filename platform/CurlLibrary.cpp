@@ -2,6 +2,8 @@
 
 #include "platform/RuntimeLibraries.h"
 
+#include <mutex>
+
 namespace {
 
 constexpr char LibraryName[] = "libcurl.so.4";
@@ -38,5 +40,12 @@ TLoaded Load()
 
 const TCurlFunctions *CurlLibrary(QString &error)
 {
-    return LoadedOnce<TCurlFunctions, Load>(error);
+    static std::once_flag once;
+    static TLoaded loaded;
+    std::call_once(once, [] { loaded = Load(); });
+    if (!loaded.Complete) {
+        error = loaded.Error;
+        return nullptr;
+    }
+    return &loaded.Functions;
 }

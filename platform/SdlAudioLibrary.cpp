@@ -78,7 +78,10 @@ void TSdlAudioLibrary::TChunkFree::operator()(Mix_Chunk *chunk) const
     Sdl->FreeChunk(chunk); // halts the channel that plays it
 }
 
-TSdlAudioLibrary::TSdlAudioLibrary() = default;
+TSdlAudioLibrary::TSdlAudioLibrary()
+{
+    PreloadSdlMixer(); // ready, as a rule, by the time the program starts its audio
+}
 
 TSdlAudioLibrary::~TSdlAudioLibrary() = default;
 

@@ -45,7 +45,6 @@ class TestStartWindows : public QObject
         QVERIFY(W->Program.State().Session.FirstRun);
         W->Program.ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&W->Form));
-        W->Program.StartAudio();
         QVERIFY(Windows().Splash() && Windows().Splash()->isVisible());
     }
 
