@@ -286,6 +286,22 @@ void TWordTable::ToggleLoved(qint32 id)
 
 // --- Keys ------------------------------------------------------------------------------------
 
+bool TWordTable::IsRowKey(int key)
+{
+    switch (key) {
+    case Qt::Key_N:
+    case Qt::Key_B:
+    case Qt::Key_P:
+    case Qt::Key_Space:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TWordTable::KeyReleased(int key, const QList<int> &selectedRows)
 {
     if (selectedRows.isEmpty() || key == Qt::Key_Shift)

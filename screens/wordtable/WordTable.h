@@ -98,6 +98,9 @@ public:
     void CellDoubleClicked(int row, int column);
     // A key released over the selection (the rows in table order).
     void KeyReleased(int key, const QList<int> &selectedRows);
+    // The keys whose release acts on the selected rows (marks, sound, delete):
+    // their press changes neither the selection nor the focused row.
+    static bool IsRowKey(int key);
 
     void LearnClicked();
     void LearnMoreClicked();

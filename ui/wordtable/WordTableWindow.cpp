@@ -54,6 +54,27 @@ public:
     }
 };
 
+// The grid: no type-ahead (a letter never moves the selection, and no key
+// reads the rows to find one), and the press of a row key leaves the
+// selection as it is, so that its release acts on the rows the user chose.
+class TWordGrid final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    void keyboardSearch(const QString &) override {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (TWordTable::IsRowKey(event->key()) && !event->modifiers().testFlag(Qt::ControlModifier)) {
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 TWordTableWindow::TWordTableWindow(TWordTable &table, TLoopHolds &holds, QWidget *parent)
@@ -108,7 +129,7 @@ void TWordTableWindow::BuildControls()
     topRow->addWidget(FLearn);
     topRow->addWidget(FReadAll);
 
-    FGrid = new QTableView(this); // owned by the window
+    FGrid = new TWordGrid(this); // owned by the window
     FGrid->setObjectName(QStringLiteral("vt"));
     FGrid->setModel(&FTable.Model());
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
