@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QWidget>
 
 bool KeysTakenByBoxOrMenu()
@@ -16,6 +17,17 @@ THotKeyFilter::THotKeyFilter(std::function<TKeyWindowState()> windows, std::func
                              QObject *parent)
     : QObject(parent), FWindows(std::move(windows)), FRun(std::move(run))
 {
+    // The keyboard moved to another window: a release aimed at the old one may
+    // never reach the program (the new one takes it, or nothing does).
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { ForgetHeldKeys(); });
+}
+
+void THotKeyFilter::ForgetHeldKeys()
+{
+    // The press being delivered stays known: when what it does moves the
+    // keyboard, its next receivers still see the same press.
+    FHeld.Clear();
 }
 
 bool THotKeyFilter::eventFilter(QObject *watched, QEvent *event)
@@ -32,11 +44,18 @@ bool THotKeyFilter::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::ApplicationDeactivate:
-        FHeld.Clear();
+        ForgetHeldKeys();
         break;
     case QEvent::ApplicationStateChange:
         if (static_cast<QApplicationStateChangeEvent *>(event)->applicationState() != Qt::ApplicationActive)
-            FHeld.Clear();
+            ForgetHeldKeys();
+        break;
+    // A modal window opened or closed: the keys of the windows it blocks are
+    // dropped before anyone sees them, their releases too; and a window that
+    // closes on a key's press (Esc) never gets its release.
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        ForgetHeldKeys();
         break;
     default:
         break;

@@ -17,6 +17,10 @@
 // event, never inside the filter, so a window it opens modally does not run
 // its loop inside the key's delivery. The key still reaches the focused control
 // unless the table consumes it.
+//
+// The held keys are the program's own key events: they are forgotten whenever
+// a release could be lost (the keyboard moves to another window, a modal
+// window opens or closes, the program loses the keyboard).
 class THotKeyFilter final : public QObject
 {
 public:
@@ -31,6 +35,9 @@ protected:
 
 private:
     bool KeyPress(const class QKeyEvent &key);
+    // Keys whose release may never come are no longer held: a key that is
+    // not down must not steer a later press.
+    void ForgetHeldKeys();
 
     std::function<TKeyWindowState()> FWindows;
     std::function<void(const TKeyAction &)> FRun;

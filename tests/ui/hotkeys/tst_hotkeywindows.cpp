@@ -7,11 +7,14 @@
 #include "support/StartedMainWindow.h"
 
 #include "storage/Settings.h"
+#include "storage/WordListStore.h"
 #include "ui/hotkeys/HotKeyFilter.h"
 #include "ui/exercises/QuizWindow.h"
 #include "ui/preferences/PreferencesWindow.h"
 #include "ui/statistics/StatisticsWindow.h"
+#include "ui/wordeditor/WordEditorWindow.h"
 #include "ui/wordtable/WordTableWindow.h"
+#include "ui/wordwall/WordWallWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,6 +237,64 @@ private slots:
         QTest::keyClick(&program.Form, Qt::Key_S);
         program.RunKeyCommands();
         QCOMPARE(GetSoundOn(), !soundOn);
+    }
+
+    // On the word wall, E opens the editor and Esc closes it on its press: the
+    // release of E went to the wall while the editor blocked it (dropped) and
+    // the release of Esc never comes. Neither key is held afterwards: B then
+    // toggles the word's loved mark (not Esc's steps, which would close the
+    // wall, nor E's editor), and E opens the editor again. Keys are sent
+    // through the windows, as the system delivers them.
+    void keysAfterTheEditorClosedOnItsPress()
+    {
+        TStartedMainWindow program(FBoxes);
+        QVERIFY(program.Start());
+        WriteBoolSetting(QString::fromLatin1(SettingKey::SoundOn), false);
+        ClearRandomWordList();
+        program.Program.Loop().CloseControlBar();
+        program.Scheduler.AdvanceBy(50);
+        TLessonStore &db = *program.Program.State().LessonDatabase;
+        db.Connect();
+        program.Program.State().Session.CurrentListIds = TWordListStore(db).ListAllWords(false);
+        program.Program.WordWall().Logic().Open(6);
+        program.Scheduler.AdvanceBy(3000);
+        TWordWallWindow &wall = program.Program.WordWall();
+        QVERIFY(wall.isVisible());
+        QWindow *wallWindow = wall.windowHandle();
+        wall.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(wallWindow));
+        const qint32 word = program.Program.State().Session.CurrentWord.id;
+        QVERIFY(word > 0);
+        const auto loved = [&db, word] {
+            db.Connect();
+            return !db.QueryValue(QStringLiteral("SELECT loved_on FROM nodes WHERE id = ?"), {word}).isEmpty();
+        };
+        TWordEditorWindow &editor = program.Program.WordEditor();
+
+        QTest::keyPress(wallWindow, Qt::Key_E);
+        program.RunKeyCommands();
+        QVERIFY(editor.isVisible());
+        QTest::keyRelease(wallWindow, Qt::Key_E); // the wall is blocked: the release is dropped
+        QTest::keyPress(editor.windowHandle(), Qt::Key_Escape);
+        program.RunKeyCommands();
+        QVERIFY(!editor.isVisible());
+        QVERIFY(program.Program.Keys().Filter().HeldKeys().isEmpty());
+
+        const bool lovedBefore = loved();
+        QTest::keyClick(wallWindow, Qt::Key_B);
+        program.RunKeyCommands();
+        QVERIFY(wall.isVisible());
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(loved(), !lovedBefore);
+
+        QTest::keyClick(wallWindow, Qt::Key_E);
+        program.RunKeyCommands();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.EditWord->text(), program.Program.State().Session.CurrentWord.title);
+        QTest::keyClick(editor.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!editor.isVisible());
+        QVERIFY(wall.isVisible());
+        program.Program.WordWall().Logic().Close();
     }
 
     // The word table takes every key (a letter in its search box is a letter);
