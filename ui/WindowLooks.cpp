@@ -2,7 +2,9 @@
 
 #include "screens/notices/NoticePlacement.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QSignalBlocker>
 
 #include <QWindow>
@@ -75,6 +77,49 @@ void SetTopmostNoActivate(QWidget *form)
             form->show();
     }
     form->raise();
+}
+
+QWidget *OpeningWindow(const QWidget *except)
+{
+    QWidget *opener = QApplication::activeWindow();
+    if (!opener || opener == except) {
+        const QWidget *under = QApplication::widgetAt(QCursor::pos());
+        opener = under ? under->window() : nullptr;
+    }
+    return opener == except ? nullptr : opener;
+}
+
+void ShowAboveOpener(QWidget *window, QWidget *opener)
+{
+    if (!window)
+        return;
+    // Set while hidden: a change of the flags would hide a visible window.
+    if (!window->isVisible() && !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    window->winId(); // the native window, to tie it to its opener
+    if (QWindow *handle = window->windowHandle()) {
+        QWindow *owner = opener && opener->window() != window ? opener->window()->windowHandle() : nullptr;
+        handle->setTransientParent(owner);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void RaiseWindowsOver(const QWidget *below)
+{
+    QWidget *active = QApplication::activeWindow();
+    const auto raisable = [below](const QWidget *window) {
+        const Qt::WindowType type = window->windowType();
+        return window != below && window->isWindow() && window->isVisible() && type != Qt::Popup
+               && type != Qt::ToolTip && type != Qt::Desktop && !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != active && raisable(window))
+            window->raise();
+    if (active && raisable(active))
+        active->raise();
 }
 
 void ShowHintsWithoutFocus(QWidget *form)

@@ -35,6 +35,21 @@ void MakeTransparent(QWidget *form);
 // Keeps a window above the others and raises it, without taking the focus.
 void SetTopmostNoActivate(QWidget *form);
 
+// The window that opens a dialog now: the active window of the program, else the
+// one under the mouse (a click on a window that takes no focus); never except.
+QWidget *OpeningWindow(const QWidget *except = nullptr);
+
+// Shows a top-level window (a dialog, a modal editor) above the window that
+// opens it, which may itself stay on top of the others, and gives it the
+// focus: kept on top, tied to its opener for the window manager (nullptr:
+// none), raised and activated.
+void ShowAboveOpener(QWidget *window, QWidget *opener);
+
+// Raises every visible window of the program that does not stay on top, the
+// active one last, except below: a window that came up over them (a backdrop)
+// goes back under them.
+void RaiseWindowsOver(const QWidget *below);
+
 // Keeps a window above the others or makes it a normal window again. A visible
 // window keeps its place and is not shown again (its show handlers do not run
 // twice); the change reaches the window manager at once.

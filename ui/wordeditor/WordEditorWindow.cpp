@@ -212,9 +212,9 @@ void TWordEditorWindow::FocusField(TWordEditorField field)
 
 void TWordEditorWindow::ShowEditor()
 {
-    show();
-    raise();
-    activateWindow();
+    // Above the window it was opened from, which may stay on top itself (the
+    // word table does with a background colour or the preferences up).
+    ShowAboveOpener(this, OpeningWindow(this));
 }
 
 void TWordEditorWindow::BringToFront()

@@ -11,10 +11,14 @@
 
 #include "base/ConvertError.h"
 #include "storage/Settings.h"
+#include "ui/QtColorDialog.h"
 #include "ui/preferences/ColourWindows.h"
 #include "ui/preferences/PreferencesWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -76,6 +80,16 @@ class TestPreferencesWindow : public QObject
             return nullptr;
         QTest::mousePress(config, Qt::LeftButton, {}, QPoint(3, 3));
         return program.Program.Preferences().WindowIfMade();
+    }
+
+    // The theme window, opened by the preferences' image.
+    static TThemeColourWindow *OpenThemeWindow(TPreferencesWindow *prefs)
+    {
+        if (!prefs)
+            return nullptr;
+        QTest::mousePress(prefs->findChild<QLabel *>(QStringLiteral("ImageChangeColor")), Qt::LeftButton, {},
+                          QPoint(3, 3));
+        return prefs->ThemeWindow();
     }
 
 private slots:
@@ -220,10 +234,7 @@ private slots:
         QVERIFY(WriteSetting(Key(SettingKey::Theme), QStringLiteral("U")));
         QVERIFY(WriteSetting(Key(SettingKey::LovedColorBg), QStringLiteral("00ff00")));
         TPreferencesWindow *prefs = OpenFromPanel(program);
-        QVERIFY(prefs);
-        QTest::mousePress(prefs->findChild<QLabel *>(QStringLiteral("ImageChangeColor")), Qt::LeftButton, {},
-                          QPoint(3, 3));
-        TThemeColourWindow *theme = prefs->ThemeWindow();
+        TThemeColourWindow *theme = OpenThemeWindow(prefs);
         QVERIFY(theme && theme->isVisible());
         QCOMPARE(theme->geometry(), QRect(prefs->x(), prefs->y() - theme->height() - 1, prefs->width(), theme->height()));
         QVERIFY(theme->findChild<QRadioButton *>(QStringLiteral("ThemeUser"))->isChecked());
@@ -257,6 +268,45 @@ private slots:
 
         QTest::mousePress(theme->findChild<QLabel *>(QStringLiteral("LabelClose")), Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(!theme->isVisible());
+    }
+
+    // The toolkit's colour dialog, opened from a swatch of the theme window
+    // (which stays on top, above the preferences that stay on top too), comes
+    // above it: owned by it, kept on top, with the focus. A picture of the
+    // screen: the preferences, the theme window, then the dialog.
+    void colourDialogOverTheThemeWindow()
+    {
+        TQtColorDialog toolkitDialog;
+        TScopedColorDialog useDialog(toolkitDialog);
+        TStartedMainWindow program(FBoxes);
+        QVERIFY(program.Start());
+        TPreferencesWindow *prefs = OpenFromPanel(program);
+        TThemeColourWindow *theme = OpenThemeWindow(prefs);
+        QVERIFY(theme && theme->isVisible());
+        QVERIFY(theme->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        theme->activateWindow(); // the click on the swatch gives it the focus
+        QVERIFY(QTest::qWaitForWindowActive(theme));
+
+        QColorDialog *shown = nullptr;
+        QWidget *owner = nullptr;
+        bool onTop = false;
+        bool active = false;
+        QTimer::singleShot(0, theme, [&] {
+            shown = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            owner = shown->parentWidget();
+            onTop = shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            active = QTest::qWaitForWindowActive(shown);
+            SaveScreen({prefs, theme, shown}, QStringLiteral("colour-dialog-over-theme"));
+            shown->reject();
+        });
+        QTest::mousePress(theme->Swatch(TThemeSlot::LovedBg), Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(shown);
+        QCOMPARE(owner, static_cast<QWidget *>(theme));
+        QVERIFY(onTop);
+        QVERIFY(active);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // With the preferences made, a conversion error reaches their hook first and

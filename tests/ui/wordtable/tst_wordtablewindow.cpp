@@ -7,16 +7,26 @@
 
 #include "learning/MainWindowState.h"
 #include "screens/panel/LoopHolds.h"
+#include "screens/wordtable/WordTableModel.h"
 #include "storage/Settings.h"
+#include "ui/wordeditor/WordEditorWindow.h"
 #include "ui/wordtable/WordTableWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
 
 class TestWordTableWindow : public QObject
 {
@@ -77,6 +87,130 @@ private slots:
 
         window.close();
         QVERIFY(!program.Program.LoopHolds().IsHeldBy(TLoopHold::WordTable));
+    }
+
+    // N and B, pressed and released over a selection, mark exactly the rows the
+    // user selected, whatever letter the focused cell starts with: the press
+    // moves neither the selection nor the focused row to a row that starts
+    // with the key's letter.
+    void keysActOnTheSelectedRows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("cellStartsWithKey");
+        QTest::addColumn<int>("rowCount");
+        QTest::newRow("N, part of speech n, one row") << int(Qt::Key_N) << int(wtcPos) << true << 1;
+        QTest::newRow("N, part of speech n, three rows") << int(Qt::Key_N) << int(wtcPos) << true << 3;
+        QTest::newRow("N, another part of speech, one row") << int(Qt::Key_N) << int(wtcPos) << false << 1;
+        QTest::newRow("N, other words, three rows") << int(Qt::Key_N) << int(wtcTitle) << false << 3;
+        QTest::newRow("B, a word with b, one row") << int(Qt::Key_B) << int(wtcTitle) << true << 1;
+        QTest::newRow("B, words with b, two rows") << int(Qt::Key_B) << int(wtcTitle) << true << 2;
+        QTest::newRow("B, other words, three rows") << int(Qt::Key_B) << int(wtcTitle) << false << 3;
+    }
+    void keysActOnTheSelectedRows()
+    {
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(bool, cellStartsWithKey);
+        QFETCH(int, rowCount);
+        TStartedMainWindow program(FBoxes);
+        QVERIFY(program.Start());
+        program.Program.WordLists().OpenLessonWords();
+        TWordTableWindow &window = program.Program.WordTableWindow();
+        QVERIFY(window.isVisible());
+        QTableView *grid = window.Table();
+        QAbstractItemModel *model = grid->model();
+        const QString letter = key == Qt::Key_N ? QStringLiteral("n") : QStringLiteral("b");
+        const auto text = [model](int row, int col) { return model->index(row, col).data().toString(); };
+        QList<int> matching;
+        QList<int> others;
+        for (int row = 0; row < model->rowCount(); ++row)
+            (text(row, column).startsWith(letter, Qt::CaseInsensitive) ? matching : others).append(row);
+        // Rows of the letter remain outside the selection, where a search would go.
+        const QList<int> &pool = cellStartsWithKey ? matching : others;
+        QVERIFY(pool.size() >= rowCount + 2);
+        QVERIFY(matching.size() >= (cellStartsWithKey ? rowCount + 2 : 1));
+        QList<int> chosen = (cellStartsWithKey ? matching : others).mid(1, rowCount);
+        QCOMPARE(chosen.size(), rowCount);
+        if (rowCount > 1)
+            chosen.last() = (cellStartsWithKey ? matching : others).at(rowCount + 1); // not next to the others
+
+        grid->setFocus();
+        grid->selectionModel()->clearSelection();
+        for (const int row : std::as_const(chosen))
+            grid->selectionModel()->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        grid->selectionModel()->setCurrentIndex(model->index(chosen.first(), column), QItemSelectionModel::NoUpdate);
+        const int markColumn = key == Qt::Key_N ? wtcLearned : wtcLoved;
+        QStringList marksBefore;
+        for (int row = 0; row < model->rowCount(); ++row)
+            marksBefore << text(row, markColumn);
+
+        QTest::keyClick(grid, Qt::Key(key));
+        program.RunKeyCommands();
+
+        QList<int> selected;
+        for (const QModelIndex &index : grid->selectionModel()->selectedRows())
+            selected << index.row();
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(selected, chosen);
+        QCOMPARE(grid->currentIndex().row(), chosen.first());
+        QList<int> changed;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (text(row, markColumn) != marksBefore.at(row))
+                changed << row;
+        QCOMPARE(changed, chosen);
+        const int last = chosen.last();
+        const bool wasMarked = !marksBefore.at(last).isEmpty();
+        const QString prefix = key == Qt::Key_N ? (wasMarked ? QStringLiteral("Chưa nhớ: ") : QStringLiteral("Nhớ: "))
+                                                : (wasMarked ? QStringLiteral("Hết thích: ") : QStringLiteral("Thích: "));
+        QCOMPARE(window.Status(), prefix + text(last, wtcTitle));
+        window.close();
+    }
+
+    // With a background colour the table stays on top; the editor opened on
+    // a row by a double click comes above it, tied to it, with the focus in
+    // the box of the clicked column. A picture of the screen: the table, then
+    // the editor over it.
+    void editorOpensAboveTheTopmostTable()
+    {
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Color), QStringLiteral("2F67BF")));
+        TStartedMainWindow program(FBoxes);
+        QVERIFY(program.Start());
+        program.Program.WordLists().OpenLessonWords();
+        TWordTableWindow &table = program.Program.WordTableWindow();
+        QVERIFY(table.isVisible());
+        QVERIFY(table.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        table.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&table));
+        QTableView *grid = table.Table();
+        const QModelIndex meaning = grid->model()->index(3, wtcMeaning);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(meaning).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(meaning).center());
+
+        TWordEditorWindow &editor = program.Program.WordEditor();
+        QVERIFY(editor.isVisible());
+        QVERIFY(editor.isModal());
+        QVERIFY(editor.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(editor.windowHandle()->transientParent(), table.windowHandle());
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QCOMPARE(QApplication::activeWindow(), &editor);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.EditMeaning));
+        QCOMPARE(editor.EditMeaning->toPlainText(), meaning.data().toString());
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QImage image(screen.size(), QImage::Format_ARGB32);
+        image.fill(QColor(0x2f, 0x67, 0xbf)); // the backdrop's colour
+        QPainter painter(&image);
+        for (QWidget *window : {static_cast<QWidget *>(&table), static_cast<QWidget *>(&editor)})
+            painter.drawImage(window->pos(), window->grab().toImage());
+        painter.end();
+        QDir().mkpath(FPictures);
+        QVERIFY(image.save(FPictures + QStringLiteral("wordeditor-over-topmost-table.png")));
+
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        QVERIFY(!editor.isVisible());
+        table.close();
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Color), QString()));
     }
 };
 
