@@ -6,6 +6,7 @@
 #include "platform/UrlDownload.h"
 #include "storage/Settings.h"
 #include "ui/ErrorSnapshot.h"
+#include "ui/WindowLooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +64,12 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                      FHolds),
       FPreferences({FState, FPorts, FHolds, FPanel, hooks,
                     [this](int topic) { ShowHelpTopic(topic); },
-                    [this] { return FHolds.IsHeldBy(TLoopHold::WordWall); }, [] {}}),
+                    [this] { return FHolds.IsHeldBy(TLoopHold::WordWall); },
+                    [this] {
+                        // Back above the colour backdrop that the new colour brings.
+                        SetStaysOnTop(&FWordWall, true);
+                        FWordWall.raise();
+                    }}),
       FStart(FState, FNotices, FHolds,
              TStartScreenHost{[this] { return FPanel.geometry(); },
                               [this](QPoint place) {

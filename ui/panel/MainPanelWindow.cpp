@@ -475,6 +475,9 @@ void TMainPanelWindow::ShowBackdrop()
         return;
     FBackdrop->setGeometry(GetWorkArea());
     FBackdrop->show();
+    // It comes up over the windows of the program that are open: they go back
+    // above it (the panel and the others that stay on top are above it anyway).
+    RaiseWindowsOver(FBackdrop.get());
     raise();
 }
 
