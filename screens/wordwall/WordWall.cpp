@@ -133,7 +133,7 @@ void TWordWall::FormClose()
     FView.HideMatchView();
     FView.FreeWords();
     FPage.clear();
-    FHoverSerial = -1;
+    ForgetHoveredWord();
     if (FBar.IsBarVisible())
         FBar.HideBar();
     if (FLinks.HideHelp)
@@ -314,7 +314,7 @@ void TWordWall::ClearPage()
         FPorts.Notices.ShowNotice(S("Next..."));
     FView.FreeWords();
     FPage.clear();
-    FHoverSerial = -1;
+    ForgetHoveredWord();
     FCursor = {};
 }
 
@@ -329,7 +329,7 @@ void TWordWall::Restart()
     FRestartDue = false;
     FView.FreeWords();
     FPage.clear();
-    FHoverSerial = -1;
+    ForgetHoveredWord();
     FListShownToEnd = false;
     FView.ApplyLooks(WallCounterLooks({S("0"), QString::number(FState.Session.CurrentListIds.size())}));
     FPlaying = true;
@@ -413,9 +413,18 @@ void TWordWall::PressEsc()
 
 void TWordWall::ToggleHoveredLearned()
 {
-    if (!IsOpen() || FHoverId <= 0)
+    // Only a word still shown: its label gone (hidden, a page cleared), N has no word.
+    const TPageWord *page = FindWord(FHoverSerial);
+    if (!IsOpen() || FHoverId <= 0 || !page || page->Hidden || page->Word.Id != FHoverId)
         return;
     ToggleLearned(FHoverId, FHoverText, FHoverSerial);
+}
+
+void TWordWall::ForgetHoveredWord()
+{
+    FHoverId = -1;
+    FHoverText.clear();
+    FHoverSerial = -1;
 }
 
 // --- Controls -------------------------------------------------------------------------------
@@ -592,6 +601,8 @@ void TWordWall::ToggleLearned(qint32 id, const QString &labelText, int serial)
         if (TPageWord *page = FindWord(serial)) {
             page->Hidden = true;
             FView.HideWord(serial);
+            if (serial == FHoverSerial)
+                ForgetHoveredWord();
         }
         // The word leaves the list; the pass goes on with the word after the
         // ones shown, so the index moves back by the entries that went before it.

@@ -202,6 +202,8 @@ private:
     void UpdateControlHints();
     void ShowCounters();
     void ToggleLearned(qint32 id, const QString &labelText, int serial);
+    // The hovered word goes with its label.
+    void ForgetHoveredWord();
     TPageWord *FindWord(int serial);
     int ReadInterval();
 

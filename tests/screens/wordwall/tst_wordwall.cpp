@@ -497,23 +497,51 @@ private slots:
         QCOMPARE(W->View.Placed.last().Place.topLeft(), QPoint(15, 45));
     }
 
-    void f5DuringAPageHoldThenNActsOnTheHoveredWord()
+    // N acts on a word still shown: F5 (the page freed), a double click that
+    // hides the hovered word, or a page cleared after its hold leave N without
+    // a word until the next one is placed or hovered.
+    void nActsOnlyOnAWordStillShown_data()
     {
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("F5 during the page hold") << QStringLiteral("f5");
+        QTest::newRow("double click on the hovered word") << QStringLiteral("double click");
+        QTest::newRow("the page cleared after its hold") << QStringLiteral("page cleared");
+    }
+    void nActsOnlyOnAWordStillShown()
+    {
+        QFETCH(QString, gone);
         W = std::make_unique<TWallWorld>(12);
         W->Open();
         W->FillFirstPage();
         const qint32 hovered = W->Wall->HoverId();
         QCOMPARE(hovered, W->View.Placed.last().Id);
-        W->Wall->PressF5();
-        QVERIFY(!W->Wall->HoldPending());
-        QVERIFY(W->View.PageIds().isEmpty());
+        const QString before = W->Learned(hovered);
+        if (gone == QLatin1String("f5")) {
+            W->Wall->PressF5();
+            QVERIFY(!W->Wall->HoldPending());
+            QVERIFY(W->View.PageIds().isEmpty());
+        } else if (gone == QLatin1String("double click")) {
+            W->Wall->WordDblClick(W->View.Placed.last().Serial);
+            QVERIFY(W->Learned(hovered) != before);
+        } else {
+            W->Scheduler.AdvanceBy(5000); // the hold ends: the page clears, the next word comes later
+            QVERIFY(W->View.PageIds().isEmpty());
+        }
+        const QString afterGone = W->Learned(hovered);
+        const QStringList ids = W->State.Session.CurrentListIds;
         W->Wall->ToggleHoveredLearned();
-        QVERIFY(!W->Learned(hovered).isEmpty());
-        QVERIFY(!W->State.Session.CurrentListIds.contains(QString::number(hovered)));
-        W->Scheduler.AdvanceBy(1000);
-        QCOMPARE(W->View.PageIds().size(), 1);
-        W->Scheduler.AdvanceBy(5000); // the old hold's moment passes: nothing clears
-        QCOMPARE(W->View.PageIds().size(), 6);
+        QCOMPARE(W->Learned(hovered), afterGone);
+        QCOMPARE(W->State.Session.CurrentListIds, ids);
+        QCOMPARE(W->Wall->HoverId(), -1);
+
+        // The next word placed is the one N acts on.
+        const qsizetype placed = W->View.Placed.size();
+        QVERIFY(W->Scheduler.RunUntil([this, &placed] { return W->View.Placed.size() > placed; }, 10000));
+        const qint32 next = W->View.Placed.last().Id;
+        QCOMPARE(W->Wall->HoverId(), next);
+        QVERIFY(W->Learned(next).isEmpty());
+        W->Wall->ToggleHoveredLearned();
+        QVERIFY(!W->Learned(next).isEmpty());
     }
 
     void doubleClickTogglesByTheLearnedStamp_data()
