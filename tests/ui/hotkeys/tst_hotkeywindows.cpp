@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -294,7 +295,16 @@ private slots:
         QTest::keyClick(editor.windowHandle(), Qt::Key_Escape);
         QVERIFY(!editor.isVisible());
         QVERIFY(wall.isVisible());
-        program.Program.WordWall().Logic().Close();
+
+        // Ctrl+V then lists the words of the clipboard's text (a stale Esc would
+        // have run Esc's steps instead): six words of the lesson.
+        QGuiApplication::clipboard()->setText(QStringLiteral("My friend has a big house and a good car in the city."));
+        QTest::keyClick(wallWindow, Qt::Key_V, Qt::ControlModifier);
+        program.RunKeyCommands();
+        QVERIFY(!wall.isVisible());
+        QVERIFY(program.Program.WordTableWindow().isVisible());
+        QCOMPARE(program.Program.State().Session.CurrentListIds.size(), 6);
+        program.Program.WordTableWindow().close();
     }
 
     // The word table takes every key (a letter in its search box is a letter);
