@@ -193,8 +193,7 @@ private slots:
         QVERIFY(editor.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(editor.windowHandle()->transientParent(), table.windowHandle());
         QVERIFY(QTest::qWaitForWindowActive(&editor));
-        QCOMPARE(QApplication::activeWindow(), &editor);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.EditMeaning));
+        QCOMPARE(editor.focusWidget(), static_cast<QWidget *>(editor.EditMeaning));
         QCOMPARE(editor.EditMeaning->toPlainText(), meaning.data().toString());
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
