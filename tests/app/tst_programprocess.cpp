@@ -30,10 +30,31 @@ QMap<QString, QByteArray> Files(const QString &folder)
     return files;
 }
 
+// The program runs under the sanitizers, and CI runs on a loaded machine: a
+// start or an end may take many seconds. The waits end as soon as it is done.
+constexpr int kProgramWaitMs = 120'000;
+
 QByteArray Bytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether every thread of the process has stopped (state "T" in /proc): a stop
+// signal reaches a thread running on another core a moment later.
+bool Stopped(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return false;
+    for (const QString &id : ids) {
+        const QByteArray stat = Bytes(tasks.filePath(id + QStringLiteral("/stat")));
+        const qsizetype nameEnd = stat.lastIndexOf(')'); // the name may hold anything
+        if (nameEnd < 0 || stat.size() < nameEnd + 3 || stat.at(nameEnd + 2) != 'T')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,39 +104,38 @@ private slots:
         QProcess first;
         Prepare(first);
         first.start(Program);
-        QVERIFY(first.waitForStarted());
-        // Started: the day is prepared and written.
-        QTRY_VERIFY_WITH_TIMEOUT(!SettingsFile().isEmpty() && Bytes(SettingsFile()).contains("LastRunDate="), 20000);
-        // The start-up and the first showing write on for a while on a loaded
-        // machine: the files are taken once they stay the same for a second.
-        QMap<QString, QByteArray> before = Files(FRoot.path());
-        for (int i = 0; i < 30; ++i) {
-            QTest::qWait(1000);
-            const QMap<QString, QByteArray> now = Files(FRoot.path());
-            if (now == before)
-                break;
-            before = now;
-        }
+        QVERIFY(first.waitForStarted(kProgramWaitMs));
+        // Started: the lock is held, and the day is prepared and written.
+        QTRY_VERIFY_WITH_TIMEOUT(!SettingsFile().isEmpty() && Bytes(SettingsFile()).contains("LastRunDate="), kProgramWaitMs);
+        // The first goes on writing for a while as it starts and shows itself:
+        // it is held still (it keeps its lock) while the second comes and goes,
+        // so whatever changes then is the second's doing.
+        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stopped(first.processId()), kProgramWaitMs);
+        const QMap<QString, QByteArray> before = Files(FRoot.path());
 
         QProcess second;
         Prepare(second);
         second.start(Program);
-        QVERIFY(second.waitForFinished(30000));
+        const bool secondEnded = second.waitForFinished(kProgramWaitMs);
+        const QMap<QString, QByteArray> after = Files(FRoot.path());
+        QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
+        QVERIFY(secondEnded);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
-        QCOMPARE(Files(FRoot.path()), before);
+        QCOMPARE(after, before);
 
         // Another process named like ours must outlive the shut-down.
         const QString namesake = FRoot.filePath(QStringLiteral("vorla"));
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), namesake));
         QVERIFY(QFile::setPermissions(namesake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcess other;
-        other.start(namesake, {QStringLiteral("60")});
-        QVERIFY(other.waitForStarted());
+        other.start(namesake, {QStringLiteral("3600")}); // ended below
+        QVERIFY(other.waitForStarted(kProgramWaitMs));
 
         ::kill(pid_t(first.processId()), SIGTERM);
-        QVERIFY(first.waitForFinished(30000));
+        QVERIFY(first.waitForFinished(kProgramWaitMs));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         const QString settings = SettingsFile();

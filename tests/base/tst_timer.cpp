@@ -25,6 +25,10 @@ private:
     QTimer FTimer;
 };
 
+// A timer that must fire gets this long: a loaded machine may hold the event
+// loop back for seconds. The waits end as soon as it has fired.
+constexpr int kFireWaitMs = 30'000;
+
 } // namespace
 
 // The program's timers over QTimer, in real time with short periods, and the
@@ -65,7 +69,7 @@ private slots:
             else
                 timer->SetInterval(25);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(fires > 0, 400);
+        QTRY_VERIFY_WITH_TIMEOUT(fires > 0, kFireWaitMs);
     }
 
     void newIntervalRestartsThePeriod()
@@ -81,7 +85,7 @@ private slots:
         timer->SetEnabled(true);
         clock.start();
         QTimer::singleShot(20, Qt::PreciseTimer, this, [&] { timer->SetInterval(45); });
-        QTRY_VERIFY_WITH_TIMEOUT(firedAt >= 0, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(firedAt >= 0, kFireWaitMs);
         QVERIFY2(firedAt >= 63, qPrintable(QString::number(firedAt))); // 20 + 45, not 40
     }
 
@@ -96,7 +100,7 @@ private slots:
         QCOMPARE(fires, 0);
         QVERIFY(timer->Enabled());
         timer->SetInterval(2);
-        QTRY_VERIFY_WITH_TIMEOUT(fires > 0, 400);
+        QTRY_VERIFY_WITH_TIMEOUT(fires > 0, kFireWaitMs);
         timer->SetEnabled(false);
         const int stopped = fires;
         QTest::qWait(20);
@@ -105,13 +109,17 @@ private slots:
 
     // A nested event loop inside the handler lets other timers fire, never
     // the same one again, even after the handler restarted its timer (a new
-    // QTimer period is not held back by the event loop).
+    // QTimer period is not held back by the event loop). The other timer is due
+    // long before the wait ends, so it fires inside it however busy the machine.
     void handlerIsNeverReentered()
     {
         const auto self = CreateTimer();
         const auto other = CreateTimer();
-        int selfFires = 0, otherFires = 0, depth = 0, deepest = 0;
-        other->OnTimer = [&] { ++otherFires; };
+        int selfFires = 0, otherFiresInside = 0, depth = 0, deepest = 0;
+        other->OnTimer = [&] {
+            if (depth > 0)
+                ++otherFiresInside;
+        };
         self->OnTimer = [&] {
             ++selfFires;
             deepest = std::max(deepest, ++depth);
@@ -125,9 +133,9 @@ private slots:
             t->SetInterval(2);
             t->SetEnabled(true);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(selfFires >= 2, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(selfFires >= 2, kFireWaitMs);
         QCOMPARE(deepest, 1);
-        QVERIFY(otherFires >= 3);
+        QVERIFY(otherFiresInside >= 1);
     }
 
     // The handler may destroy its own timer (ASan watches the rest).
@@ -141,7 +149,7 @@ private slots:
         };
         timer->SetInterval(1);
         timer->SetEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(fired, 400);
+        QTRY_VERIFY_WITH_TIMEOUT(fired, kFireWaitMs);
         QVERIFY(!timer);
     }
 

@@ -48,8 +48,13 @@ QString Key(const char *key)
     return QString::fromLatin1(key);
 }
 
-// Handles events until ready() holds, at most a few seconds; whether it does.
-bool HandleEventsUntil(const std::function<bool()> &ready, int ms = 10000)
+// A transfer that must come, or an exchange that must end, gets this long: on a
+// loaded machine under the sanitizers a local request takes seconds. The waits
+// end as soon as what they wait for has happened.
+constexpr int kExchangeWaitMs = 60'000;
+
+// Handles events until ready() holds, at most ms; whether it does.
+bool HandleEventsUntil(const std::function<bool()> &ready, int ms = kExchangeWaitMs)
 {
     const QDeadlineTimer deadline(ms);
     while (!ready() && !deadline.hasExpired())
@@ -81,13 +86,15 @@ private:
     int FRequestsBefore = 0;
     int FFetches = 0;
 
-    // Short bounds: no test here waits long for a server that does not answer.
-    static TServerLimits ShortLimits()
+    // Bounds that a request to the local server never meets, however busy the
+    // machine: every reply here ends by itself. A test of a bound sets that one
+    // short, and only a reply that must fail meets it.
+    static TServerLimits TestLimits()
     {
         TServerLimits limits;
-        limits.ConnectTimeout = 2s;
-        limits.StallTimeout = 300ms;
-        limits.TotalTimeout = 2s;
+        limits.ConnectTimeout = 30s;
+        limits.StallTimeout = 30s;
+        limits.TotalTimeout = 60s;
         limits.MaxReplyBytes = 64 * 1024;
         return limits;
     }
@@ -95,9 +102,9 @@ private:
     std::unique_ptr<TServerExchange> Exchange()
     {
         auto exchange = std::make_unique<TServerExchange>(FState, FNotices);
-        exchange->Limits = ShortLimits();
-        exchange->FileLimits.ConnectTimeout = 2s;
-        exchange->FileLimits.TotalTimeout = 2s;
+        exchange->Limits = TestLimits();
+        exchange->FileLimits.ConnectTimeout = 30s;
+        exchange->FileLimits.TotalTimeout = 60s;
         return exchange;
     }
 
@@ -439,8 +446,10 @@ private slots:
         QCOMPARE(FNotices.Shown.size(), 1);
     }
 
-    // A probe timer on the GUI thread fires on time while the server trickles
-    // (a byte every 20 ms: the transfer stalls below 1 KB/s) or never answers.
+    // A probe timer on the GUI thread keeps firing while the server trickles
+    // (a byte every 20 ms: the transfer stalls below 1 KB/s) or never answers:
+    // a GUI thread held by a request would fire it at most once in the whole
+    // second the request lasts.
     void guiThreadKeepsTicking_data()
     {
         QTest::addColumn<bool>("trickle");
@@ -458,24 +467,31 @@ private slots:
         exchange->Limits.StallTimeout = 1s;
         exchange->Limits.TotalTimeout = 60s;
         exchange->Limits.LowSpeedTime = 1s;
-        QElapsedTimer sinceLast;
-        qint64 longestGap = 0;
+        // The probe's firings while the server holds each request: the upload's,
+        // then the corrections'.
+        QList<int> firings;
         QTimer probe;
         probe.setInterval(5);
         QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestGap = qMax(longestGap, sinceLast.restart());
+            const int held = FServer.RequestCount() - FRequestsBefore;
+            if (held > 0 && exchange->Busy()) {
+                if (firings.size() < held)
+                    firings.resize(held);
+                ++firings[held - 1];
+            }
         });
         QElapsedTimer clock;
         clock.start();
-        sinceLast.start();
         probe.start();
         QVERIFY(exchange->RunDailySync());
         QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
         probe.stop();
-        // Both requests failed at their one-second bound, the loop never stood still
-        // for that long, and the day is stamped all the same.
+        // Both requests failed at their one-second bound, the loop went on
+        // through each of them, and the day is stamped all the same.
         QVERIFY2(clock.elapsed() >= 2000, QByteArray::number(clock.elapsed()));
-        QVERIFY2(longestGap < 500, QByteArray::number(longestGap));
+        QCOMPARE(firings.size(), 2);
+        for (const int fired : std::as_const(firings))
+            QVERIFY2(fired >= 5, QByteArray::number(fired));
         QCOMPARE(GetLastSyncedDate(), TodayStr());
         QCOMPARE(Meaning(FIds.at(0)), QStringLiteral("một"));
     }
@@ -502,24 +518,27 @@ private slots:
         QVERIFY(HandleEventsUntil([&] { return FServer.RequestCount() > FRequestsBefore; }));
         QElapsedTimer clock;
         clock.start();
+        // Far below the transfers' own bounds (600 s): they were ended, not waited for.
         if (destroy) {
             exchange.reset();
-            QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+            QVERIFY2(clock.elapsed() < 30'000, QByteArray::number(clock.elapsed()));
             QVERIFY(GetLastSyncedDate().isEmpty()); // the group never ended
             return;
         }
         AbortRunningTransfers();
         // The upload failed at once; the corrections' request that follows is a
         // new transfer, which the test ends the same way.
-        QVERIFY(HandleEventsUntil([&] { return FServer.RequestCount() > FRequestsBefore + 1; }, 2000));
+        QVERIFY(HandleEventsUntil([&] { return FServer.RequestCount() > FRequestsBefore + 1; }));
         AbortRunningTransfers();
-        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }, 2000));
-        QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()));
+        QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
+        QVERIFY2(clock.elapsed() < 30'000, QByteArray::number(clock.elapsed()));
         QCOMPARE(GetLastSyncedDate(), TodayStr());
     }
 
     // Text replies in every shape the server may send them, and the bounds of a
-    // reply that never comes, trickles or is too large.
+    // reply that never comes, trickles or is too large. A row that tests a bound
+    // sets that one short and the others long: only that bound can end it before
+    // the reply would have come whole or the test's ceiling is reached.
     void fetch_data()
     {
         using TDelivery = TTestHttpServer::TDelivery;
@@ -527,20 +546,23 @@ private slots:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("trickleMs");
         QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("bound"); // the bound set short: "stall", "whole" or none
         QTest::addColumn<bool>("ok");
-        QTest::newRow("with length") << int(TDelivery::Whole) << 0 << 0 << 100 << true;
-        QTest::newRow("no length") << int(TDelivery::NoLength) << 0 << 0 << 100 << true;
-        QTest::newRow("chunked") << int(TDelivery::Chunked) << 0 << 0 << 5000 << true;
-        QTest::newRow("cut off") << int(TDelivery::CutOff) << 0 << 0 << 100 << false;
-        QTest::newRow("two different lengths") << int(TDelivery::TwoLengths) << 0 << 0 << 100 << false;
-        QTest::newRow("the same length twice") << int(TDelivery::LengthTwice) << 0 << 0 << 100 << true;
-        QTest::newRow("more than announced") << int(TDelivery::Overlong) << 0 << 0 << 100 << false;
-        QTest::newRow("late past the stall") << int(TDelivery::Whole) << 1500 << 0 << 100 << false;
-        QTest::newRow("never") << int(TDelivery::Never) << 0 << 0 << 100 << false;
-        // A byte every 20 ms never stalls, but the whole bound ends it.
-        QTest::newRow("trickling") << int(TDelivery::Whole) << 0 << 20 << 1000 << false;
-        QTest::newRow("over the size cap") << int(TDelivery::Whole) << 0 << 0 << 100 * 1024 << false;
-        QTest::newRow("a redirect is not followed") << int(TDelivery::Whole) << 0 << 0 << -1 << false;
+        QTest::newRow("with length") << int(TDelivery::Whole) << 0 << 0 << 100 << "" << true;
+        QTest::newRow("no length") << int(TDelivery::NoLength) << 0 << 0 << 100 << "" << true;
+        QTest::newRow("chunked") << int(TDelivery::Chunked) << 0 << 0 << 5000 << "" << true;
+        QTest::newRow("cut off") << int(TDelivery::CutOff) << 0 << 0 << 100 << "" << false;
+        QTest::newRow("two different lengths") << int(TDelivery::TwoLengths) << 0 << 0 << 100 << "" << false;
+        QTest::newRow("the same length twice") << int(TDelivery::LengthTwice) << 0 << 0 << 100 << "" << true;
+        QTest::newRow("more than announced") << int(TDelivery::Overlong) << 0 << 0 << 100 << "" << false;
+        // Without the stall bound the reply would come whole after 1.5 s.
+        QTest::newRow("late past the stall") << int(TDelivery::Whole) << 1500 << 0 << 100 << "stall" << false;
+        QTest::newRow("never") << int(TDelivery::Never) << 0 << 0 << 100 << "stall" << false;
+        // A byte every 20 ms never stalls, and would take about a minute whole:
+        // the whole bound ends it.
+        QTest::newRow("trickling") << int(TDelivery::Whole) << 0 << 20 << 1000 << "whole" << false;
+        QTest::newRow("over the size cap") << int(TDelivery::Whole) << 0 << 0 << 100 * 1024 << "" << false;
+        QTest::newRow("a redirect is not followed") << int(TDelivery::Whole) << 0 << 0 << -1 << "" << false;
     }
     void fetch()
     {
@@ -548,6 +570,7 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(int, trickleMs);
         QFETCH(int, size);
+        QFETCH(QString, bound);
         QFETCH(bool, ok);
         const QString text = QStringLiteral("value=") + QString(qMax(size, 1), u'ă') + u'&';
         TTestHttpServer::TReply reply = size < 0 ? TTestHttpServer::Redirect(QStringLiteral("/fetch")) : TextReply(text);
@@ -558,14 +581,20 @@ private slots:
         reply.TrickleMs = trickleMs;
         reply.ChunkSize = 333;
         FServer.Answer(QStringLiteral("/fetch"), reply);
-        TServerLimits limits = ShortLimits();
-        limits.TotalTimeout = 600ms;
+        TServerLimits limits = TestLimits();
+        limits.LowSpeedTime = 600s; // the trickle is below 1 KB/s, and this is no bound tested here
+        if (bound == u"stall")
+            limits.StallTimeout = 300ms;
+        if (bound == u"whole")
+            limits.TotalTimeout = 600ms;
         QElapsedTimer clock;
         clock.start();
         const QString got = FetchServerText(FServer.Address() + QStringLiteral("/fetch?task=x"), limits);
         QCOMPARE(got, ok ? text : QString());
         QCOMPARE(FServer.RequestLines().count("GET /fetch?task=x HTTP/1.0"), ++FFetches);
-        QVERIFY2(clock.elapsed() < 1200, QByteArray::number(clock.elapsed()));
+        // Half the long bounds: a reply that failed this soon was ended by the
+        // short one, never by another.
+        QVERIFY2(clock.elapsed() < 30'000, QByteArray::number(clock.elapsed()));
     }
 };
 

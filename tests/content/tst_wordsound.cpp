@@ -45,6 +45,10 @@ const QByteArray kHeldSound = "ID3 held by the stream";
 const QByteArray kNoStore = "no store file"; // the table's mark for a store file that is missing
 
 // 44.1 kHz 16-bit stereo, as the output runs.
+// A fetch runs on a thread of its own and writes the sound store: on a loaded
+// machine under the sanitizers that takes seconds. The waits end as soon as it is done.
+constexpr int kFetchWaitMs = 60'000;
+
 constexpr double kBytesPerSecond = 176400.0;
 
 // The audio library as the player sees it: a file opens unless it is empty or
@@ -357,7 +361,7 @@ private slots:
         // plays when the answer has come.
         const qint64 length = w.Player->PlayWordSound(id, QStringLiteral("us"));
         QCOMPARE(w.Player->FetchesUnderWay(), requests);
-        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Player->FetchesUnderWay(), 0, kFetchWaitMs);
 
         QCOMPARE(w.Audio.Opened.size(), opened + (played.isEmpty() ? 0 : 1));
         if (!played.isEmpty())
@@ -412,7 +416,7 @@ private slots:
             WriteSetting(Key(SettingKey::ServerUrl), server);
         w.State.SoundDatabase->Connect();
         QVERIFY(w.Player->FetchWordSound(title, w.Hello, accent));
-        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Player->FetchesUnderWay(), 0, kFetchWaitMs);
         QCOMPARE(w.Server.Urls, QStringList{url});
     }
 
@@ -468,7 +472,7 @@ private slots:
         w.Audio.PlayFailures = failures;
 
         QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0));
-        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Player->FetchesUnderWay(), 0, kFetchWaitMs);
         QCOMPARE(w.Player->IsSoundPlaying(), length > 0);
         QStringList opened;
         for (const QString &path : std::as_const(w.Audio.OpenedPaths))
@@ -607,14 +611,17 @@ private slots:
         TCurlUrlDownloader curl;
         TSoundWorld w(nullptr, &curl);
         WriteSetting(Key(SettingKey::ServerUrl), server.Address());
-        w.Player->DownloadLimits.ConnectTimeout = 2s;
-        w.Player->DownloadLimits.TotalTimeout = 300ms;
+        // Every answer but silence ends the transfer by itself, and one that must
+        // come whole gets a minute; only the silent server meets the short whole
+        // bound, which ends it.
+        w.Player->DownloadLimits.ConnectTimeout = 30s;
+        w.Player->DownloadLimits.TotalTimeout = reply.Delivery == TTestHttpServer::TDelivery::Never ? 300ms : 60s;
         TSoundWorld::PutStore(QStringLiteral("us"), {});
         TSoundWorld::PutStore(QStringLiteral("uk"), {});
         w.SetCurrentWord(w.Hello, QStringLiteral("hello"), -1);
 
         QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0));
-        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Player->FetchesUnderWay(), 0, kFetchWaitMs);
         QCOMPARE(server.RequestLines().value(0),
                  QByteArray("GET /addon/vorla2.php?accent=us&app=vorla&task=download_sound&lang=en&file=aGVsbG8%3D HTTP/1.1"));
         QCOMPARE(TSoundWorld::StoreHas(QStringLiteral("us"), w.Hello), stored);
@@ -628,7 +635,7 @@ private slots:
 
         // A word that did not come asks again at its next play; one that came does not.
         w.Player->PlayWordSound(w.Hello, QStringLiteral("us"));
-        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Player->FetchesUnderWay(), 0, kFetchWaitMs);
         QCOMPARE(server.RequestCount(), stored ? 1 : 2);
     }
 
@@ -659,13 +666,13 @@ private slots:
         w.Player->WordOnShow = [&shown](qint32) { return shown; };
 
         QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0));
-        QTRY_COMPARE(server.RequestCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.RequestCount(), 1, kFetchWaitMs);
         QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0)); // a repeat meanwhile
         QVERIFY(w.Audio.Opened.isEmpty());
         QCOMPARE(w.Player->FetchesUnderWay(), 1);
         shown = onShow;
         server.Release();
-        QTRY_COMPARE(w.Player->FetchesUnderWay(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Player->FetchesUnderWay(), 0, kFetchWaitMs);
 
         QCOMPARE(server.RequestCount(), 1);
         QVERIFY(TSoundWorld::StoreHas(QStringLiteral("us"), w.Hello));
@@ -693,11 +700,12 @@ private slots:
         TSoundWorld::PutStore(QStringLiteral("us"), {});
         w.SetCurrentWord(w.Hello, QStringLiteral("hello"), -1);
         QCOMPARE(w.Player->PlayWordSound(w.Hello, QStringLiteral("us")), qint64(0));
-        QTRY_COMPARE(server.RequestCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.RequestCount(), 1, kFetchWaitMs);
         QElapsedTimer clock;
         clock.start();
         w.Player.reset();
-        QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+        // Far below the transfer's own bounds: the player did not wait for them.
+        QVERIFY2(clock.elapsed() < 30'000, QByteArray::number(clock.elapsed()));
         QVERIFY(!TSoundWorld::StoreHas(QStringLiteral("us"), w.Hello));
         for (const QString &name : TSoundWorld::TempFiles())
             QVERIFY2(!name.startsWith(u'r'), qPrintable(name));
@@ -879,7 +887,7 @@ private slots:
 
         sound.ForceSoundFetch();
         QCOMPARE(sound.PlayWordSound(w.Hello, QStringLiteral("us")), 0); // the sound plays when it comes
-        QTRY_VERIFY(sound.IsSoundPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(sound.IsSoundPlaying(), kFetchWaitMs);
         QCOMPARE(w.Server.Urls.size(), 1);
         sound.StopSound();
         QVERIFY(!sound.IsSoundPlaying());

@@ -135,11 +135,13 @@ private:
     std::unique_ptr<TWorkbookRun> Run()
     {
         auto run = std::make_unique<TWorkbookRun>(FView, *FMain, FNotices, FSelector);
-        run->Import().ServerLimits.ConnectTimeout = 2s;
-        run->Import().ServerLimits.StallTimeout = 2s;
-        run->Import().ServerLimits.TotalTimeout = 3s;
-        run->Import().SoundLimits.ConnectTimeout = 2s;
-        run->Import().SoundLimits.TotalTimeout = 3s;
+        // Every answer of the local server ends by itself; a loaded machine under
+        // the sanitizers may take seconds for one, so no bound is short.
+        run->Import().ServerLimits.ConnectTimeout = 30s;
+        run->Import().ServerLimits.StallTimeout = 30s;
+        run->Import().ServerLimits.TotalTimeout = 60s;
+        run->Import().SoundLimits.ConnectTimeout = 30s;
+        run->Import().SoundLimits.TotalTimeout = 60s;
         return run;
     }
 

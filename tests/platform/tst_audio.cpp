@@ -160,7 +160,9 @@ private slots:
         clock.start();
         QVERIFY2(audio->ChannelPlay(stream), qPrintable(audio->LastError()));
         QCOMPARE(audio->ChannelIsActive(stream), TChannelActivity::Playing);
-        const qint64 limitMs = qint64(seconds * 1000) + 3000;
+        // The dummy device plays in real time on a thread of its own, which a
+        // loaded machine may hold back for seconds: the wait ends with the play.
+        const qint64 limitMs = qint64(seconds * 1000) + 60000;
         while (audio->ChannelIsActive(stream) == TChannelActivity::Playing && clock.elapsed() < limitMs)
             QTest::qWait(20);
         const qint64 elapsed = clock.elapsed();

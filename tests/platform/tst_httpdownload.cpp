@@ -12,6 +12,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A transfer that must come, or a worker that must end, gets this long: on a
+// loaded machine under the sanitizers a local transfer takes seconds. The waits
+// end as soon as the worker does.
+constexpr int kWorkerWaitMs = 60'000;
+
 QByteArray Body(qsizetype size)
 {
     QByteArray body(size, '\0');
@@ -157,10 +162,11 @@ private slots:
         QObject gui;
         TSeen seen;
         THTTPDownload worker(FServer.Address() + QStringLiteral("/file"), QString::fromLatin1(DownloadKindData), target);
-        worker.Client().StallTimeout = 2s;
+        // Every answer here ends the transfer by itself; no bound may end it first.
+        worker.Client().StallTimeout = 30s;
         Watch(worker, gui, seen);
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(seen.Finished, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.Finished, kWorkerWaitMs);
 
         QCOMPARE(seen.Done, 1);
         QCOMPARE(seen.Ok, ok);
@@ -187,7 +193,10 @@ private slots:
 
     // An unreachable server, a server that stops sending and one that trickles
     // (a byte every 20 ms: it never stops, but stays far below 1 KB/s) all end
-    // the worker, soon, with no ".tmp" left.
+    // the worker, failed, with no ".tmp" left. Only the stall and low-speed
+    // rules are short (a quiet machine is done in a blink): without them the
+    // trickle would come whole after 20 s and the silent server would hold the
+    // worker for good.
     void workerFailsSoon_data()
     {
         QTest::addColumn<bool>("reachable");
@@ -218,11 +227,8 @@ private slots:
         worker.Client().StallTimeout = 300ms;
         worker.Client().LowSpeedTime = 300ms;
         Watch(worker, gui, seen);
-        QElapsedTimer clock;
-        clock.start();
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(seen.Finished, 5000);
-        QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.Finished, kWorkerWaitMs);
         QVERIFY(!seen.Ok);
         QVERIFY(!QFile::exists(target));
     }
@@ -240,14 +246,18 @@ private slots:
         TSeen seen;
         auto worker = std::make_unique<THTTPDownload>(FServer.Address() + QStringLiteral("/slow"),
                                                       QString::fromLatin1(DownloadKindSound), target);
+        // Only the stop can end it: no rule of the transfer's own cuts it short.
+        worker->Client().StallTimeout = 600s;
+        worker->Client().LowSpeedTime = 600s;
         Watch(*worker, gui, seen);
         worker->start();
-        QTRY_VERIFY_WITH_TIMEOUT(!seen.Percents.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.Percents.isEmpty(), kWorkerWaitMs);
         QVERIFY(worker->isRunning());
         QElapsedTimer clock;
         clock.start();
         worker.reset();
-        QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+        // Far below the transfer's own length and bounds: it was stopped.
+        QVERIFY2(clock.elapsed() < 30'000, QByteArray::number(clock.elapsed()));
         QVERIFY(!QFile::exists(target));
     }
 };

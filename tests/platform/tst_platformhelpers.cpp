@@ -58,12 +58,12 @@ private slots:
         QVERIFY(QFile::copy(sleep, probe));
         QVERIFY(QFile::setPermissions(probe, QFile::ReadOwner | QFile::ExeOwner));
         QProcess process;
-        process.start(probe, {QStringLiteral("30")});
-        QVERIFY(process.waitForStarted());
-        QTRY_VERIFY(IsProcessRunning(name + QStringLiteral(".exe")));
+        process.start(probe, {QStringLiteral("3600")}); // killed below
+        QVERIFY(process.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(name + QStringLiteral(".exe")), 60000);
         QCOMPARE(FindProcessesByName(name), QList<qint64>{process.processId()});
         QVERIFY(KillProcessByName(name.toUpper()));
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         QVERIFY(!IsProcessRunning(name));
         QVERIFY(IsProcessRunning(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));

@@ -70,16 +70,16 @@ private slots:
         QVERIFY(QFile::copy(sleep, recorder));
         QVERIFY(QFile::setPermissions(recorder, QFile::ReadOwner | QFile::ExeOwner));
         QProcess process;
-        process.start(recorder, {QStringLiteral("30")});
-        QVERIFY(process.waitForStarted());
-        QTRY_VERIFY(IsProcessRunning(QStringLiteral("Recorder.exe")));
+        process.start(recorder, {QStringLiteral("3600")}); // killed below
+        QVERIFY(process.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(QStringLiteral("Recorder.exe")), 60000);
 
         QVERIFY(!RecorderAt(500));
         QVERIFY(RecorderAt(1000));
 
         process.kill();
-        QVERIFY(process.waitForFinished(5000));
-        QTRY_VERIFY(!IsProcessRunning(QStringLiteral("Recorder.exe")));
+        QVERIFY(process.waitForFinished(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!IsProcessRunning(QStringLiteral("Recorder.exe")), 60000);
         QVERIFY(RecorderAt(1999));
         QVERIFY(!RecorderAt(2000));
     }

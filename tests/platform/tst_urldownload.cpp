@@ -28,12 +28,14 @@ private:
         return body;
     }
 
-    // Short limits: nothing here waits long for a server that does not answer.
+    // Bounds that a transfer from the local server never meets, however busy
+    // the machine: every answer here ends by itself. A test of a bound sets
+    // that one short, and only an answer that must fail meets it.
     static TDownloadLimits Limits()
     {
         TDownloadLimits limits;
-        limits.ConnectTimeout = 2s;
-        limits.TotalTimeout = 3s;
+        limits.ConnectTimeout = 30s;
+        limits.TotalTimeout = 60s;
         limits.MaxBytes = 64 * 1024;
         return limits;
     }
@@ -122,7 +124,9 @@ private slots:
 
     // A server that never answers ends at the whole bound; one that trickles
     // (a byte every 20 ms, far below 1 KB/s) has stalled once the low-speed
-    // window has passed, long before it.
+    // window has passed, long before it. The bound not tested is a minute, and
+    // the trickle would take longer than that whole: an end within half a
+    // minute came from the bound tested.
     void badServerEndsSoon_data()
     {
         QTest::addColumn<int>("trickleMs");
@@ -151,7 +155,7 @@ private slots:
             TCurlUrlDownloader().DownloadToFile(server.Address() + QStringLiteral("/file"), target, limits);
         QVERIFY(!result.Ok);
         QVERIFY2(!result.Error.isEmpty() && result.Error.startsWith(error), qPrintable(result.Error));
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 30'000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(server.RequestCount(), 1);
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }

@@ -326,7 +326,9 @@ private slots:
         } else {
             if (edit == u"retime")
                 ++modified.tv_sec;
-            const QDeadlineTimer deadline(1000);
+            // The loop ends at the next tick of the file times (a few ms);
+            // the deadline only keeps a broken clock from holding the test.
+            const QDeadlineTimer deadline(30'000);
             do {
                 Put(FFile, edited);
                 QVERIFY(SetModified(FFile, modified));

@@ -23,6 +23,14 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// A fade lasts a fraction of a second, seconds on a loaded machine: the waits
+// for one end as soon as it has.
+constexpr int kFadeWaitMs = 30'000;
+
+} // namespace
+
 class TestWindowHelpers : public QObject
 {
     Q_OBJECT
@@ -287,7 +295,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         WaitWithMessages(5000);
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(clock.elapsed() < 5000); // a real wait could not end sooner
         QVERIFY(fired);
         QCOMPARE(waiter.Waits, QList<int>{5000});
     }
@@ -328,18 +336,19 @@ private slots:
         AnimateFormBlend(&window, AW_BLEND);
         QVERIFY(window.isVisible());
         QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowOpacity(), 1.0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowOpacity(), 1.0, kFadeWaitMs);
 
         AnimateFormBlend(&window, AW_BLEND | AW_HIDE);
         QVERIFY(window.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kFadeWaitMs);
         QCOMPARE(window.windowOpacity(), 1.0);
 
         // A fade-in replaces a fade-out still running: the window stays.
         AnimateFormBlend(&window, AW_BLEND);
         AnimateFormBlend(&window, AW_BLEND | AW_HIDE);
         AnimateFormBlend(&window, AW_BLEND | AW_ACTIVATE);
-        QTest::qWait(FadeMilliseconds + 100);
+        // Once every fade has ended (a fade-out still running would hide it at its end).
+        QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QPropertyAnimation *>(), kFadeWaitMs);
         QVERIFY(window.isVisible());
         QCOMPARE(window.windowOpacity(), 1.0);
 

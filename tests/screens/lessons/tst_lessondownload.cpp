@@ -22,6 +22,10 @@
 
 namespace {
 
+// A download by a real worker from the local server: seconds on a loaded machine
+// under the sanitizers. The waits end as soon as it is done.
+constexpr int kTransferWaitMs = 60'000;
+
 const TDownloadLesson kLesson{7, QStringLiteral("VORLA100"), QStringLiteral("VORLA 100 từ căn bản"), QStringLiteral("us")};
 
 QString DataFile()
@@ -302,7 +306,7 @@ private slots:
         TLessonDownload download(view, starter, session);
         view.OnClose = [&] { download.WindowClosed(); };
         download.Start(kLesson);
-        QTRY_VERIFY_WITH_TIMEOUT(view.DoneShown || view.Closes > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.DoneShown || view.Closes > 0, kTransferWaitMs);
         QCOMPARE(view.DoneShown, done);
         QCOMPARE(server.RequestCount(), 2);
         QCOMPARE(server.RequestHeader(0, "User-Agent"), QByteArray(DownloadUserAgent));
@@ -310,7 +314,7 @@ private slots:
         QCOMPARE(ReadFileBytes(SoundFile()), done ? FSounds : QByteArray());
         QCOMPARE(session.SoundDownloadFailed, !done);
         QCOMPARE(view.DataProgress, 100);
-        QTRY_COMPARE(starter.Running(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(starter.Running(), 0, kTransferWaitMs);
         QVERIFY(!QFileInfo::exists(DownloadTempFile(DataFile())));
         QVERIFY(!QFileInfo::exists(DownloadTempFile(SoundFile())));
     }
@@ -329,7 +333,7 @@ private slots:
         TLearningSession session;
         TLessonDownload download(view, starter, session);
         download.Start(kLesson);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(DownloadTempFile(DataFile())), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(DownloadTempFile(DataFile())), kTransferWaitMs);
         QCOMPARE(starter.Running(), 1);
         download.WindowClosed(); // the close box
         QCOMPARE(starter.Running(), 0);

@@ -19,6 +19,10 @@
 
 namespace {
 
+// A download by a real worker from the local server: seconds on a loaded machine
+// under the sanitizers. The waits end as soon as it is done.
+constexpr int kTransferWaitMs = 60'000;
+
 QString Key(const char *key)
 {
     return QString::fromLatin1(key);
@@ -80,12 +84,10 @@ void StartServerLesson(TPreferencesWorld &w, TTestHttpServer &server, const TTes
     server.Answer(QStringLiteral("/addon/vorla.php"), reply);
 }
 
-// A good pack (a sound store) that comes after delayMs.
-TTestHttpServer::TReply GoodPack(int delayMs = 0)
+// A good pack (a sound store).
+TTestHttpServer::TReply GoodPack()
 {
-    TTestHttpServer::TReply reply = TTestHttpServer::Mp3(Bytes(GetSoundTemplatePath()));
-    reply.DelayMs = delayMs;
-    return reply;
+    return TTestHttpServer::Mp3(Bytes(GetSoundTemplatePath()));
 }
 
 } // namespace
@@ -566,7 +568,7 @@ private slots:
         w.Prefs.DownloadPressed(QStringLiteral("uk"));
         QVERIFY(w.View.BarVisible && w.View.LabelVisible);
         QVERIFY(!w.View.Accents.Uk.DownloadVisible);
-        QTRY_VERIFY(!w.Prefs.IsDownloading());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Prefs.IsDownloading(), kTransferWaitMs);
 
         QCOMPARE(server.RequestCount(), 1);
         QVERIFY(server.RequestLines().first().contains("/addon/vorla.php?stream=1&task=download&file=L-12_uk.snd "));
@@ -598,7 +600,7 @@ private slots:
         TTestHttpServer server;
         StartServerLesson(w, server, TTestHttpServer::Mp3(QByteArray(3 * 1048576 + 10, 'x')));
         w.Prefs.DownloadPressed(QStringLiteral("us"));
-        QTRY_VERIFY(!w.Prefs.IsDownloading());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Prefs.IsDownloading(), kTransferWaitMs);
         QVERIFY(w.View.ProgressLabels.contains(QStringLiteral("3/3MB")));
         QCOMPARE(w.View.Percent, 100);
         QVERIFY(!QFile::exists(GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("us")))); // no store
@@ -611,11 +613,13 @@ private slots:
         TPreferencesWorld w;
         TTestHttpServer server;
         TLessonWorld::AddLesson(13, QStringLiteral("Bài 13"), 2, {QStringLiteral("us")});
-        StartServerLesson(w, server, GoodPack(300));
+        StartServerLesson(w, server, GoodPack());
+        server.Hold(); // the pack comes once the user is on the other lesson
         w.Prefs.DownloadPressed(QStringLiteral("uk"));
         w.Start(QStringLiteral("13"));
         const QString openStore = w.State.SoundDatabase->DatabaseName();
-        QTRY_VERIFY(!w.Prefs.IsDownloading());
+        server.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Prefs.IsDownloading(), kTransferWaitMs);
 
         QVERIFY(SoundStorePresent(GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("uk"))));
         QVERIFY(!QFile::exists(GetLessonSoundDbPath(QStringLiteral("13"), QStringLiteral("uk"))));
@@ -630,13 +634,15 @@ private slots:
     {
         TPreferencesWorld w;
         TTestHttpServer server;
-        StartServerLesson(w, server, GoodPack(200));
+        StartServerLesson(w, server, GoodPack());
+        server.Hold(); // the pack comes after the second click
         w.Prefs.DownloadPressed(QStringLiteral("us"));
         w.Prefs.Shown(); // showing again offers no button for the pack on its way
         QVERIFY(!w.View.Accents.Us.DownloadVisible);
         QVERIFY(w.View.BarVisible);
         w.Prefs.DownloadPressed(QStringLiteral("us"));
-        QTRY_VERIFY(!w.Prefs.IsDownloading());
+        server.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Prefs.IsDownloading(), kTransferWaitMs);
         QCOMPARE(server.RequestCount(), 1);
         QCOMPARE(w.Ports.Notices.Shown.size(), 2);
         QVERIFY(SoundStorePresent(GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("us"))));

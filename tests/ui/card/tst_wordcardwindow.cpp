@@ -184,7 +184,7 @@ private slots:
         // The card ends: faded out and hidden.
         w.Scheduler.AdvanceBy(3000);
         QVERIFY(!form.IsVisible());
-        QTRY_VERIFY(!form.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30'000); // the fade: seconds on a loaded machine
         QCOMPARE(w.State.Session.WordsShownCount, 1);
     }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QTest>
 
 namespace {
@@ -38,6 +39,19 @@ QList<int> Scatter()
     for (int i = 1; i <= 97; ++i)
         values << (i * 7919) % 10007;
     return values;
+}
+
+// A fade lasts a fraction of a second, seconds on a loaded machine: the waits
+// for one end as soon as it has.
+constexpr int kFadeWaitMs = 30'000;
+
+// Whether no window of ours is fading in or out.
+bool FadesEnded()
+{
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window->findChild<QPropertyAnimation *>())
+            return false;
+    return true;
 }
 
 // Every visible top-level window of ours at its place on a grey 1920x1080 picture.
@@ -156,7 +170,7 @@ private slots:
         // Mid-exercise: one pair matched, one card dropped in the wrong place.
         DragTo(cards.at(2), cards.at(5)->pos() + QPoint(4, 2));
         DragTo(cards.at(0), cards.at(1)->pos() + QPoint(3, 3));
-        QTest::qWait(260); // the matched pair's fade-out
+        QTRY_VERIFY_WITH_TIMEOUT(FadesEnded(), kFadeWaitMs); // the matched pair's fade-out
         SaveScreen(QStringLiteral("mid-exercise"));
     }
 
@@ -186,7 +200,7 @@ private slots:
         QCOMPARE(word->LabelWord->text(), QStringLiteral("Cool!"));
         QCOMPARE(w.Result(word->WordId()), QStringLiteral("1|3"));
         QCOMPARE(w.Control.MatchedPairs(), 1);
-        QTRY_VERIFY(!word->isVisible() && !cards.at(1)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!word->isVisible() && !cards.at(1)->isVisible(), kFadeWaitMs);
         QCOMPARE(w.Open().size(), 4);
 
         // A drop that only touches the partner's edge is not a match.
@@ -215,7 +229,7 @@ private slots:
         QVERIFY(GetPractising());
         for (qint32 id : w.Lesson.Ids)
             QCOMPARE(w.Result(id), QStringLiteral("1|3"));
-        QTest::qWait(260);
+        QTRY_VERIFY_WITH_TIMEOUT(FadesEnded(), kFadeWaitMs);
         SaveScreen(QStringLiteral("done"));
     }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QPropertyAnimation>
 #include <QTest>
 
 namespace {
@@ -68,7 +69,8 @@ class TestNoticePopup : public QObject
         QVERIFY(FStatus->IsOpen());
         FScheduler->AdvanceBy(1);
         QVERIFY(!FStatus->IsOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(!FStatus->isVisible(), 2000);
+        // The fade takes a fraction of a second, seconds on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!FStatus->isVisible(), 30'000);
     }
 
 private slots:
@@ -186,7 +188,9 @@ private slots:
         QVERIFY(!FStatus->IsOpen());
         FStatus->ShowNotice(QStringLiteral("Space"));
         QVERIFY(FStatus->IsOpen());
-        QTest::qWait(400); // longer than the fade
+        // Once every fade has ended (the fade-out, were it still running, would
+        // hide it at its end).
+        QTRY_VERIFY_WITH_TIMEOUT(!FStatus->findChild<QPropertyAnimation *>(), 30'000);
         QVERIFY(FStatus->isVisible());
         VerifyHidesAfter(5000);
     }

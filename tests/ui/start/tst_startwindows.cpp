@@ -187,7 +187,7 @@ private slots:
         QTest::mouseClick(start.VersionLink(), Qt::LeftButton);
         QCOMPARE(LastNotice(), QStringLiteral("Vorla sẽ kiểm tra và cập nhật phiên bản mới nhất (nếu có)!"));
         QCOMPARE(GetLastVersionCheckedDate(), TodayStr());
-        QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount() > before, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount() > before, 60'000); // a request thread, seconds on a loaded machine
         QVERIFY2(server.RequestLines().constLast().contains("task=check_version"), server.RequestLines().constLast());
         QVERIFY(start.isVisible()); // the links are no START
 
