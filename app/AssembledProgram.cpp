@@ -21,6 +21,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                 },
                 [this] { FStart.ShowWelcome(); }}),
       FNotices([this] { return FPanel.NoticeAnchors(); }),
+      FSettingsSaveNotice(FNotices),
       FHelp(FState, FNotices, [this] { return FPanel.height(); }),
       FPanel(TMainPanelLinks{FState, FNotices, FStepForms, FHolds, FLoop, FLife, FPanelControls,
                              FExerciseControl, FWordLists, FStatisticsWindow, FWordEditorWindow}),

@@ -10,6 +10,7 @@
 #include "screens/exercises/ExerciseControl.h"
 #include "screens/lessons/LessonSwitch.h"
 #include "screens/lessons/LessonViews.h"
+#include "screens/notices/SettingsSaveNotice.h"
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowLife.h"
 #include "screens/panel/LoopHolds.h"
@@ -125,6 +126,8 @@ private:
     TProgramOtherWindows FWindows;
     TStatisticsRefresh FStatisticsRefresh;
     TNoticePopup FNotices;
+    // One notice when settings cannot be saved, while the notices stand.
+    TSettingsSaveNotice FSettingsSaveNotice;
     THelpBubbleWindow FHelp;
     TMainPanelWindow FPanel;
     TWordCardWindow FCard;

@@ -6,13 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <atomic>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -84,18 +86,137 @@ QByteArray Utf8Text(const QStringList &lines)
 
 } // namespace
 
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
+int TFileWriteCalls::Create(const char *path, int flags, mode_t mode)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    return ::open(path, flags, mode);
+}
+
+ssize_t TFileWriteCalls::Write(int fd, const char *data, size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int TFileWriteCalls::Sync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int TFileWriteCalls::Close(int fd)
+{
+    return ::close(fd);
+}
+
+TSeam<TFileWriteCalls> &FileWriteCallsSeam()
+{
+    static TFileWriteCalls system;
+    static TSeam<TFileWriteCalls> seam(system);
+    return seam;
+}
+
+namespace {
+
+// The file a path names: a link is followed to the file it points to (a few
+// levels at most), so that replacing the file leaves the link a link.
+QString LinkedFile(const QString &path)
+{
+    QFileInfo info(path);
+    for (int level = 0; level < 8 && info.isSymLink(); ++level)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+// A new temporary file beside target, open for writing, readable as a new
+// file would be (or only by its owner until the old file's mode is copied).
+int CreateTemporaryBeside(const QString &target, bool replacing, QByteArray &name)
+{
+    const QFileInfo info(target);
+    const QByteArray stem = QFile::encodeName(info.absolutePath() + u'/' + u'.' + info.fileName()) + ".tmp-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = stem + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        const int fd = FileWriteCallsSeam().Get().Create(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                                         replacing ? 0600 : 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Puts all bytes into fd through the write calls in use. False with errno set
+// on a failed write, a write that takes nothing, or the test's interruption.
+bool WriteAll(TFileWriteCalls &calls, int fd, const QByteArray &bytes)
+{
     const qint64 stop = WriteInterrupt.load();
+    const qsizetype wanted = stop >= 0 ? std::min<qsizetype>(bytes.size(), stop) : bytes.size();
+    for (qsizetype written = 0; written < wanted;) {
+        const ssize_t n = calls.Write(fd, bytes.constData() + written, size_t(wanted - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC; // nothing taken and no reason given: the disk is full
+            return false;
+        }
+        written += n;
+    }
     if (stop >= 0) {
-        file.write(bytes.left(stop));
-        file.cancelWriting(); // the process "dies" here: nothing is committed
+        errno = EIO; // the process "dies" here: nothing is committed
         return false;
     }
-    return file.write(bytes) == bytes.size() && file.commit();
+    return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, int *error)
+{
+    const auto fail = [error](int number) {
+        if (error)
+            *error = number;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(ENOENT);
+    const QString target = LinkedFile(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old{};
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return fail(EISDIR);
+    if (replacing && ::access(targetName.constData(), W_OK) != 0)
+        return fail(errno); // a file that may not be written is not replaced either
+    QByteArray temporary;
+    const int fd = CreateTemporaryBeside(target, replacing, temporary);
+    if (fd < 0)
+        return fail(errno);
+    TFileWriteCalls &calls = FileWriteCallsSeam().Get();
+    // Every step must succeed before the new file takes the name: the bytes all
+    // written, the old file's mode, the data on the disk, the file closed.
+    bool done = WriteAll(calls, fd, bytes) && (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0)
+                && calls.Sync(fd) == 0;
+    int number = done ? 0 : errno;
+    if (calls.Close(fd) != 0 && done) {
+        done = false;
+        number = errno;
+    }
+    if (done && ::rename(temporary.constData(), targetName.constData()) != 0) {
+        done = false;
+        number = errno;
+    }
+    if (!done) {
+        ::unlink(temporary.constData());
+        return fail(number);
+    }
+    // The new name itself reaches the disk with its folder (where the file
+    // system can sync a folder).
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    if (error)
+        *error = 0;
+    return true;
 }
 
 void SetAtomicWriteInterruptForTests(qint64 bytesBeforeInterrupt)

@@ -1,15 +1,39 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 // File operations shared by the whole program. Every routine that can fail
 // reports it.
 
-// Writes bytes to a temporary file beside path and renames it over path, so a
-// crash leaves the old file or the new one. False on any failure (old file kept).
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+// Writes bytes to a temporary file beside path, syncs it to the disk and only
+// then renames it over path, so a crash, a full disk or a failing disk leaves
+// the old file or the new one, never a cut one. A link at path is followed;
+// the file keeps its permissions. False on any failure (a short or failed
+// write, a failed sync or close, a folder that cannot take the file): the old
+// file stays, no temporary is left, and error (when given) gets the system's
+// error number.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, int *error = nullptr);
+
+// The system calls through which WriteFileAtomically makes its temporary file
+// and puts bytes into it, so that a test can play a full disk, a short write, a
+// disk that fails its sync or a read-only folder. Each behaves as its system
+// call: -1 and errno on failure.
+class TFileWriteCalls
+{
+public:
+    virtual ~TFileWriteCalls() = default;
+    virtual int Create(const char *path, int flags, mode_t mode); // as open(2)
+    virtual ssize_t Write(int fd, const char *data, size_t size);
+    virtual int Sync(int fd);
+    virtual int Close(int fd); // releases fd whatever it returns
+};
+TSeam<TFileWriteCalls> &FileWriteCallsSeam();
 
 // For tests: the next atomic writes stop after this many bytes as if the
 // process had died mid-write (-1: off).

@@ -5,6 +5,7 @@
 #include "storage/Files.h"
 #include "storage/IniFile.h"
 #include "storage/Settings.h"
+#include "storage/SettingsSaveReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,7 +103,9 @@ QString GetDataDir()
 
 bool SetDataDir(const QString &path)
 {
-    const bool written = WriteIniString(GetAppIniPath(), AppIniSection, AppIniDataDirKey, path);
+    int error = 0;
+    const bool written = WriteIniString(GetAppIniPath(), AppIniSection, AppIniDataDirKey, path, &error);
+    ReportSettingsSave(GetAppIniPath(), written, error);
     LoadDataFolder();
     return written;
 }

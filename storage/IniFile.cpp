@@ -398,9 +398,11 @@ public:
 
     // Writes the file's keys held for later, and extra (when given) after them,
     // in one atomic replacement. On failure nothing changes: the file stays as
-    // it was, the held keys stay held, extra is dropped.
-    bool Write(const QString &path, const TPendingWrite *extra)
+    // it was, the held keys stay held, extra is dropped; error gets the system's
+    // error number of a failed replacement (0 for a file not even tried).
+    bool Write(const QString &path, const TPendingWrite *extra, int &error)
     {
+        error = 0;
         const auto pending = FPending.constFind(path);
         if (pending == FPending.cend() && !extra)
             return true;
@@ -415,7 +417,7 @@ public:
             writes.push_back(extra);
         for (const TPendingWrite *w : writes)
             c = Parse({TFileState::Ok, WithValue(c, w->Section, w->Key, w->Value)});
-        if (!WriteFileAtomically(path, c.Bytes))
+        if (!WriteFileAtomically(path, c.Bytes, &error))
             return false;
         FPending.remove(path);
         Wrote(path, std::move(c));
@@ -423,11 +425,19 @@ public:
     }
 
     // Writes the held keys of every file; a file that fails keeps its keys.
-    bool WriteAll()
+    // error: the first failure's error number.
+    bool WriteAll(int &error)
     {
         bool all = true;
-        for (const QString &path : FPending.keys())
-            all = Write(path, nullptr) && all;
+        error = 0;
+        for (const QString &path : FPending.keys()) {
+            int fileError = 0;
+            if (!Write(path, nullptr, fileError)) {
+                if (all)
+                    error = fileError;
+                all = false;
+            }
+        }
         return all;
     }
 
@@ -521,14 +531,19 @@ std::optional<TPendingWrite> PrepareWrite(const QString &section, const QString 
 } // namespace
 
 bool WriteIniString(const QString &file, const QString &section, const QString &key,
-                    const QString &value)
+                    const QString &value, int *error)
 {
+    int number = 0;
     const std::optional<TPendingWrite> write = PrepareWrite(section, key, value);
-    if (!write)
-        return false;
-    TIniCache &cache = Cache();
-    const QMutexLocker lock(&cache.Mutex);
-    return cache.Write(file, &*write);
+    bool done = false;
+    if (write) {
+        TIniCache &cache = Cache();
+        const QMutexLocker lock(&cache.Mutex);
+        done = cache.Write(file, &*write, number);
+    }
+    if (error)
+        *error = number;
+    return done;
 }
 
 bool WriteIniStringLater(const QString &file, const QString &section, const QString &key,
@@ -545,11 +560,15 @@ bool WriteIniStringLater(const QString &file, const QString &section, const QStr
     return true;
 }
 
-bool FlushIniWrites()
+bool FlushIniWrites(int *error)
 {
     TIniCache &cache = Cache();
     const QMutexLocker lock(&cache.Mutex);
-    return cache.WriteAll();
+    int number = 0;
+    const bool done = cache.WriteAll(number);
+    if (error)
+        *error = number;
+    return done;
 }
 
 bool HasPendingIniWrites()

@@ -41,9 +41,10 @@ QString ReadIniString(const QString &file, const QString &section, const QString
 // Writes one key at once, with the keys held for later for the same file, in
 // one atomic replacement. False when the file could not be read or written, or
 // when the section or key name cannot be written as one line; then the file
-// and the held keys stay as they were.
+// and the held keys stay as they were. error (when given): the system's error
+// number of a replacement that failed, 0 when none was tried.
 bool WriteIniString(const QString &file, const QString &section, const QString &key,
-                    const QString &value);
+                    const QString &value, int *error = nullptr);
 
 // Writes the key for later: from now on every read of the file in this process
 // gives the new value, and the file gets it at the next FlushIniWrites (or the
@@ -55,8 +56,9 @@ bool WriteIniStringLater(const QString &file, const QString &section, const QStr
 
 // Writes the keys held for later, each file's in one atomic replacement (with
 // its disk sync). False when a file could not be written: its keys stay held
-// and are still read back, and the next flush tries again.
-bool FlushIniWrites();
+// and are still read back, and the next flush tries again. error (when given):
+// the system's error number of the first replacement that failed.
+bool FlushIniWrites(int *error = nullptr);
 
 // Whether keys are held for later, for any file or for this one.
 bool HasPendingIniWrites();

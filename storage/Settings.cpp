@@ -8,6 +8,7 @@
 #include "storage/Folders.h"
 #include "storage/IniFile.h"
 #include "storage/SettingsFileCheck.h"
+#include "storage/SettingsSaveReport.h"
 #include "storage/SettingsWriteBack.h"
 #include "storage/SqlColumns.h"
 
@@ -45,12 +46,22 @@ bool WriteSetting(const QString &key, const QString &value)
 {
     if (TSettingsWriteBack *writeBack = TSettingsWriteBack::Active())
         return writeBack->Write(key, value);
-    return WriteIniString(GetSettingsFilePath(), SettingsSection, key, value);
+    const QString file = GetSettingsFilePath();
+    int error = 0;
+    const bool done = WriteIniString(file, SettingsSection, key, value, &error);
+    ReportSettingsSave(file, done, error);
+    return done;
 }
 
 bool FlushSettings()
 {
-    return FlushIniWrites();
+    const QString file = GetSettingsFilePath();
+    const bool held = HasPendingIniWrites(file);
+    int error = 0;
+    const bool done = FlushIniWrites(&error);
+    if (held)
+        ReportSettingsSave(file, done, error);
+    return done;
 }
 
 void DiscardPendingSettings()
@@ -233,9 +244,27 @@ bool BackupSettings()
 {
     if (!FlushSettings())
         qCWarning(lcVorla) << "the settings changes could not be written before the backup";
-    // Only a file that reads as settings may replace the copy of the last good one.
-    const QString settings = GetSettingsFilePath();
-    return IsGoodSettingsFile(settings) && CopyFileReplacing(settings, GetSettingsBackupPath());
+    // Only a file that reads as settings may replace the copy of the last good
+    // one; the bytes judged are the bytes copied.
+    QFile settings(GetSettingsFilePath());
+    if (!QFileInfo(settings).isFile() || !settings.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = settings.readAll();
+    if (settings.error() != QFileDevice::NoError || JudgeSettingsBytes(bytes) != TSettingsFileKind::Good)
+        return false;
+    const QString backup = GetSettingsBackupPath();
+    int error = 0;
+    const bool done = WriteFileAtomically(backup, bytes, &error);
+    ReportSettingsSave(backup, done, error);
+    return done;
+}
+
+bool BackupSettingsAtClose()
+{
+    const bool made = BackupSettings();
+    if (TSettingsWriteBack *writeBack = TSettingsWriteBack::Active())
+        writeBack->BackUpAgainAtEnd(made);
+    return made;
 }
 
 bool RestoreSettingsFromBackup()

@@ -120,6 +120,10 @@ bool SettingsFileExists();
 // BackupSettings copies only a settings file that reads as settings
 // (IsGoodSettingsFile): a damaged or missing one never replaces the backup.
 bool BackupSettings();
+// The backup of the orderly close: BackupSettings now, and again from the file
+// as it is when the settings write-back in force goes, when a setting was
+// written after this (the close runs inside handlers that still write).
+bool BackupSettingsAtClose();
 // Puts "Vorla.ini" aside under a dated name and copies the backup, when it is
 // good, into its place; without one no file is left, so the next start runs
 // with defaults and nothing is destroyed. False when the file could not be put aside.

@@ -41,6 +41,22 @@ bool HasSettingsSection(QStringView text)
     return false;
 }
 
+// A file cut short while it was written: its last line has no line end and
+// is no whole line of its own (a key without "=", half a section header).
+// A last line "Key=Value" without a line end is whole: editors leave files so.
+bool EndsInACutLine(QStringView text)
+{
+    QStringView last = text.sliced(text.lastIndexOf(u'\n') + 1);
+    while (!last.isEmpty() && (IsBlank(last.back()) || last.back() == QChar(0x1A)))
+        last.chop(1);
+    last = last.trimmed();
+    if (last.isEmpty() || last.startsWith(u';'))
+        return false;
+    if (last.startsWith(u'['))
+        return !last.endsWith(u']');
+    return !last.contains(u'=');
+}
+
 TSettingsFileKind JudgeText(QStringView text, TSettingsFileKind good)
 {
     if (std::all_of(text.begin(), text.end(), IsBlank))
@@ -49,7 +65,7 @@ TSettingsFileKind JudgeText(QStringView text, TSettingsFileKind good)
         if (!IsTextCharacter(c.unicode()))
             return TSettingsFileKind::Damaged;
     }
-    return HasSettingsSection(text) ? good : TSettingsFileKind::Damaged;
+    return HasSettingsSection(text) && !EndsInACutLine(text) ? good : TSettingsFileKind::Damaged;
 }
 
 // The text of a UTF-16 file with its byte-order mark; empty when it does not decode.

@@ -13,7 +13,8 @@ enum class TSettingsFileKind {
     Empty,   // no bytes, or only blanks, line breaks and a byte-order mark
     Good,    // UTF-8 (or code-page) text holding the section "Preferences"
     Utf16,   // UTF-16 text with a byte-order mark holding that section
-    Damaged, // not text (NUL or other control bytes), or no section the program knows
+    Damaged, // not text (NUL or other control bytes), no section the program knows,
+             // or cut short: a last line without a line end that is no whole line
 };
 
 TSettingsFileKind JudgeSettingsBytes(const QByteArray &bytes);

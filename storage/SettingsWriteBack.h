@@ -13,6 +13,9 @@ class TTimer;
 // on disk. Later writes do not push that moment back, so a stream of writes
 // still reaches the disk every DelayMs. A crash loses at most the writes of
 // that last moment and leaves the old file or the new one, never a torn one.
+// A flush that fails (a full disk, a read-only folder) keeps the changes in
+// memory, where every read still sees them, and is tried again RetryDelayMs
+// later, or with the next write, until the file takes them.
 //
 // FlushSettings (Settings.h) writes at once; the program calls it on quit, at
 // the end of the desktop session, before the daily settings upload and before
@@ -25,6 +28,7 @@ class TSettingsWriteBack
 {
 public:
     static constexpr int DefaultDelayMs = 1000;
+    static constexpr int RetryDelayMs = 10'000;
 
     explicit TSettingsWriteBack(int delayMs = DefaultDelayMs);
     ~TSettingsWriteBack();
@@ -38,9 +42,19 @@ public:
     // when the write cannot succeed (see WriteIniStringLater).
     bool Write(const QString &key, const QString &value);
 
+    // The settings backup of the orderly close was just made (made: whether it
+    // worked): when this write-back goes, after its last write, the backup is
+    // made again if it failed or any setting was written since, so that it
+    // holds the settings as the program leaves them.
+    void BackUpAgainAtEnd(bool made);
+
 private:
     void Flush();
 
     std::unique_ptr<TTimer> FTimer;
+    int FDelayMs;
+    bool FBackUpAtEnd = false;
+    bool FBackupDue = false;
+    bool FRetrying = false; // the timer waits RetryDelayMs after a failed flush
     TSettingsWriteBack *FOuter; // in force again when this one goes
 };

@@ -314,7 +314,7 @@ void TMainWindowLife::FormClose()
         // The flags first, so that the backup is the settings exactly as they stay.
         ClearPaused();
         ClearIsFullInfo();
-        if (!BackupSettings())
+        if (!BackupSettingsAtClose())
             qCWarning(lcVorla) << "the settings backup was not written (no settings file that reads as good, or the copy failed)";
         FState.Session.LearnHistory.clear();
         FState.Session.ReviewHistory.clear();

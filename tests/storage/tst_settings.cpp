@@ -353,6 +353,23 @@ private slots:
         QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE[\0P\0r\0e\0f\0e\0r\0e\0n\0c\0e\0s\0]\0", 28)
                                    << int(TSettingsFileKind::Utf16);
         QTest::newRow("UTF-16, odd length") << QByteArray("\xFF\xFE[\0P", 5) << damaged;
+        // A file cut while it was written ends in a line with no line end that
+        // is no whole line; a hand-edited last line "Key=Value" without one is whole.
+        const QByteArray head = "[Preferences]\r\nLesson=4\r\nTheme=U\r\n";
+        QTest::newRow("cut in a key") << head + "ControlPanelP" << damaged;
+        QTest::newRow("cut in a key, blanks after") << head + "ControlPanelP  \t" << damaged;
+        QTest::newRow("cut in a section name") << QByteArray("[Preferences]\nA=1\n[Prefer") << damaged;
+        QTest::newRow("cut in the first section name") << QByteArray("[Prefer") << damaged;
+        QTest::newRow("last key without a line end") << head + "ControlPanelPosition=M" << good;
+        QTest::newRow("last key, empty value, no line end") << head + "Color=" << good;
+        QTest::newRow("last section without a line end") << head + "[Other]" << good;
+        QTest::newRow("last comment without a line end") << head + "; edited by hand" << good;
+        QTest::newRow("end-of-file mark after the last line") << head + "\x1A" << good;
+        QTest::newRow("key cut on a line of its own") << head + "ControlPanelP\r\n" << good;
+        const QString cut = QStringLiteral("[Preferences]\r\nSync=/home/người dùng/Bài\r\nWordListShowMe");
+        QTest::newRow("UTF-16, cut in a key")
+            << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(cut.utf16()), cut.size() * 2)
+            << damaged;
     }
     void judgeSettingsFile()
     {

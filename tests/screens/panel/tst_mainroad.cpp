@@ -4,12 +4,16 @@
 
 #include "support/FakeScheduler.h"
 #include "support/ProgramHarness.h"
+#include "support/FaultyFileWrites.h"
 #include "support/ScriptedMessageBoxes.h"
+
+#include "screens/notices/SettingsSaveNotice.h"
 
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/LessonStore.h"
 #include "storage/Settings.h"
+#include "storage/SettingsWriteBack.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -119,6 +123,89 @@ private slots:
         QCOMPARE(program.State.Session.WordsShownCount, 0); // only the learning step counts cards
         QVERIFY(program.State.LessonDatabase->Connected());  // opened for the review queries
         program.Life.FormClose();
+    }
+
+    // Quit from the menu while a card is up: the menu stops the play, the quit
+    // inside it makes the backup, and the play is switched on again after the
+    // menu closes. The backup holds the settings as the program leaves them.
+    void quitFromTheMenuWithACardUp()
+    {
+        TScopedMessageBoxes boxes(FBoxes);
+        TFakeScheduler scheduler;
+        scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
+        const TScopedFakeScheduler installed = scheduler.Install();
+        PrepareMachine(true);
+        {
+            TProgram program;
+            QVERIFY(program.Life.FormCreate());
+            program.Life.FormShow();
+            QVERIFY(scheduler.RunUntil([&] { return program.Card.IsVisible(); }, 20'000));
+            QVERIFY(IsPlaying());
+            // As the panel window closes: its close runs the shut-down once.
+            program.Loop.PopupMenuPaused([&] {
+                program.Life.QuitApplication();
+                program.Life.FormClose();
+            });
+            QVERIFY(IsPlaying()); // switched on again after the menu
+        }
+        const QByteArray settings = ReadFileBytes(GetSettingsFilePath());
+        QVERIFY(settings.contains("ReviewPlay=-1\r\n"));
+        QCOMPARE(ReadFileBytes(GetSettingsBackupPath()), settings);
+    }
+
+    // A run on a full disk: the settings file and its backup keep their bytes,
+    // the run's settings are held in memory and reach the file once there is
+    // room again, and the user is told once, whatever the number of writes.
+    void runOnAFullDisk()
+    {
+        TScopedMessageBoxes boxes(FBoxes);
+        TFakeScheduler scheduler;
+        scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
+        const TScopedFakeScheduler installed = scheduler.Install();
+        PrepareMachine(true);
+        QVERIFY(BackupSettings());
+        const QByteArray before = ReadFileBytes(GetSettingsFilePath());
+        TFaultyFileWrites disk;
+        disk.Fault = TWriteFault::ShortWrite;
+        const auto saveNotices = [](const TRecordingNotices &notices) {
+            QList<TNotice> found;
+            for (const TNotice &notice : notices.Shown)
+                if (notice.Text.startsWith(QStringLiteral("Không thể lưu")))
+                    found << notice;
+            return found;
+        };
+        {
+            TProgram program;
+            const TSettingsSaveNotice saveNotice(program.Notices);
+            QVERIFY(program.Life.FormCreate());
+            program.Life.FormShow();
+            scheduler.AdvanceBy(150'000); // cards come and go; every one writes settings
+            QVERIFY(program.Card.Shown().size() >= 10);
+            QCOMPARE(ReadFileBytes(GetSettingsFilePath()), before);
+            QVERIFY(!before.contains("CurrentWid="));
+            QVERIFY(GetCurrentWid() != u"-1"); // held in memory, read by every window
+            const QList<TNotice> told = saveNotices(program.Notices);
+            QCOMPARE(told.size(), 1);
+            QCOMPARE(told.first().Kind, TNoticeKind::Error);
+            QCOMPARE(told.first().Text, QStringLiteral("Không thể lưu cài đặt vào Vorla.ini: ổ đĩa đầy (")
+                                            + qt_error_string(ENOSPC)
+                                            + QStringLiteral(").\r\nVorla vẫn giữ các thay đổi và sẽ tự lưu lại khi có thể."));
+
+            // The close on the full disk: the backup of the last good close stays.
+            program.Life.QuitApplication();
+            program.Life.FormClose();
+            QCOMPARE(ReadFileBytes(GetSettingsBackupPath()), before);
+            QCOMPARE(saveNotices(program.Notices).size(), 1);
+
+            // Room again before the program is gone: what was held is written.
+            disk.Fault = TWriteFault::None;
+            scheduler.AdvanceBy(TSettingsWriteBack::RetryDelayMs);
+            QVERIFY(ReadFileBytes(GetSettingsFilePath()).contains("CurrentWid="));
+        }
+        const QByteArray settings = ReadFileBytes(GetSettingsFilePath());
+        QVERIFY(settings.contains("CurrentWid="));
+        QCOMPARE(ReadFileBytes(GetSettingsBackupPath()), settings);
+        QCOMPARE(QDir(DataFolder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
 private:

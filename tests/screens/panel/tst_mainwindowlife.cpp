@@ -488,6 +488,14 @@ private slots:
         QTest::newRow("empty file, backup") << QByteArray("\r\n") << true << "restored" << "";
         QTest::newRow("empty file, no backup") << QByteArray() << false << "kept" << "";
         QTest::newRow("UTF-16 file, backup") << utf16 << true << "converted" << "utf16";
+        // Cut in half while it was written (a full disk under an older writer):
+        // the backup of the last good close takes its place.
+        const QByteArray whole = "[Preferences]\r\nTheme=U\r\nLesson=7\r\nControlPanelPosition=L\r\nWordPerDay=30\r\n";
+        QTest::newRow("cut in half, backup") << whole.left(whole.indexOf("ControlPanelP") + 13) << true << "restored"
+                                             << "damaged";
+        QTest::newRow("cut in half, no backup") << whole.left(whole.indexOf("ControlPanelP") + 13) << false
+                                                << "defaults" << "damaged";
+        QTest::newRow("last line whole, no line end") << whole.chopped(2) << true << "kept" << "";
         QTest::newRow("good file, backup") << good << true << "kept" << "";
         QTest::newRow("good file, no backup") << good << false << "kept" << "";
     }
