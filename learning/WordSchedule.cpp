@@ -178,7 +178,11 @@ void TWordSchedule::EnsureToday()
 
 bool TWordSchedule::BuildTodaySchedule(int kind)
 {
-    return Guarded("today's list not prepared", [this, kind] {
+    return Guarded("today's list not prepared", [this, kind] { return BuildTodayScheduleIn(kind); });
+}
+
+bool TWordSchedule::BuildTodayScheduleIn(int kind)
+{
     if (kind == sbLearnAgain)
         EnsureToday();
     const QString today = TodayStr();
@@ -221,7 +225,6 @@ bool TWordSchedule::BuildTodaySchedule(int kind)
     default:
         return false;
     }
-    });
 }
 
 bool TWordSchedule::BuildStartOrMore(int kind, const QString &today)

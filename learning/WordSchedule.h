@@ -164,6 +164,7 @@ public:
 
 private:
     QString ValidMode(const QString &mode) const;
+    bool BuildTodayScheduleIn(int kind);
     void PickNextWord(TWordRecord &word);
     void SetLearnedIn(qint32 id);
     QString CurrentAutoMode() const;

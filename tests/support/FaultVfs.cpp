@@ -231,11 +231,17 @@ int MakeDefaultUnderCodec()
     static std::once_flag once;
     static int result = SQLITE_OK;
     std::call_once(once, [] {
-        result = RegisterPageCodecVfs();
+        // The program's codec layer wraps whatever layer is the default when it is first
+        // registered: this one must be the default by then.
+        if (sqlite3_vfs_find(PageCodecVfsName) != nullptr) {
+            result = SQLITE_MISUSE;
+            return;
+        }
+        result = Register();
         if (result == SQLITE_OK)
-            result = Register();
+            result = sqlite3_vfs_register(sqlite3_vfs_find(Name), 1);
         if (result == SQLITE_OK)
-            result = RegisterPageCodecVfsOver("codec-over-test-fault", Name, true);
+            result = RegisterPageCodecVfs();
     });
     return result;
 }

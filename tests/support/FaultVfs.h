@@ -15,8 +15,9 @@ int Register();
 // the operation's kind).
 void Arm(long failAt, bool persistent, int code = 0);
 
-// Makes the codec layer over this one the engine's default, so that every connection the
-// program opens (which names no layer) goes through it. Once per process; a result code.
+// Puts this layer under the program's codec layer, so that every connection the program
+// opens goes through it. Must run before anything registers the codec layer (a test's
+// initTestCase); once per process; a result code.
 int MakeDefaultUnderCodec();
 void Disarm();
 
