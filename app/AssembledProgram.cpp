@@ -95,7 +95,8 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
       })),
       // The word card's hook comes later and runs first: it recovers the
       // settings and ends the process at once.
-      FCardHook(hooks.Add(&WordCardExceptionHook))
+      FCardHook(hooks.Add(&WordCardExceptionHook)),
+      FStoreFaultHook(hooks.Add([this](const std::exception &error) { return FLife.HandleStoreFault(error); }))
 {
     // The exercises and the lesson switch count the statistics again while they show.
     FStatisticsRefresh.SetTarget([this] { FStatisticsWindow.Logic().RefreshIfVisible(); });
@@ -106,6 +107,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                && (FCard.IsVisible() || GetPractising() || GetTesting()
                    || FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor, TLoopHold::WordWall}));
     };
+    FSound.Notices = &FNotices;
     FLessonViews.SetLessonListRefill([this] { FLessonManager.Manager().RefillList(); });
     FPanel.SetPreferencesWindows(FPreferences);
     FPanel.SetHelpTopics(FHelp.Logic());

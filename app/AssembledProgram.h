@@ -58,7 +58,8 @@ class TAssembledProgram
 {
 public:
     // Adds the main window's and then the word card's exception hook (the
-    // card's, added last, runs first).
+    // card's runs before the main window's), and last the hook for damaged
+    // files and failed writes, which runs before both.
     // The recorder probe looks among the running processes unless another is given.
     explicit TAssembledProgram(TExceptionHooks &hooks, const TRecorderProbe &recorder = ProcessRecorderProbe());
     ~TAssembledProgram();
@@ -161,4 +162,6 @@ private:
     TProgramKeys FKeys; // the hot keys, the tray menu and their commands, after every window
     TExceptionHooks::TRegistration FPanelHook;
     TExceptionHooks::TRegistration FCardHook;
+    // Added last, so it runs first: a damaged file or a failed write never ends the program.
+    TExceptionHooks::TRegistration FStoreFaultHook;
 };

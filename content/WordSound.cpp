@@ -9,6 +9,7 @@
 #include "storage/Folders.h"
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
+#include "storage/SqliteErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -100,6 +102,14 @@ qint64 TWordSoundPlayer::PlayWordSoundIn(qint32 id, const QString &accent)
         if (store.HasSound(id)) {
             try {
                 store.ExportSoundToFile(path, id);
+            } catch (const std::exception &error) {
+                RemoveFileIfPresent(path);
+                if (DatabaseFaultOf(error) == TDatabaseFault::Damaged) {
+                    FDamage = QString::fromUtf8(error.what());
+                    SetDamagedStoreAside(store); // its one log line
+                } else {
+                    LogCaughtException("word sound not written from the store");
+                }
             } catch (...) {
                 LogCaughtException("word sound not written from the store");
                 RemoveFileIfPresent(path);
@@ -152,12 +162,16 @@ bool TWordSoundPlayer::OpenSoundStore(const QString &accent)
         return false;
     }
     TLessonStore &store = *FState.SoundDatabase;
-    if (store.Connected())
+    if (store.Connected() && !store.DamageSeen())
         return true;
+    if (FDamagedStoresKept.contains(store.DatabaseName()))
+        return false;
     try {
-        if (QFileInfo::exists(store.DatabaseName())) {
-            store.Connect(); // a store that does not open yields no sound
-            return true;
+        if (StoreIsDamaged(store)) {
+            if (!SetDamagedStoreAside(store))
+                return false;
+        } else if (store.Connected() || QFileInfo::exists(store.DatabaseName())) {
+            return true; // a store that does not open yields no sound
         }
         // Named as every other part of the program names it: by the Lesson setting,
         // "trial" for the sample lesson (whose catalogue id 0 names no file).
@@ -180,6 +194,48 @@ bool TWordSoundPlayer::OpenSoundStore(const QString &accent)
         LogCaughtException("sound store not opened");
         return false;
     }
+}
+
+bool TWordSoundPlayer::StoreIsDamaged(TLessonStore &store)
+{
+    if (store.Connected())
+        return store.DamageSeen();
+    const QString name = store.DatabaseName();
+    if (!QFileInfo::exists(name))
+        return false;
+    store.Connect();
+    if (FCheckedStores.contains(name))
+        return store.DamageSeen();
+    FCheckedStores.insert(name);
+    QString damage;
+    if (store.CheckReadable(TLessonStore::TStoreKind::Sounds, false, &damage) != TDatabaseFault::Damaged)
+        return false;
+    FDamage = damage;
+    return true;
+}
+
+bool TWordSoundPlayer::SetDamagedStoreAside(TLessonStore &store)
+{
+    const QString damage = std::exchange(FDamage, QString());
+    const QString name = store.DatabaseName();
+    store.Disconnect();
+    store.ClearDamageSeen();
+    const QString aside = SetFileAside(name);
+    const QString file = QFileInfo(name).fileName();
+    qCWarning(lcVorla).noquote() << "damaged sound store" << name << "(" + damage + ")"
+                                 << (aside.isEmpty() ? QStringLiteral("could not be set aside; not read again")
+                                                     : QStringLiteral("set aside as ") + aside);
+    if (aside.isEmpty())
+        FDamagedStoresKept.insert(name);
+    if (Notices)
+        Notices->ShowWarning(aside.isEmpty()
+                                 ? QStringLiteral("Kho âm thanh ") + file
+                                       + QStringLiteral(" bị hỏng và không thể cất sang chỗ khác.\r\n"
+                                                        "Vorla chạy tiếp nhưng không phát âm từ kho này.")
+                                 : QStringLiteral("Kho âm thanh ") + file + QStringLiteral(" bị hỏng, đã được cất sang ")
+                                       + QFileInfo(aside).fileName()
+                                       + QStringLiteral(".\r\nVorla dùng kho âm thanh mới và sẽ tải lại âm thanh khi cần."));
+    return !aside.isEmpty();
 }
 
 bool TWordSoundPlayer::StartStream(const QString &path, qint64 &length, bool &created)
@@ -465,8 +521,9 @@ void TWordSoundPlayer::ExtractSoundFromOtherAccent(qint32 id, const QString &acc
     store.Disconnect();
     try {
         store.SetDatabaseName(GetCurrentSoundDbPath(other));
-        if (QFileInfo::exists(store.DatabaseName())) {
-            store.Connect();
+        if (!FDamagedStoresKept.contains(store.DatabaseName()) && QFileInfo::exists(store.DatabaseName())) {
+            if (StoreIsDamaged(store))
+                SetDamagedStoreAside(store);
             if (store.Connected() && store.HasSound(id)) {
                 try {
                     store.ExportSoundToFile(path, id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Notices.h"
 #include "learning/MainWindowState.h"
 #include "platform/AudioLibrary.h"
 #include "platform/TransferThreads.h"
@@ -119,6 +120,11 @@ public:
     // Whether the word whose fetched sound has come is still on show, so that
     // it plays; unset: while it is the current word.
     std::function<bool(qint32 id)> WordOnShow;
+    // Where a damaged sound store is told, once per store; unset: only the log.
+    // A store is read through once when first opened in a run; one found damaged
+    // (then or by a later read) is set aside and a fresh one made from the
+    // template in its place, so the sounds can be fetched again.
+    TNotices *Notices = nullptr;
     // Writes the word's sound from the other accent's store to path, when that
     // store has it; the accent's store is open again afterwards.
     void ExtractSoundFromOtherAccent(qint32 id, const QString &accent, const QString &path);
@@ -145,6 +151,12 @@ public:
 private:
     qint64 PlayWordSoundIn(qint32 id, const QString &accent);
     bool OpenSoundStore(const QString &accent);
+    // Opens the store's file when it is not open; true when it is damaged (a read
+    // since it was opened found it so, or the first check of the run does).
+    bool StoreIsDamaged(TLessonStore &store);
+    // Closes the damaged store, sets its file aside and tells the user once; false
+    // when the file stays where it is (it is then never read again in this run).
+    bool SetDamagedStoreAside(TLessonStore &store);
     // Frees the current stream, opens path and measures it; false for an error
     // while measuring or starting (the stream stays for the caller to free).
     bool StartStream(const QString &path, qint64 &length, bool &created);
@@ -169,5 +181,8 @@ private:
     quint16 FSoundRetryCount = 0;
     bool FNoFetch = false;   // the play after a failed fetch asks no server
     QSet<qint32> FFetching;  // words whose fetch is under way
+    QSet<QString> FCheckedStores; // store files read through in this run
+    QSet<QString> FDamagedStoresKept; // damaged stores that could not be set aside
+    QString FDamage; // what the last check found wrong, for the log
     TTransferThreads FThreads; // last: stopped before anything else goes
 };

@@ -3,6 +3,7 @@
 #include "storage/LessonInfo.h"
 #include "storage/WordRecord.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,8 @@ public:
     // The day ("yyyy-mm-dd") whose schedule was last prepared; empty before the
     // first preparation. The schedule compares it with today to notice midnight.
     QString ScheduleDate;
+    // When the user was last told that progress cannot be saved (invalid: never).
+    QDateTime SaveFailureToldAt;
 
     // A word deleted from the lesson leaves the open word list and both histories
     // (each cursor stays on the entry it was on, or the one before the gap).

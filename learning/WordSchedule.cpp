@@ -1,10 +1,13 @@
 #include "learning/WordSchedule.h"
 
+#include "learning/SaveFailureNotice.h"
+
 #include "base/DateHelpers.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
 #include "base/RandomSource.h"
 #include "base/Wait.h"
+#include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/LessonStore.h"
 #include "storage/Savepoint.h"
@@ -32,26 +35,6 @@ QString Auto()
 QString CurrentDisplay()
 {
     return ValidDisplay(GetDisplay());
-}
-
-// Moves a file out of the way under a name of its own ("<name>.bad", then
-// "<name>.bad2", ...), never replacing an older one. The new name, or empty when
-// nothing was moved.
-QString RenameAside(const QString &path)
-{
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return {};
-    for (int n = 1; n < 1000; ++n) {
-        const QString aside = path + QStringLiteral(".bad") + (n == 1 ? QString() : QString::number(n));
-        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
-            continue;
-        if (QFile::rename(path, aside))
-            return aside;
-        qCWarning(lcVorla).noquote() << "damaged lesson not renamed aside:" << path;
-        return {};
-    }
-    qCWarning(lcVorla).noquote() << "damaged lesson not renamed aside, every name taken:" << path;
-    return {};
 }
 
 qint32 ToId(const QString &text, bool *ok = nullptr)
@@ -92,10 +75,12 @@ QString ScheduleTexts::AllRememberedBox()
                           "Bấm M để học nữa hoặc thư giãn và chúc bạn học tốt vào ngày mai nhé!\n\r");
 }
 
-QString ScheduleTexts::DamagedLesson(const QString &asideName)
+QString ScheduleTexts::DamagedLesson(const QString &asideName, const QString &lessonName)
 {
-    QString text = QStringLiteral("Dữ liệu của bài học bị hỏng!\r\n"
-                                  "Vorla sẽ chuyển sang bài học \"100 từ căn bản\".");
+    QString text = QStringLiteral("Dữ liệu của bài học bị hỏng!\r\n");
+    if (!lessonName.isEmpty())
+        text += QStringLiteral("Bài học: ") + lessonName + QStringLiteral("\r\n");
+    text += QStringLiteral("Vorla sẽ chuyển sang bài học \"100 từ căn bản\".");
     if (!asideName.isEmpty())
         text += QStringLiteral("\r\nFile bài học hỏng được giữ lại ở: ") + asideName;
     return text;
@@ -104,11 +89,83 @@ QString ScheduleTexts::DamagedLesson(const QString &asideName)
 // --- Construction -------------------------------------------------------------------------
 
 TWordSchedule::TWordSchedule(TLearningSession &session, TLessonStore &lessonDatabase,
-                             const TLessonStore &soundDatabase, TNotices &notices,
+                             TLessonStore &soundDatabase, TNotices &notices,
                              TDisplayModeObserver &modeObserver)
     : FSession(session), FLesson(lessonDatabase), FStore(lessonDatabase), FSound(soundDatabase),
       FNotices(notices), FModeObserver(modeObserver)
 {
+}
+
+// --- Damage and failed writes --------------------------------------------------------------
+
+void TWordSchedule::NoteCaught(const char *what, bool rethrowOthers)
+{
+    TDatabaseFault fault = TDatabaseFault::None;
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        fault = DatabaseFaultOf(error);
+    } catch (...) {
+    }
+    if (fault == TDatabaseFault::None && rethrowOthers)
+        throw;
+    LogCaughtException(what);
+    if (fault == TDatabaseFault::Damaged)
+        FDamageFound = true;
+    else if (IsWriteFault(fault))
+        TSaveFailureNotice(FSession, FNotices).Report(fault);
+}
+
+template <class TWrite>
+bool TWordSchedule::Guarded(const char *what, TWrite &&write)
+{
+    bool done = false;
+    try {
+        done = write();
+    } catch (...) {
+        NoteCaught(what, true);
+    }
+    return !RecoverIfDamaged() && done;
+}
+
+bool TWordSchedule::RecoverIfDamaged()
+{
+    if (!FDamageFound && !FLesson.DamageSeen())
+        return false;
+    RecoverDamagedLesson();
+    return true;
+}
+
+void TWordSchedule::RecoverDamagedLesson()
+{
+    FDamageFound = false;
+    FLesson.ClearDamageSeen();
+    if (FRecovering)
+        return;
+    FRecovering = true;
+    const QString lessonName = FSession.CurrentLesson.id == 0 ? QStringLiteral("100 từ căn bản")
+                                                                : FSession.CurrentLesson.lesson_name;
+    const QString damaged = FLesson.DatabaseName();
+    FLesson.Disconnect();
+    // The damaged file is kept aside for whoever wants to rescue it.
+    const QString aside = SetFileAside(damaged);
+    WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("trial"));
+    FSession.CurrentLesson = TLessonInfo(); // the built-in lesson's record
+    const QString builtIn = GetCurrentLessonDbPath();
+    if (!QFileInfo::exists(builtIn)) // the damaged one was the built-in lesson itself
+        SeedProgramFolder(GetInstalledFolder(), GetExeFolder());
+    FLesson.SetDatabaseName(builtIn);
+    FLesson.Connect();
+    // The sounds are the sample lesson's too.
+    FSound.Disconnect();
+    FSound.SetDatabaseName(GetCurrentSoundDbPath());
+    // Today's list of the sample lesson stands before the box's wait lets the loop run.
+    FSession.ScheduleDate.clear();
+    BuildTodaySchedule(sbStartOfDay);
+    FDamageFound = false;
+    FLesson.ClearDamageSeen();
+    ShowErrorBox(ScheduleTexts::DamagedLesson(aside, lessonName));
+    FRecovering = false;
 }
 
 // --- Today's list -------------------------------------------------------------------------
@@ -120,6 +177,11 @@ void TWordSchedule::EnsureToday()
 }
 
 bool TWordSchedule::BuildTodaySchedule(int kind)
+{
+    return Guarded("today's list not prepared", [this, kind] { return BuildTodayScheduleIn(kind); });
+}
+
+bool TWordSchedule::BuildTodayScheduleIn(int kind)
 {
     if (kind == sbLearnAgain)
         EnsureToday();
@@ -185,7 +247,7 @@ bool TWordSchedule::BuildStartOrMore(int kind, const QString &today)
             end = FStore.ReadUnlovedNewWords(wordPerDay - int(ids.size()), skipDay, ids);
     }
     if (end == TScheduleReadEnd::Damaged) {
-        RecoverDamagedLesson();
+        FDamageFound = true; // recovered once this build has ended
         return false;
     }
     const bool failed = end == TScheduleReadEnd::Failed;
@@ -205,22 +267,6 @@ bool TWordSchedule::BuildStartOrMore(int kind, const QString &today)
     StoreLovedCount();
     WaitWithMessages(kLongNoticeWaitMs);
     return true;
-}
-
-void TWordSchedule::RecoverDamagedLesson()
-{
-    const QString damaged = FLesson.DatabaseName();
-    FLesson.Disconnect();
-    // The damaged file is kept aside for whoever wants to rescue it.
-    const QString aside = RenameAside(damaged);
-    WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("trial"));
-    FSession.CurrentLesson = TLessonInfo(); // the built-in lesson's record
-    const QString builtIn = GetCurrentLessonDbPath();
-    if (!QFileInfo::exists(builtIn)) // the damaged one was the built-in lesson itself
-        SeedProgramFolder(GetInstalledFolder(), GetExeFolder());
-    FLesson.SetDatabaseName(builtIn);
-    FLesson.Connect();
-    ShowErrorBox(ScheduleTexts::DamagedLesson(aside));
 }
 
 bool TWordSchedule::SoundModeNeverShown() const
@@ -246,7 +292,7 @@ bool TWordSchedule::AddWordToToday(qint32 id)
         }
     } catch (...) {
         // Joining today's list is a convenience: the caller's own change stands.
-        LogCaughtException("word not added to today's list");
+        NoteCaught("word not added to today's list", false);
     }
     return true;
 }
@@ -280,6 +326,23 @@ QString TWordSchedule::ValidMode(const QString &mode) const
 }
 
 void TWordSchedule::NextWord(TWordRecord &word)
+{
+    // A lesson found damaged on the way is replaced by the sample lesson, whose
+    // word comes instead.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            PickNextWord(word);
+        } catch (...) {
+            word.id = -1;
+            NoteCaught("next word not read", true);
+        }
+        if (!RecoverIfDamaged())
+            return;
+        word.id = -1;
+    }
+}
+
+void TWordSchedule::PickNextWord(TWordRecord &word)
 {
     EnsureToday();
     const QString today = TodayStr();
@@ -335,7 +398,11 @@ void TWordSchedule::NextWord(TWordRecord &word)
 void TWordSchedule::RecordView(const QString &mode, const QString &id, const QString &today)
 {
     // Errors are logged and go no further: a view that was not counted never stops the loop.
-    FStore.RecordView(ValidMode(mode), id.toLongLong(), today);
+    const TDatabaseFault fault = FStore.RecordView(ValidMode(mode), id.toLongLong(), today);
+    if (fault == TDatabaseFault::Damaged)
+        FDamageFound = true;
+    else if (IsWriteFault(fault))
+        TSaveFailureNotice(FSession, FNotices).Report(fault);
 }
 
 QString TWordSchedule::QueryNextWordId(const QString &mode, const QString &today)
@@ -450,6 +517,14 @@ void TWordSchedule::Journal(qint32 id, const QString &field, const QString &valu
 
 void TWordSchedule::SetLearned(qint32 id)
 {
+    Guarded("learned mark not saved", [this, id] {
+        SetLearnedIn(id);
+        return true;
+    });
+}
+
+void TWordSchedule::SetLearnedIn(qint32 id)
+{
     FSession.SetLastScore(3);
     const QString stamp = NowStr();
     // The day rows, the word and its journal rows reach the disk in one commit; what
@@ -462,7 +537,7 @@ void TWordSchedule::SetLearned(qint32 id)
     } catch (...) {
         savepoint.Release();
         // Kept in the settings so that the mark is not lost without a trace.
-        LogCaughtException("learned mark kept in the settings");
+        NoteCaught("learned mark kept in the settings", false);
         const QString key = QString::fromLatin1(SettingKey::QueryLearned);
         WriteSetting(key, ReadSetting(key, QString::fromLatin1(SettingDefault::QueryLearned)) + u';'
                               + QString::number(id) + u'|' + stamp);
@@ -481,29 +556,35 @@ void TWordSchedule::SetLearned(qint32 id)
 
 void TWordSchedule::ClearLearned(qint32 id)
 {
-    FStore.ClearDayRowsLearned(id);
-    try {
-        FStore.ClearWordLearned(id);
-    } catch (...) {
-        LogCaughtException("learned mark of the word not cleared");
-    }
-    Journal(id, QStringLiteral("learned_on"), QString());
-    Journal(id, QStringLiteral("learned_point"), QString::number(FSession.LastScore()));
-    StoreLearnedCount();
+    Guarded("learned mark not cleared", [this, id] {
+        FStore.ClearDayRowsLearned(id);
+        try {
+            FStore.ClearWordLearned(id);
+        } catch (...) {
+            NoteCaught("learned mark of the word not cleared", false);
+        }
+        Journal(id, QStringLiteral("learned_on"), QString());
+        Journal(id, QStringLiteral("learned_point"), QString::number(FSession.LastScore()));
+        StoreLearnedCount();
+        return true;
+    });
 }
 
 void TWordSchedule::SetLoved(qint32 id)
 {
-    const QString stamp = NowStr();
-    try {
-        FStore.SetWordLoved(id, stamp);
-    } catch (...) {
-        LogCaughtException("loved mark not set");
-        return;
-    }
-    Journal(id, QStringLiteral("loved_on"), stamp);
-    AddWordToToday(id);
-    StoreLovedCount();
+    Guarded("loved mark not saved", [this, id] {
+        const QString stamp = NowStr();
+        try {
+            FStore.SetWordLoved(id, stamp);
+        } catch (...) {
+            NoteCaught("loved mark not set", false);
+            return false;
+        }
+        Journal(id, QStringLiteral("loved_on"), stamp);
+        AddWordToToday(id);
+        StoreLovedCount();
+        return true;
+    });
 }
 
 qint64 TWordSchedule::AddLovedWordForToday(const TWordRecord &word)
@@ -528,14 +609,17 @@ qint64 TWordSchedule::AddLovedWordForToday(const TWordRecord &word)
 
 void TWordSchedule::ClearLoved(qint32 id)
 {
-    try {
-        FStore.ClearWordLoved(id);
-    } catch (...) {
-        LogCaughtException("loved mark not cleared");
-        return;
-    }
-    Journal(id, QStringLiteral("loved_on"), QString());
-    StoreLovedCount();
+    Guarded("loved mark not cleared", [this, id] {
+        try {
+            FStore.ClearWordLoved(id);
+        } catch (...) {
+            NoteCaught("loved mark not cleared", false);
+            return false;
+        }
+        Journal(id, QStringLiteral("loved_on"), QString());
+        StoreLovedCount();
+        return true;
+    });
 }
 
 void TWordSchedule::StoreLearnedCount()
@@ -559,13 +643,16 @@ void TWordSchedule::SetPracticeResult(qint32 id, int type, int result)
         return;
     const int points = FSession.LastScore();
     result = std::clamp(result, -128, 127); // a signed byte, clamped rather than wrapped
-    try {
-        FStore.SetPracticeResult(id, columns, result, points);
-    } catch (...) {
-        LogCaughtException("exercise result not stored");
-    }
-    Journal(id, columns.Result, QString::number(result));
-    Journal(id, columns.Points, QString::number(points));
+    Guarded("exercise result not saved", [&] {
+        try {
+            FStore.SetPracticeResult(id, columns, result, points);
+        } catch (...) {
+            NoteCaught("exercise result not stored", false);
+        }
+        Journal(id, columns.Result, QString::number(result));
+        Journal(id, columns.Points, QString::number(points));
+        return true;
+    });
 }
 
 void TWordSchedule::NextPracticeWord(int type, TWordRecord &word)
@@ -577,11 +664,20 @@ void TWordSchedule::NextPracticeWord(int type, TWordRecord &word)
     }
     EnsureToday();
     const QString id = FStore.NextPracticeWordId(columns, TodayStr(), FSession.QuizInLearning);
-    if (id.isEmpty()) {
+    if (id.isEmpty() || RecoverIfDamaged()) {
         word.id = -1;
         return;
     }
-    FStore.StampPracticeHandedOut(id.toLongLong(), columns, NowStr());
+    // A stamp that could not be written leaves the word to be handed out again.
+    const QString lessonFile = FLesson.DatabaseName();
+    Guarded("practice word not stamped", [&] {
+        FStore.StampPracticeHandedOut(id.toLongLong(), columns, NowStr());
+        return true;
+    });
+    if (FLesson.DatabaseName() != lessonFile) { // found damaged: the sample lesson is current now
+        word.id = -1;
+        return;
+    }
     FLesson.ReadNode(id.toLongLong(), word);
 }
 
@@ -589,7 +685,10 @@ void TWordSchedule::StampHandedOut(qint32 id, int type)
 {
     const TPracticeColumns columns = PracticeColumns(type);
     if (columns.IsValid())
-        FStore.StampPracticeHandedOut(id, columns, NowStr());
+        Guarded("practice word not stamped", [&] {
+            FStore.StampPracticeHandedOut(id, columns, NowStr());
+            return true;
+        });
 }
 
 qint32 TWordSchedule::CountPracticeLeft(int type)
@@ -613,7 +712,13 @@ void TWordSchedule::ResetPracticeResults(int type)
     if (!columns.IsValid())
         return;
     EnsureToday();
-    if (FStore.ResetPracticeResults(columns, TodayStr()) == 0) // no unlearned word in today's list
+    int changed = -1;
+    if (!Guarded("exercise results not reset", [&] {
+            changed = FStore.ResetPracticeResults(columns, TodayStr());
+            return true;
+        }))
+        return;
+    if (changed == 0) // no unlearned word in today's list
         ShowAllRememberedBox();
 }
 

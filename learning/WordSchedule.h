@@ -25,7 +25,8 @@ inline constexpr char MakerWebSite[] = "www.vorla.vn";
 QString EndOfLesson();      // info notice: every word learned or already in today's list
 QString AllRememberedNotice(); // info notice: nothing of today is left unlearned
 QString AllRememberedBox();    // information box: the same, after an exercise reset
-QString DamagedLesson(const QString &asideName); // error box of the damaged-data recovery
+// Error box of the damaged-data recovery: the lesson by name, and where its file is kept.
+QString DamagedLesson(const QString &asideName, const QString &lessonName = QString());
 } // namespace ScheduleTexts
 
 // The rules of learning progress over the current lesson's word store: which
@@ -45,6 +46,13 @@ QString DamagedLesson(const QString &asideName); // error box of the damaged-dat
 // operation that reads today's list first prepares the new day as a start of
 // the day would.
 //
+// Damage and failed writes: a lesson file found damaged by any operation (an
+// engine error that says so, thrown or swallowed) is set aside under a name of
+// its own, the sample lesson takes its place and one box names the lesson; a
+// write of progress that fails for a full disk, a read-only folder or an I/O
+// error is logged, the user is told through TSaveFailureNotice, and the
+// operation ends as if nothing had been written. Other errors pass as before.
+//
 // Only the GUI thread uses it. Two operations wait 10 s while events are
 // handled (end of the lesson, all remembered): handlers may re-enter meanwhile.
 class TWordSchedule
@@ -54,7 +62,7 @@ public:
     // store is opened by the caller before use; only the sound store's file name
     // is read. A new lesson brings new objects and a new schedule.
     TWordSchedule(TLearningSession &session, TLessonStore &lessonDatabase,
-                  const TLessonStore &soundDatabase, TNotices &notices,
+                  TLessonStore &soundDatabase, TNotices &notices,
                   TDisplayModeObserver &modeObserver);
 
     // --- Today's list -------------------------------------------------------------------
@@ -144,12 +152,31 @@ public:
     void ShowAllRememberedNotice();
     void ShowAllRememberedBox();
 
+    // --- Damage ---------------------------------------------------------------------------------
+    // The damaged-data recovery: the lesson's file is closed and set aside (never
+    // deleted), the sample lesson becomes current (setting, record, word store and
+    // sound store) with today's list, and an error box names the lesson. Does nothing
+    // while a recovery runs (the sample lesson damaged too).
+    void RecoverDamagedLesson();
+    // Runs the recovery when an operation since the last check found the lesson
+    // damaged (errors the store swallowed included); true when it ran.
+    bool RecoverIfDamaged();
+
 private:
     QString ValidMode(const QString &mode) const;
+    bool BuildTodayScheduleIn(int kind);
+    void PickNextWord(TWordRecord &word);
+    void SetLearnedIn(qint32 id);
     QString CurrentAutoMode() const;
     void RecordView(const QString &mode, const QString &id, const QString &today);
     bool BuildStartOrMore(int kind, const QString &today);
-    void RecoverDamagedLesson();
+    // Runs a write of progress: a damaged lesson or a failed write ends it as said
+    // above (false); any other error passes. The recovery runs after the write's own
+    // savepoints are gone.
+    template <class TWrite> bool Guarded(const char *what, TWrite &&write);
+    // In a catch block: logs the error, notes damage, tells of a failed write; other
+    // errors are rethrown when rethrowOthers is set, else only logged.
+    void NoteCaught(const char *what, bool rethrowOthers);
     // The flag, or no unlearned word of today whose result in the exercise type is 0.
     bool PracticeDone(bool flag, int type);
     // Sound-only mode is never chosen: there is no sound store, or NotSoundOnly is on.
@@ -163,7 +190,9 @@ private:
     TLearningSession &FSession;
     TLessonStore &FLesson;
     TScheduleStore FStore; // over FLesson
-    const TLessonStore &FSound;
+    TLessonStore &FSound;
     TNotices &FNotices;
     TDisplayModeObserver &FModeObserver;
+    bool FDamageFound = false; // an error showed the lesson damaged; recovery pending
+    bool FRecovering = false;
 };

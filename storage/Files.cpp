@@ -412,3 +412,20 @@ bool RemoveFileIfPresent(const QString &path)
     qCWarning(lcVorla).noquote() << "file not removed:" << path;
     return false;
 }
+
+QString SetFileAside(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = path + QStringLiteral(".bad") + (n == 1 ? QString() : QString::number(n));
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+            continue;
+        if (QFile::rename(path, aside))
+            return aside;
+        qCWarning(lcVorla).noquote() << "damaged file not set aside:" << path;
+        return {};
+    }
+    qCWarning(lcVorla).noquote() << "damaged file not set aside, every name taken:" << path;
+    return {};
+}

@@ -47,6 +47,11 @@ bool IsPlainFileName(const QString &name);
 // when nothing is left at path; a file that stays is logged. An empty path is false.
 bool RemoveFileIfPresent(const QString &path);
 
+// Moves a damaged file out of the way under a name of its own beside it ("<name>.bad",
+// then "<name>.bad2", ...), never replacing an older one and never deleting anything.
+// The new name, or empty when nothing was moved (no file, or the rename failed).
+QString SetFileAside(const QString &path);
+
 // Copies the file source to target and never overwrites: when target exists,
 // the copy is made under a new name beside it ("name - Copy.ext", then
 // "name - Copy (2).ext" ...). The copy goes through a temporary file and a

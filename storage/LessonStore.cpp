@@ -48,6 +48,27 @@ void TLessonStore::Disconnect()
     }
 }
 
+// --- Damage ------------------------------------------------------------------------------
+
+TDatabaseFault TLessonStore::CheckReadable(TStoreKind kind, bool wholeFile, QString *detail)
+{
+    return kind == TStoreKind::Words
+               ? CheckTablesReadable({QStringLiteral("nodes"), QStringLiteral("wods"), QStringLiteral("sync")}, wholeFile, detail)
+               : CheckTablesReadable({QStringLiteral("snds")}, wholeFile, detail);
+}
+
+void TLessonStore::SwallowError(const char *what)
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        if (DatabaseFaultOf(error) == TDatabaseFault::Damaged)
+            FDamageSeen = true;
+    } catch (...) {
+    }
+    LogCaughtException(what);
+}
+
 // --- Queries ---------------------------------------------------------------------------
 
 QString TLessonStore::QueryValue(const QString &sql)
@@ -64,7 +85,7 @@ QString TLessonStore::QueryValue(const QString &sql, const QVariantList &values)
             return statement->ColumnString(0);
     } catch (...) {
         // An engine error reads as an empty result.
-        LogCaughtException("word store query failed");
+        SwallowError("word store query failed");
     }
     return QString();
 }
@@ -170,7 +191,7 @@ bool TLessonStore::UpdateNodeBasics(qint64 id, const QString &title, const QStri
         // A word that is not there (no word yet, or deleted meanwhile) changed nothing.
         return TotalChanges() != before;
     } catch (...) {
-        LogCaughtException("word texts not updated");
+        SwallowError("word texts not updated");
         return false;
     }
 }
@@ -312,10 +333,10 @@ qint64 TLessonStore::GetSoundSize(qint32 id)
         // The engine's answer for a word without a sound row is SQLITE_ERROR ("no such
         // rowid"); any other error is one of the store.
         if ((error.ErrorCode() & 0xFF) != SQLITE_ERROR)
-            LogCaughtException("sound size not read");
+            SwallowError("sound size not read");
         return -1;
     } catch (...) {
-        LogCaughtException("sound size not read");
+        SwallowError("sound size not read");
         return -1;
     }
 }

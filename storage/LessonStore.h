@@ -5,6 +5,7 @@
 // with Connect just before use and closes it with Disconnect right after.
 
 #include "storage/SqliteDatabase.h"
+#include "storage/SqliteErrors.h"
 #include "storage/SqliteStatement.h"
 #include "storage/SyncRec.h"
 #include "storage/WordRecord.h"
@@ -30,6 +31,19 @@ public:
     // Closes the file; every error is logged and swallowed.
     void Disconnect();
     bool Connected() const { return GetConnected(); }
+
+    // --- Damage ------------------------------------------------------------------------
+    // Reads the file through (opening it when closed) and tells whether it holds a
+    // readable store of its kind: Damaged for a file that is not a database of ours, whose
+    // pages are damaged, or that lacks the kind's tables; the write-fault kinds never come
+    // from a read; None otherwise. wholeFile checks every page (a word store is small);
+    // otherwise the table's rows are counted (a sound store holds megabytes of blobs).
+    enum class TStoreKind : quint8 { Words, Sounds };
+    TDatabaseFault CheckReadable(TStoreKind kind, bool wholeFile, QString *detail = nullptr);
+    // An error that the store swallowed (a query that read as "no row") showed the file
+    // damaged since the flag was last cleared.
+    bool DamageSeen() const { return FDamageSeen; }
+    void ClearDamageSeen() { FDamageSeen = false; }
 
     // --- Queries -------------------------------------------------------------------------
     // Column 0 of the first row as text; empty when no row comes or on any error (logged).
@@ -136,7 +150,12 @@ public:
     QString GetLearningDays();
 
 private:
+    // In a catch block: logs the error being handled and notes damage it shows.
+    void SwallowError(const char *what);
+
     QString CountLearnedWithin(int days);
     QString CountScheduledWithin(int days, bool notLearnedOnly);
     qint32 FindIdBy(const QString &sql, const QVariantList &values);
+
+    bool FDamageSeen = false;
 };

@@ -47,6 +47,12 @@ public:
     // A damaged file opens; its first query raises ESQLite3 ("file is not a database").
     void Connect();
     bool Connected() const { return GetConnected(); }
+    // Reads the whole file: Damaged when it is not a catalogue of ours (garbled, cut,
+    // emptied, pages damaged), None otherwise (see CheckTablesReadable).
+    TDatabaseFault CheckCatalogue(QString *detail = nullptr)
+    {
+        return CheckTablesReadable({QStringLiteral("lessons"), QStringLiteral("helps")}, true, detail);
+    }
 
     // --- Queries ----------------------------------------------------------------------
     // Steps through every row and returns column 0 of the last row as text; empty when

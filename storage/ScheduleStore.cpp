@@ -239,10 +239,21 @@ QString TScheduleStore::RandomLovedUnlearnedWordId()
                  {});
 }
 
-void TScheduleStore::RecordView(const QString &modeColumn, qint64 id, const QString &day)
+TDatabaseFault TScheduleStore::RecordView(const QString &modeColumn, qint64 id, const QString &day)
 {
     // Both writes in one transaction: one commit instead of two. A view that was not
     // counted never stops the caller.
+    TDatabaseFault fault = TDatabaseFault::None;
+    const auto note = [&fault](const char *what) {
+        try {
+            throw;
+        } catch (const std::exception &error) {
+            if (fault == TDatabaseFault::None)
+                fault = DatabaseFaultOf(error);
+        } catch (...) {
+        }
+        LogCaughtException(what);
+    };
     try {
         TSavepoint savepoint(FDb, kSavepoint);
         try {
@@ -252,17 +263,18 @@ void TScheduleStore::RecordView(const QString &modeColumn, qint64 id, const QStr
                                       {modeColumn}),
                         {id, day});
         } catch (...) {
-            LogCaughtException("view not flagged in the day's list");
+            note("view not flagged in the day's list");
         }
         try {
             FDb.ExecuteBound(QStringLiteral("UPDATE nodes SET view = view + 1 WHERE id = ?"), {id});
         } catch (...) {
-            LogCaughtException("view of the word not counted");
+            note("view of the word not counted");
         }
         savepoint.Release();
     } catch (...) {
-        LogCaughtException("view not recorded");
+        note("view not recorded");
     }
+    return fault;
 }
 
 // --- Learned and loved ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 // day texts ("yyyy-MM-dd"), stamps stamp texts, as the caller gives them.
 
 #include "storage/SqlColumns.h"
+#include "storage/SqliteErrors.h"
 
 #include <QList>
 #include <QString>
@@ -73,8 +74,8 @@ public:
     QString WordMeaning(qint32 id);
     // Flags the word's row of the day as shown in the mode (nothing for an empty
     // modeColumn) and counts a view of the word, in one transaction. Errors are logged
-    // and swallowed, each write standing on its own.
-    void RecordView(const QString &modeColumn, qint64 id, const QString &day);
+    // and swallowed, each write standing on its own; the first one's fault is returned.
+    TDatabaseFault RecordView(const QString &modeColumn, qint64 id, const QString &day);
 
     // --- Learned and loved -----------------------------------------------------------------
     void SetDayRowsLearned(qint32 id, const QString &stamp); // every day's row of the word

@@ -14,7 +14,7 @@ int CheckSqliteCode(int code, sqlite3 *db)
         return code;
     default:
         if (db)
-            throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(db)));
+            throw ESQLite3(code, db);
         throw ESQLite3(code);
     }
 }

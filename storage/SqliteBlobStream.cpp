@@ -24,7 +24,7 @@ TSqliteBlobStream::TSqliteBlobStream(TSqliteDatabase &database, bool writable,
                                        writable ? 1 : 0, &raw);
     FHandle.reset(raw);
     if (code != SQLITE_OK)
-        throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(db)));
+        throw ESQLite3(code, db);
     FSize = sqlite3_blob_bytes(raw);
 }
 

@@ -118,7 +118,7 @@ void TSqliteDatabase::Connect()
                                   .arg(QFileInfo(FDatabaseName).absoluteFilePath()));
         if (!handle)
             throw ESQLite3(code);
-        throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(handle.get())));
+        throw ESQLite3(code, handle.get());
     }
     // Temporary tables, indices and sorts stay in memory: no plain page reaches the disk.
     ExecuteScript(handle.get(), "PRAGMA temp_store=MEMORY;");
@@ -196,7 +196,7 @@ void TSqliteDatabase::ExecuteUtf8(const QByteArray &sqlUtf8)
         code = sqlite3_finalize(stmt);
     }
     if (code != SQLITE_OK)
-        throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(db)));
+        throw ESQLite3(code, db);
 }
 
 std::unique_ptr<TSqliteStatement> TSqliteDatabase::StatementClass() const
@@ -340,4 +340,34 @@ void TSqliteDatabase::DetachStatement(TSqliteStatement *statement)
 {
     QMutexLocker lock(&FStatementLock);
     FStatementList.removeOne(statement);
+}
+
+TDatabaseFault TSqliteDatabase::CheckTablesReadable(const QStringList &tables, bool wholeFile, QString *detail)
+{
+    const auto damaged = [detail](const QString &why) {
+        if (detail)
+            *detail = why;
+        return TDatabaseFault::Damaged;
+    };
+    try {
+        // The schema is read once the key has decrypted page 1: a file that is not ours
+        // fails here ("file is not a database").
+        const std::unique_ptr<TSqliteStatement> present =
+            PrepareBound(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name IN (%1)")
+                             .arg(QStringList(tables.size(), QStringLiteral("?")).join(u',')),
+                         QVariantList(tables.cbegin(), tables.cend()));
+        if (present->Step() != SQLITE_ROW || present->ColumnInt(0) != tables.size())
+            return damaged(QStringLiteral("tables missing"));
+        const std::unique_ptr<TSqliteStatement> check =
+            Prepare(wholeFile ? QStringLiteral("PRAGMA quick_check(1)")
+                              : QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tables.first()));
+        const bool row = check->Step() == SQLITE_ROW;
+        if (wholeFile && (!row || check->ColumnString(0) != u"ok"))
+            return damaged(row ? check->ColumnString(0) : QStringLiteral("no check result"));
+    } catch (const std::exception &error) {
+        if (DatabaseFaultOf(error) == TDatabaseFault::Damaged)
+            return damaged(QString::fromUtf8(error.what()));
+        LogCaughtException("database not checked");
+    }
+    return TDatabaseFault::None;
 }

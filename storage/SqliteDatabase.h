@@ -3,11 +3,13 @@
 // A connection to one SQLite database file, optionally encrypted by the page codec.
 
 #include "storage/SQLiteHandles.h"
+#include "storage/SqliteErrors.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -87,6 +89,14 @@ public:
     // UTF-8 text, anything else its text (a null QString or QDate an empty text). Errors
     // raise ESQLite3.
     static void BindValues(TSqliteStatement &statement, const QVariantList &values);
+
+    // Reads the file (opening it when closed) and tells whether it holds a readable
+    // database with these tables (constant names): Damaged for a file that is not a
+    // database of ours, whose pages are damaged, or that lacks a table (an emptied file);
+    // None otherwise, also for errors that say nothing about the file (logged).
+    // wholeFile checks every page; otherwise the first table's rows are counted, which
+    // reads its tree but not the blobs it points to. What was found wrong goes to detail.
+    TDatabaseFault CheckTablesReadable(const QStringList &tables, bool wholeFile, QString *detail = nullptr);
 
     qint64 LastInsertRowID() const;
     int TotalChanges() const;

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+struct sqlite3;
+
 // Texts of the layer's own state errors.
 namespace SqliteTexts {
 inline constexpr const char *SDatabaseClosed = "Cannot perform this operation on a closed database";
@@ -26,6 +28,8 @@ class ESQLite3 : public std::runtime_error
 public:
     // Engine error with the connection's text: "SQLite Error <code> - <text>".
     ESQLite3(int code, const QString &engineText);
+    // Engine error of the connection: its text, and the name of its main file.
+    ESQLite3(int code, sqlite3 *db);
     // Engine error when no connection was at hand: "SQLite Error <code>".
     explicit ESQLite3(int code);
     // The layer's own state error: the message as given, code 0.
@@ -36,11 +40,32 @@ public:
     // The engine's text; empty for the code-only form and for state errors.
     QString ErrorMessage() const { return FErrorMessage; }
     QString Message() const { return QString::fromUtf8(what()); }
+    // The full path of the connection's main file; empty when none was at hand.
+    QString FileName() const { return FFileName; }
 
 private:
     int FErrorCode = 0;
     QString FErrorMessage;
+    QString FFileName;
 };
+
+// What an error says about the file it came from.
+enum class TDatabaseFault : quint8 {
+    None,     // no engine error, or one that says nothing about the file
+    Damaged,  // the file is not a database of ours or its pages are damaged
+    DiskFull, // a write found no room
+    ReadOnly, // the file or its folder cannot be written
+    WriteFailed, // another failed write (an I/O error)
+};
+TDatabaseFault DatabaseFaultOf(const std::exception &error);
+// A fault that stops writes but leaves what is stored readable.
+inline bool IsWriteFault(TDatabaseFault fault)
+{
+    return fault == TDatabaseFault::DiskFull || fault == TDatabaseFault::ReadOnly
+           || fault == TDatabaseFault::WriteFailed;
+}
+// The file named by the error is the one at path (both made absolute).
+bool IsErrorOfFile(const std::exception &error, const QString &path);
 
 // A file that cannot be opened.
 class EFOpenError : public std::runtime_error

@@ -78,7 +78,7 @@ void TSqliteStatement::Open()
     const int code = sqlite3_prepare_v2(db, FSQL.constData(), int(FSQL.size()), &raw, nullptr);
     SQLiteStatementPtr handle(raw);
     if (code != SQLITE_OK)
-        throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(db)));
+        throw ESQLite3(code, db);
     if (!handle)
         throw ESQLite3(SEmptySQLStatement);
     FHandle = std::move(handle);
@@ -98,7 +98,7 @@ void TSqliteStatement::CheckActive() const
 void TSqliteStatement::CheckBind(int code) const
 {
     if (code != SQLITE_OK)
-        throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FHandle.get()))));
+        throw ESQLite3(code, sqlite3_db_handle(FHandle.get()));
 }
 
 void TSqliteStatement::BindInt(int index, qint32 value)
@@ -172,10 +172,10 @@ int TSqliteStatement::Step()
             SleepWhileBusy();
             break;
         default:
-            throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
+            throw ESQLite3(code, sqlite3_db_handle(stmt));
         }
     }
-    throw ESQLite3(code, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
+    throw ESQLite3(code, sqlite3_db_handle(stmt));
 }
 
 qint32 TSqliteStatement::ColumnInt(int column) const

@@ -11,13 +11,16 @@
 #include "base/Wait.h"
 #include "content/WordSound.h"
 #include "learning/LoopSpeed.h"
+#include "learning/SaveFailureNotice.h"
 #include "learning/StartupRules.h"
 #include "learning/WordSchedule.h"
 #include "storage/Files.h"
+#include "storage/SqliteErrors.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
 #include "storage/SettingsFileCheck.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <typeinfo>
 
@@ -90,6 +93,45 @@ void TMainWindowLife::OpenMainDatabase()
     // The updater is a Windows installer: on this platform nothing is started,
     // and ForceUpdate is left as it is.
     FState.MainDatabase->Connect();
+    QString damage;
+    if (FileExists(GetMainDbPath()) && FState.MainDatabase->CheckCatalogue(&damage) == TDatabaseFault::Damaged)
+        ReplaceDamagedCatalogue(damage);
+}
+
+QString TMainWindowLife::DamagedCatalogueText(const QString &asideName, bool freshCatalogue)
+{
+    const QString file = QFileInfo(GetMainDbPath()).fileName();
+    QString text = QStringLiteral("File dữ liệu chính ") + file + QStringLiteral(" (danh sách bài học) bị hỏng!\r\n");
+    if (asideName.isEmpty())
+        return text + QStringLiteral("Không thể cất file hỏng sang chỗ khác: Vorla giữ nguyên file và chạy tiếp "
+                                     "nhưng không đọc được danh sách bài học.");
+    text += QStringLiteral("File hỏng được giữ lại ở: ") + asideName + QStringLiteral("\r\n");
+    if (freshCatalogue)
+        return text + QStringLiteral("Vorla đã tạo danh sách bài học mới từ file mẫu. "
+                                     "Các file bài học và cấu hình của bạn vẫn được giữ nguyên.");
+    return text + QStringLiteral("Vorla không tạo được danh sách bài học mới từ file mẫu.");
+}
+
+void TMainWindowLife::ReplaceDamagedCatalogue(const QString &damage)
+{
+    const QString path = GetMainDbPath();
+    try {
+        FState.MainDatabase->Close();
+    } catch (...) {
+        LogCaughtException("damaged catalogue not closed cleanly");
+    }
+    // Never written over: the damaged file is kept under a name of its own.
+    const QString aside = SetFileAside(path);
+    bool fresh = false;
+    if (!aside.isEmpty()) {
+        fresh = CopyFileAsNew(GetMainDbTemplatePath(), path);
+        if (fresh)
+            QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+    }
+    qCWarning(lcVorla).noquote() << "damaged catalogue" << path << "(" + damage + ")" << (aside.isEmpty() ? QStringLiteral("kept in place") : "set aside as " + aside)
+                                 << (fresh ? "; a fresh one made from the template" : "");
+    FState.MainDatabase->Connect();
+    ShowErrorBox(DamagedCatalogueText(QFileInfo(aside).fileName(), fresh));
 }
 
 void TMainWindowLife::RepairSettingsFile()
@@ -129,11 +171,20 @@ void TMainWindowLife::LoadCurrentLesson()
 {
     TLessonInfo lesson;
     const QString lessonSetting = GetLesson();
+    bool catalogued = true;
     if (IsIntegerText(lessonSetting)) {
+        const QString id = QString::number(TextToInt(lessonSetting));
         try {
-            FState.MainDatabase->LoadLessonInfo(QString::number(TextToInt(lessonSetting)), lesson);
+            FState.MainDatabase->LoadLessonInfo(id, lesson);
         } catch (const std::exception &e) {
             qCWarning(lcVorla) << "lesson" << lessonSetting << "could not be read from the catalogue:" << e.what();
+        }
+        if (lesson.id == 0 && FileExists(GetLessonDbPathFor(id))) {
+            // The catalogue does not know the lesson (it was replaced, or cannot be read)
+            // but its file is there: learning goes on in it, and the user's choice stays.
+            qCWarning(lcVorla) << "lesson" << id << "has no catalogue row; its file is used";
+            lesson.id = TextToInt(id);
+            catalogued = false;
         }
     } else {
         lesson.id = 0;
@@ -141,9 +192,28 @@ void TMainWindowLife::LoadCurrentLesson()
     FState.Session.CurrentLesson = lesson;
     if (lesson.id == 0) {
         WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("trial"));
-    } else {
+    } else if (catalogued) {
         WriteSetting(QString::fromLatin1(SettingKey::LessonRemote), QString::number(lesson.remote));
         SetUid(lesson.uid);
+    }
+}
+
+void TMainWindowLife::UpdateLessonWordCount()
+{
+    TLessonInfo &lesson = FState.Session.CurrentLesson;
+    if (lesson.id == 0 || !FState.MainDatabase)
+        return;
+    // "" on an engine error: a count that was not read changes nothing.
+    bool counted = false;
+    const qint32 words = FState.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes")).toInt(&counted);
+    if (!counted || words == lesson.num)
+        return;
+    try {
+        FState.MainDatabase->SetLessonWordCount(QString::number(lesson.id), words);
+        qCInfo(lcVorla) << "word count of lesson" << lesson.id << "corrected from" << lesson.num << "to" << words;
+        lesson.num = words;
+    } catch (...) {
+        LogCaughtException("word count of the lesson not corrected");
     }
 }
 
@@ -178,6 +248,14 @@ void TMainWindowLife::InitializeMainWindow()
     OpenMainDatabase();
     LoadCurrentLesson();
     const bool lessonMissing = OpenLessonDatabase();
+    // The whole lesson file is read once: damage anywhere in it is found now, not by
+    // whichever operation happens on the damaged page later.
+    QString damage;
+    const bool lessonDamaged = !lessonMissing
+                               && FState.LessonDatabase->CheckReadable(TLessonStore::TStoreKind::Words, true, &damage)
+                                      == TDatabaseFault::Damaged;
+    if (lessonDamaged)
+        qCWarning(lcVorla).noquote() << "lesson file damaged:" << FState.LessonDatabase->DatabaseName() << damage;
 
     // The lesson as its files are named ("trial" for the sample lesson, whose id is 0).
     const QString lessonId = GetLesson();
@@ -191,7 +269,11 @@ void TMainWindowLife::InitializeMainWindow()
     // A new schedule over the new objects; the old objects are no longer used.
     FState.Schedule = std::make_unique<TWordSchedule>(session, *FState.LessonDatabase, *FState.SoundDatabase,
                                                       FPorts.Notices, FPorts.ModeLabel);
-    FState.Schedule->BuildTodaySchedule(sbStartOfDay);
+    if (lessonDamaged)
+        FState.Schedule->RecoverDamagedLesson(); // the sample lesson, with today's list
+    else
+        FState.Schedule->BuildTodaySchedule(sbStartOfDay);
+    UpdateLessonWordCount();
     FState.LessonDatabase->Disconnect();
 
     session.PractiseIndex = 0;
@@ -335,6 +417,30 @@ void TMainWindowLife::FormClose()
     } catch (const std::exception &e) {
         qCWarning(lcVorla) << "shut-down:" << e.what();
     }
+}
+
+bool TMainWindowLife::HandleStoreFault(const std::exception &error)
+{
+    const TDatabaseFault fault = DatabaseFaultOf(error);
+    if (fault == TDatabaseFault::None)
+        return false;
+    qCWarning(lcVorla) << "database error caught, the program goes on:" << error.what();
+    if (IsWriteFault(fault)) {
+        TSaveFailureNotice(FState.Session, FPorts.Notices).Report(fault);
+        return true;
+    }
+    const auto *engine = dynamic_cast<const ESQLite3 *>(&error);
+    const QString file = engine ? engine->FileName() : QString();
+    if (FDamagedFilesTold.contains(file))
+        return true; // told already (or recovered from, for a lesson)
+    FDamagedFilesTold << file;
+    if (FState.Schedule && FState.LessonDatabase && IsErrorOfFile(error, FState.LessonDatabase->DatabaseName())) {
+        FState.Schedule->RecoverDamagedLesson();
+        return true;
+    }
+    FPorts.Notices.ShowError(QStringLiteral("File dữ liệu bị hỏng: ") + QFileInfo(file).fileName()
+                             + QStringLiteral("\r\nVorla vẫn chạy tiếp nhưng không đọc được file này."));
+    return true;
 }
 
 void TMainWindowLife::RecoverSettingsAfterError(const std::exception &error)

@@ -4,6 +4,8 @@
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowPorts.h"
 
+#include <QStringList>
+
 #include <exception>
 
 // The main window's life: start-up (its whole learning-side state, re-run on
@@ -40,19 +42,39 @@ public:
     // After any other error the settings changes still in memory are written.
     // Runs once for one exception, however many hooks pass it here. Never throws.
     static void RecoverSettingsAfterError(const std::exception &error);
+    // An error that escaped an event handler and tells of a database file: a failed
+    // write (disk full, read-only, I/O) is told through the save-failure notice; damage
+    // of the current lesson runs the damaged-data recovery; damage of another file is
+    // told once per file. True when it was such an error (the program goes on); false
+    // for any other error, which goes on to the fatal hooks.
+    bool HandleStoreFault(const std::exception &error);
     // The fatal-error text of a failed start.
     static QString StartupErrorText(const QString &message);
+    // The box of a damaged main database: where it was kept (empty: it could not be
+    // set aside) and whether a fresh catalogue was made from the template.
+    static QString DamagedCatalogueText(const QString &asideName, bool freshCatalogue);
 
 private:
     void OpenMainDatabase();
+    // The main database does not read as a catalogue: it is set aside (never written
+    // over) and a fresh one is made from the template, with a box saying so. The
+    // user's settings stay as they are (see LoadCurrentLesson).
+    void ReplaceDamagedCatalogue(const QString &damage);
     // A settings file that cannot be read as settings is put aside and the
     // good backup (or the defaults) takes its place, with a notice saying so.
     void RepairSettingsFile();
+    // A Lesson setting naming a lesson the catalogue lacks while its file exists keeps
+    // that lesson current and the setting unchanged (a replaced or unreadable catalogue
+    // never costs the user the lesson choice).
     void LoadCurrentLesson();
+    // The catalogue's word count of the current lesson follows its file (an import
+    // that was stopped part-way left it behind).
+    void UpdateLessonWordCount();
     // True when the lesson's file is missing and the sample lesson took its place.
     bool OpenLessonDatabase();
 
     TMainWindowState &FState;
     TMainWindowPorts &FPorts;
     TLearningLoop &FLoop;
+    QStringList FDamagedFilesTold; // damaged files other than the lesson, told once each
 };

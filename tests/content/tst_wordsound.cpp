@@ -10,6 +10,7 @@
 #include "support/FileBytes.h"
 #include "support/LessonFixture.h"
 #include "support/LogCapture.h"
+#include "support/RecordingNotices.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestHttpServer.h"
 
@@ -433,6 +434,61 @@ private slots:
         QTest::newRow("an hour") << qint64(176400 * 3600) << qint64(3600000);
         QTest::newRow("one byte") << qint64(1) << qint64(0);
         QTest::newRow("empty stream") << qint64(0) << qint64(0);
+    }
+
+    // A damaged sound store (its head garbled, cut, zeroed, emptied): one notice names
+    // it, it is kept aside under a name of its own, and a fresh store takes its place;
+    // the words played afterwards add nothing to the log.
+    void damagedSoundStore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"head", "cut", "zeroed", "empty"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void damagedSoundStore()
+    {
+        QFETCH(QString, kind);
+        TSoundWorld w;
+        TRecordingNotices notices;
+        w.Player->Notices = &notices;
+        QMap<qint32, QByteArray> sounds{{w.Hello, kUsSound + QByteArray(40000, 'h')}, {w.Cafe, kUsSound + QByteArray(40000, 'c')}};
+        for (qint32 id = 10; id < 20; ++id)
+            sounds.insert(id, kUsSound + QByteArray(20000, char('a' + id % 26)));
+        TSoundWorld::PutStore(QStringLiteral("us"), sounds);
+        TSoundWorld::PutStore(QStringLiteral("uk"), {{w.Hello, kNoStore}});
+        const QString store = GetCurrentSoundDbPath(QStringLiteral("us"));
+        QByteArray bytes = ReadFileBytes(store);
+        if (kind == u"head")
+            bytes.replace(0, 200, QByteArray(200, '\x5a'));
+        else if (kind == u"cut")
+            bytes.truncate(bytes.size() / 2);
+        else if (kind == u"zeroed")
+            bytes.fill('\0');
+        else
+            bytes.clear();
+        QVERIFY(WriteFileBytes(store, bytes));
+
+        const TLogCapture log;
+        const auto playEveryWord = [&w, &sounds] {
+            for (auto it = sounds.cbegin(); it != sounds.cend(); ++it)
+                QVERIFY_THROWS_NO_EXCEPTION(w.Player->PlayWordSound(it.key(), QStringLiteral("us")));
+        };
+        playEveryWord();
+        const qsizetype lines = log.Messages().size();
+        playEveryWord();
+
+        QCOMPARE(notices.Shown.size(), 1);
+        QCOMPARE(notices.Shown.first().Kind, TNoticeKind::Warning);
+        QVERIFY2(notices.Shown.first().Text.contains(QStringLiteral("-5_us.snd bị hỏng, đã được cất sang -5_us.snd.bad")),
+                 qPrintable(notices.Shown.first().Text));
+        QCOMPARE(ReadFileBytes(store + QStringLiteral(".bad")), bytes);
+        QVERIFY(QFileInfo::exists(store)); // a fresh store from the template
+        QCOMPARE(w.State.SoundDatabase->DatabaseName(), store);
+        int named = 0;
+        for (const QString &line : log.Messages())
+            named += line.contains(QStringLiteral("damaged sound store")) ? 1 : 0;
+        QCOMPARE(named, 1);
+        QCOMPARE(log.Messages().size(), lines); // nothing more, word after word
     }
 
     void lengthRule()

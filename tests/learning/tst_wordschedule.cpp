@@ -6,12 +6,14 @@
 #include "base/Wait.h"
 #include "learning/DisplayModes.h"
 #include "learning/LearningSession.h"
+#include "learning/SaveFailureNotice.h"
 #include "learning/WordSchedule.h"
 #include "storage/Folders.h"
 #include "storage/LessonStore.h"
 #include "storage/Settings.h"
 #include "storage/SqliteStatement.h"
 #include "support/FakeClock.h"
+#include "support/FaultVfs.h"
 #include "support/InjectedSeams.h"
 #include "support/LessonFixture.h"
 #include "support/RecordingDisplayModeObserver.h"
@@ -176,6 +178,9 @@ class TestWordSchedule : public QObject
     std::unique_ptr<TWorld> W;
 
 private slots:
+    // Every connection goes through the fault layer (it passes everything until armed).
+    void initTestCase() { QCOMPARE(FaultVfs::MakeDefaultUnderCodec(), SQLITE_OK); }
+
     void init()
     {
         W = std::make_unique<TWorld>();
@@ -1288,6 +1293,124 @@ private slots:
         QVERIFY(W->Boxes.Shown.first().Text.contains(lesson + QStringLiteral(".bad2")));
         QVERIFY(W->Notices.Shown.isEmpty()); // not the end of the lesson
         QVERIFY(!GetPaused());
+    }
+
+    // Damage that shows only while learning (a page the day's list never read): the
+    // operation that meets it runs the recovery, whether its error was thrown or the
+    // store swallowed it, and the learning goes on in the sample lesson.
+    void damageFoundWhileLearning_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("next word (error swallowed by a query)") << "next";
+        QTest::newRow("learned mark (error thrown by a write)") << "learned";
+        QTest::newRow("loved mark") << "loved";
+        QTest::newRow("exercise result") << "result";
+    }
+    void damageFoundWhileLearning()
+    {
+        QFETCH(QString, operation);
+        const QString trial = GetExeFolder() + QStringLiteral("dat/trial.dat");
+        QDir().mkpath(QFileInfo(trial).absolutePath());
+        QVERIFY(QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/trial.dat"), trial));
+        W->Session.CurrentLesson.id = -5;
+        W->Session.CurrentLesson.lesson_name = QStringLiteral("Bài của tôi");
+        const QList<qint32> ids = W->AddWords(600, QStringLiteral("a long title to fill several pages of the lesson "));
+        WriteSetting(Key(SettingKey::WordPerDay), QStringLiteral("5"));
+        SetStep(QStringLiteral("1"));
+        QVERIFY(W->Schedule->BuildTodaySchedule(sbStartOfDay));
+        const QString lesson = W->Lesson->Path();
+        // Every page but the first few: the tables' roots, and so the words, are gone.
+        W->Db().Disconnect();
+        QFile file(lesson);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray before = file.readAll();
+        file.seek(4096);
+        file.write(QByteArray(int(file.size() - 4096), '\x5a'));
+        file.close();
+        const QByteArray damaged = [&] { QFile f(lesson); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        QVERIFY(damaged != before);
+
+        TWordRecord word;
+        QVERIFY_THROWS_NO_EXCEPTION([&] {
+            if (operation == u"next")
+                W->Schedule->NextWord(word);
+            else if (operation == u"learned")
+                W->Schedule->SetLearned(ids.at(0));
+            else if (operation == u"loved")
+                W->Schedule->SetLoved(ids.at(0));
+            else
+                W->Schedule->SetPracticeResult(ids.at(0), ptTested, 1);
+        }());
+
+        QVERIFY(!QFile::exists(lesson));
+        QFile aside(lesson + QStringLiteral(".bad"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged); // kept as it was found
+        QCOMPARE(GetLesson(), QStringLiteral("trial"));
+        QCOMPARE(W->Db().DatabaseName(), trial);
+        QCOMPARE(W->Sound.DatabaseName(), GetCurrentSoundDbPath());
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+        QCOMPARE(W->Boxes.Shown.first().Kind, TBoxKind::Error);
+        QVERIFY(W->Boxes.Shown.first().Text.contains(QStringLiteral("Bài học: Bài của tôi")));
+        // The sample lesson has today's list, and the next word comes from it.
+        QCOMPARE(W->Db().QueryValue(QStringLiteral("SELECT COUNT(*) FROM wods WHERE date = ?"), {kToday}),
+                 QStringLiteral("5"));
+        W->Schedule->NextWord(word);
+        QVERIFY(word.id > 0);
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+    }
+
+    // Progress writes that fail for a full disk, a read-only file or an I/O error: the
+    // program goes on, the user is told why once (and again only after a while), and
+    // once writes go through again the progress is saved.
+    void failedWritesOfProgress_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << SQLITE_FULL << "ổ đĩa đã đầy";
+        QTest::newRow("read-only") << SQLITE_READONLY << "thư mục dữ liệu chỉ cho phép đọc";
+        QTest::newRow("I/O error") << 0 << "lỗi ghi đĩa";
+    }
+    void failedWritesOfProgress()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        const QList<qint32> ids = W->AddWords(6);
+        WriteSetting(Key(SettingKey::WordPerDay), QStringLiteral("6"));
+        SetStep(QStringLiteral("1"));
+        WriteSetting(Key(SettingKey::Display), QStringLiteral("EV"));
+        QVERIFY(W->Schedule->BuildTodaySchedule(sbStartOfDay));
+        const QString learnedOn = QStringLiteral("SELECT learned_on FROM nodes WHERE id = ?");
+
+        FaultVfs::Arm(1, true, code);
+        TWordRecord word;
+        QVERIFY_THROWS_NO_EXCEPTION(W->Schedule->NextWord(word)); // the view is not counted
+        QVERIFY_THROWS_NO_EXCEPTION(W->Schedule->SetLearned(ids.at(0)));
+        QVERIFY_THROWS_NO_EXCEPTION(W->Schedule->SetLoved(ids.at(1)));
+        QVERIFY_THROWS_NO_EXCEPTION(W->Schedule->SetPracticeResult(ids.at(2), ptTested, 1));
+        QVERIFY_THROWS_NO_EXCEPTION(W->Schedule->ClearLearned(ids.at(3)));
+        QVERIFY(FaultVfs::Fired());
+        QCOMPARE(W->Notices.Shown.size(), 1);
+        QCOMPARE(W->Notices.Shown.first().Kind, TNoticeKind::Error);
+        QVERIFY2(W->Notices.Shown.first().Text.startsWith(QStringLiteral("Không thể lưu kết quả học: ") + reason),
+                 qPrintable(W->Notices.Shown.first().Text));
+        QVERIFY(W->Boxes.Shown.isEmpty());
+
+        // Still failing a little before the repeat time: nothing new; at it: told again.
+        W->Clock.AdvanceSecs(TSaveFailureNotice::RepeatSeconds - 1);
+        W->Schedule->SetLearned(ids.at(0));
+        QCOMPARE(W->Notices.Shown.size(), 1);
+        W->Clock.AdvanceSecs(1);
+        W->Schedule->SetLearned(ids.at(0));
+        QCOMPARE(W->Notices.Shown.size(), 2);
+
+        FaultVfs::Disarm();
+        QCOMPARE(W->Db().QueryValue(learnedOn, {ids.at(0)}), QString()); // nothing was half written
+        W->Schedule->SetLearned(ids.at(0));
+        QVERIFY(!W->Db().QueryValue(learnedOn, {ids.at(0)}).isEmpty());
+        W->Schedule->NextWord(word);
+        QVERIFY(word.id > 0);
+        QCOMPARE(W->Notices.Shown.size(), 2);
     }
 
     void unreadableLessonIsNotTheEndOfTheLesson()

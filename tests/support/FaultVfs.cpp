@@ -1,5 +1,7 @@
 #include "support/FaultVfs.h"
 
+#include "storage/PageCodec.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -12,6 +14,12 @@ std::atomic<bool> persistentFault{false};
 std::atomic<bool> fired{false};
 std::atomic<long> failAtWrite{0};
 std::atomic<long> writes{0};
+std::atomic<int> faultCode{0};
+
+int Code(int ioError)
+{
+    return faultCode != 0 ? int(faultCode) : ioError;
+}
 
 struct FaultFile
 {
@@ -47,7 +55,7 @@ int FaultWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 o
         const long n = ++writes;
         if (n == failAtWrite || Failing()) {
             fired = true;
-            return SQLITE_IOERR_WRITE;
+            return Code(SQLITE_IOERR_WRITE);
         }
     }
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
@@ -56,14 +64,14 @@ int FaultWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 o
 int FaultTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     if (Failing())
-        return SQLITE_IOERR_TRUNCATE;
+        return Code(SQLITE_IOERR_TRUNCATE);
     return Real(file)->pMethods->xTruncate(Real(file), size);
 }
 
 int FaultSync(sqlite3_file* file, int flags)
 {
     if (Failing())
-        return SQLITE_IOERR_FSYNC;
+        return Code(SQLITE_IOERR_FSYNC);
     return Real(file)->pMethods->xSync(Real(file), flags);
 }
 
@@ -189,8 +197,9 @@ int Register()
     return result;
 }
 
-void Arm(long failAt, bool persistent)
+void Arm(long failAt, bool persistent, int code)
 {
+    faultCode = code;
     writes = 0;
     fired = false;
     failAtWrite = failAt;
@@ -211,6 +220,30 @@ long WriteCount()
 bool Fired()
 {
     return fired;
+}
+
+} // namespace FaultVfs
+
+namespace FaultVfs {
+
+int MakeDefaultUnderCodec()
+{
+    static std::once_flag once;
+    static int result = SQLITE_OK;
+    std::call_once(once, [] {
+        // The program's codec layer wraps whatever layer is the default when it is first
+        // registered: this one must be the default by then.
+        if (sqlite3_vfs_find(PageCodecVfsName) != nullptr) {
+            result = SQLITE_MISUSE;
+            return;
+        }
+        result = Register();
+        if (result == SQLITE_OK)
+            result = sqlite3_vfs_register(sqlite3_vfs_find(Name), 1);
+        if (result == SQLITE_OK)
+            result = RegisterPageCodecVfs();
+    });
+    return result;
 }
 
 } // namespace FaultVfs

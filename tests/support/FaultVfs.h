@@ -1,8 +1,9 @@
 #pragma once
 
 // A file-system layer for tests, registered over the engine's "unix" layer, that makes the
-// n-th write from the moment it is armed fail with an I/O error; in the persistent mode every
-// write, sync and truncation after it fails too, as on a disk that went away.
+// n-th write from the moment it is armed fail with an I/O error (or the code given: SQLITE_FULL
+// for a full disk, SQLITE_READONLY for a file that cannot be written); in the persistent mode
+// every write, sync and truncation after it fails too, as on a disk that went away.
 namespace FaultVfs {
 
 inline constexpr const char Name[] = "test-fault";
@@ -10,8 +11,14 @@ inline constexpr const char Name[] = "test-fault";
 // Registers the layer (once); returns an engine result code.
 int Register();
 
-// Counts writes from now on; the `failAt`-th (1-based) fails.
-void Arm(long failAt, bool persistent);
+// Counts writes from now on; the `failAt`-th (1-based) fails with code (0: an I/O error of
+// the operation's kind).
+void Arm(long failAt, bool persistent, int code = 0);
+
+// Puts this layer under the program's codec layer, so that every connection the program
+// opens goes through it. Must run before anything registers the codec layer (a test's
+// initTestCase); once per process; a result code.
+int MakeDefaultUnderCodec();
 void Disarm();
 
 // Writes seen since the last Arm, and whether the fault was injected.

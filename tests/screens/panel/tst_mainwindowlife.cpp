@@ -14,6 +14,7 @@
 #include "storage/MainDatabase.h"
 #include "storage/Settings.h"
 #include "storage/SettingsFileCheck.h"
+#include "storage/SqliteErrors.h"
 #include "support/FakeClock.h"
 #include "support/InjectedSeams.h"
 #include "support/LessonFixture.h"
@@ -30,6 +31,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 #include <stdexcept>
@@ -127,6 +130,37 @@ struct TLifeWorld : TInjectedSeams
 };
 
 const QString kRestartBox = QStringLiteral("Lỗi hệ thống. Vui lòng khởi động lại Vorla!");
+
+// The kinds of damage a database file meets: its head garbled, 4 KB of noise at half
+// its size, cut at half, every byte zeroed, emptied. The file is rewritten in place.
+QByteArray Damage(const QString &path, const QString &kind)
+{
+    QByteArray bytes = Bytes(path);
+    const qsizetype half = bytes.size() / 2;
+    QByteArray noise(4096, '\0');
+    QRandomGenerator random(36);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    if (kind == u"head")
+        bytes.replace(0, 200, noise.left(200));
+    else if (kind == u"middle")
+        bytes.replace(half - half % 4096, 4096, noise);
+    else if (kind == u"cut")
+        bytes.truncate(half);
+    else if (kind == u"zeroed")
+        bytes.fill('\0');
+    else
+        bytes.clear();
+    Put(path, bytes);
+    return bytes;
+}
+
+void DamageKinds()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"head", "middle", "cut", "zeroed", "empty"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
 
 QString MissingLessonNotice(const QString &name)
 {
@@ -309,6 +343,167 @@ private slots:
             QVERIFY(!QFileInfo::exists(movedFolder + QStringLiteral("vorla.dat")));
         if (settings)
             QCOMPARE(GetTheme(), QStringLiteral("D"));
+    }
+
+    // The current lesson's file damaged anywhere: the start goes on in the sample
+    // lesson after one box naming the lesson, and the damaged file is kept aside.
+    void damagedLessonAtStart_data() { DamageKinds(); }
+    void damagedLessonAtStart()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(W->PutCatalogue());
+        W->AddLesson(-7, QStringLiteral("Bài của tôi"), 0);
+        {
+            TLessonFixture file(GetLessonDbPathFor(QStringLiteral("-7")));
+            QList<QVariantMap> words;
+            for (int i = 1; i <= 3000; ++i)
+                words << QVariantMap{{QStringLiteral("title"), QStringLiteral("a title long enough to fill many pages %1").arg(i)},
+                                     {QStringLiteral("meaning"), QStringLiteral("nghĩa %1").arg(i)}};
+            file.Add(words);
+        }
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-7"));
+        const QString lesson = GetLessonDbPathFor(QStringLiteral("-7"));
+        const QByteArray damaged = Damage(lesson, kind);
+
+        QVERIFY(W->Life.FormCreate());
+
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+        QCOMPARE(W->Boxes.Shown.first().Kind, TBoxKind::Error);
+        QVERIFY2(W->Boxes.Shown.first().Text.contains(QStringLiteral("Bài học: Bài của tôi")), qPrintable(W->Boxes.Shown.first().Text));
+        QVERIFY(W->Boxes.Shown.first().Text.contains(lesson + QStringLiteral(".bad")));
+        QVERIFY(!QFileInfo::exists(lesson));
+        QCOMPARE(Bytes(lesson + QStringLiteral(".bad")), damaged);
+        QCOMPARE(GetLesson(), QStringLiteral("trial"));
+        QCOMPARE(W->State.Session.CurrentLesson.id, 0);
+        QCOMPARE(W->State.LessonDatabase->DatabaseName(), GetExeFolder() + QStringLiteral("dat/trial.dat"));
+        QCOMPARE(W->TodayRows(), QStringLiteral("10"));
+        TWordRecord word;
+        SetStep(QStringLiteral("1"));
+        W->State.Schedule->NextWord(word);
+        QVERIFY(word.id > 0);
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+    }
+
+    // The main database damaged: one box naming it, the damaged file kept aside, a
+    // fresh catalogue from the template, and the user's lesson and settings as they were.
+    void damagedCatalogueAtStart_data() { DamageKinds(); }
+    void damagedCatalogueAtStart()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(W->PutCatalogue());
+        {
+            // Enough rows that half the file lies inside the catalogue's table.
+            TMainDatabase catalogue(GetMainDbPath());
+            catalogue.Connect();
+            catalogue.Execute(QStringLiteral("BEGIN"));
+            for (int i = 1; i <= 400; ++i)
+                catalogue.ExecuteBound(QStringLiteral("INSERT INTO lessons(id, lesson_name, code) VALUES (?, ?, ?)"),
+                                       {100 + i, QStringLiteral("bài học có một cái tên khá dài số %1 ").repeated(4).arg(i),
+                                        QStringLiteral("R%1").arg(i)});
+            catalogue.Execute(QStringLiteral("COMMIT"));
+            catalogue.Close();
+        }
+        W->AddLesson(-7, QStringLiteral("Bài của tôi"), 4);
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-7"));
+        WriteSetting(Key(SettingKey::LessonRemote), QStringLiteral("1"));
+        SetLastRunDate(kToday);
+        const QByteArray damaged = Damage(GetMainDbPath(), kind);
+
+        QVERIFY(W->Life.FormCreate());
+
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+        QCOMPARE(W->Boxes.Shown.first().Kind, TBoxKind::Error);
+        QCOMPARE(W->Boxes.Shown.first().Text, TMainWindowLife::DamagedCatalogueText(QStringLiteral("vorla.dat.bad"), true));
+        QCOMPARE(Bytes(GetMainDbPath() + QStringLiteral(".bad")), damaged);
+        QVERIFY(W->State.MainDatabase->Connected());
+        QCOMPARE(W->State.MainDatabase->CheckCatalogue(), TDatabaseFault::None);
+        QCOMPARE(W->State.MainDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM lessons WHERE id > 100")),
+                 QStringLiteral("0"));
+        QVERIFY(!W->State.Session.FirstRun); // not a new user: no first-run splash
+        // The user's choice stays, and learning goes on in the lesson's own file.
+        QCOMPARE(GetLesson(), QStringLiteral("-7"));
+        QCOMPARE(ReadSetting(Key(SettingKey::LessonRemote), QString()), QStringLiteral("1"));
+        QCOMPARE(W->State.Session.CurrentLesson.id, -7);
+        QCOMPARE(W->State.LessonDatabase->DatabaseName(), DataFolder() + QStringLiteral("-7.dat"));
+        QCOMPARE(W->TodayRows(), QStringLiteral("4"));
+
+        // The next start reads the fresh catalogue: still no word of a switch.
+        QVERIFY_THROWS_NO_EXCEPTION(W->Life.InitializeMainWindow());
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+        QCOMPARE(GetLesson(), QStringLiteral("-7"));
+        W->Life.FormClose();
+        QVERIFY(Bytes(GetSettingsBackupPath()).contains("Lesson=-7"));
+    }
+
+    // A lesson whose import stopped part-way: its catalogue row counts fewer words than
+    // its file holds, until the lesson is opened.
+    void wordCountFollowsTheLessonFile()
+    {
+        QVERIFY(W->PutCatalogue());
+        W->AddLesson(-7, QStringLiteral("Bài của tôi"), 6);
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-7"));
+        QCOMPARE(W->State.Session.CurrentLesson.num, 0);
+
+        W->Life.InitializeMainWindow();
+
+        QCOMPARE(W->State.Session.CurrentLesson.num, 6);
+        QCOMPARE(W->State.MainDatabase->QueryValue(QStringLiteral("SELECT num FROM lessons WHERE id = -7")), QStringLiteral("6"));
+    }
+
+    // Errors that reach the application-wide hooks and tell of a database file: none
+    // ends the program. A failed write is told as a failed save, damage of the current
+    // lesson runs its recovery, damage of another file is told once.
+    void storeFaultsNeverEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("notices");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("disk full") << "full" << true << 1 << 0;
+        QTest::newRow("read-only") << "readonly" << true << 1 << 0;
+        QTest::newRow("current lesson damaged") << "lesson" << true << 0 << 1;
+        QTest::newRow("another file damaged") << "other" << true << 1 << 0;
+        QTest::newRow("another error") << "runtime" << false << 0 << 0;
+    }
+    void storeFaultsNeverEndTheProgram()
+    {
+        QFETCH(QString, error);
+        QFETCH(bool, handled);
+        QFETCH(int, notices);
+        QFETCH(int, boxes);
+        QVERIFY(W->PutCatalogue());
+        W->AddLesson(-7, QStringLiteral("Bài của tôi"), 4);
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-7"));
+        W->Life.InitializeMainWindow();
+        W->Ports.Notices.Shown.clear();
+        // An engine error as a connection to the file raises it.
+        const auto engineError = [](int code, const QString &path) {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            ESQLite3 e(code, db);
+            sqlite3_close(db);
+            return e;
+        };
+        const QString lesson = DataFolder() + QStringLiteral("-7.dat");
+        std::unique_ptr<std::exception> raised;
+        if (error == u"full")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_FULL, lesson));
+        else if (error == u"readonly")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_READONLY, lesson));
+        else if (error == u"lesson")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_CORRUPT, lesson));
+        else if (error == u"other")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_NOTADB, GetMainDbPath()));
+        else
+            raised = std::make_unique<std::runtime_error>("something else");
+
+        QCOMPARE(W->Life.HandleStoreFault(*raised), handled);
+        QCOMPARE(W->Life.HandleStoreFault(*raised), handled); // told once, recovered once
+
+        QCOMPARE(W->Ports.Notices.Shown.size(), notices);
+        QCOMPARE(W->Boxes.Shown.size(), boxes);
+        QCOMPARE(GetLesson(), error == u"lesson" ? QStringLiteral("trial") : QStringLiteral("-7"));
+        QCOMPARE(QFileInfo::exists(lesson + QStringLiteral(".bad")), error == u"lesson");
     }
 
     // A lesson switch runs the start-up again on the live window.
@@ -771,21 +966,19 @@ private slots:
         QVERIFY(QFileInfo::exists(GetExeFolder() + QStringLiteral("dat/trial.dat")));
     }
 
-    // A damaged catalogue does not stop the shut-down: the settings are backed up
-    // and the failed purge goes to the log.
+    // A damaged catalogue does not stop the shut-down: it was set aside at the start
+    // (never written over), and the settings are backed up.
     void formCloseOverADamagedCatalogue()
     {
         QDir().mkpath(DataFolder());
         Put(GetMainDbPath(), QByteArray(4096, 'x'));
-        const TLogCapture log;
         W->Life.InitializeMainWindow();
         SetTheme(QStringLiteral("D"));
 
         QVERIFY_THROWS_NO_EXCEPTION(W->Life.FormClose());
 
         QCOMPARE(Bytes(GetSettingsBackupPath()), Bytes(GetSettingsFilePath()));
-        QVERIFY2(log.Has(QStringLiteral("purging the deleted lesson failed")), qPrintable(log.Messages().join(u'\n')));
-        QCOMPARE(Bytes(GetMainDbPath()), QByteArray(4096, 'x')); // left as it was
+        QCOMPARE(Bytes(GetMainDbPath() + QStringLiteral(".bad")), QByteArray(4096, 'x')); // kept as it was
     }
 };
 
