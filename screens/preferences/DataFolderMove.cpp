@@ -195,13 +195,15 @@ bool TDataFolderMove::MoveTo(const QString &chosenFolder)
     // The settings file is copied as the program holds it, not as it was a moment ago.
     if (!FlushSettings())
         qCWarning(lcVorla) << "data folder move: settings not written before the copy";
+    // One moment names the files put aside, as the question shows them.
+    const QDateTime now = Clock().Now();
     std::optional<TCopies> copies;
     if (!sameFolder) {
         copies.emplace(oldFolder, newFolder);
         if (!copies->Plan())
             return false;
         const QStringList different = copies->DifferentNames();
-        if (!different.isEmpty() && !AskYesNo(DifferentFilesQuestion(newFolder, different, Clock().Now())))
+        if (!different.isEmpty() && !AskYesNo(DifferentFilesQuestion(newFolder, different, now)))
             return false;
     }
     if (!QDir().mkpath(newFolder)) {
@@ -210,7 +212,7 @@ bool TDataFolderMove::MoveTo(const QString &chosenFolder)
     }
     if (copies) {
         FNotices.ShowNotice(QStringLiteral("Đang chuyển dữ liệu. Vui lòng đợi..."));
-        if (!copies->Carry(Clock().Now()))
+        if (!copies->Carry(now))
             return false;
     }
     if (!SetDataDir(chosenFolder)) {
