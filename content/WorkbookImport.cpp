@@ -23,6 +23,7 @@
 
 #include <list>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -454,9 +455,12 @@ void TWorkbookImport::MarkRows(TWorkbook &workbook, const QString &tableName,
     const auto wholeFile = [&] {
         return failure && (failure->Fault == TWorkbookFault::DiskFull || failure->Fault == TWorkbookFault::ReadOnly);
     };
+    // A full disk or a read-only file stops every later try and is the reason given.
     const auto unmarked = [&](TWorkbookFault fault, const QString &message) {
         if (!failure)
             failure = TMarkFailure{fault, message, {}};
+        else if (fault == TWorkbookFault::DiskFull || fault == TWorkbookFault::ReadOnly)
+            std::tie(failure->Fault, failure->Message) = std::tie(fault, message);
     };
     if (!wholeFile()) {
         try {

@@ -80,7 +80,8 @@ public:
 
     // Imports the table of the workbook (sheet number of count, from 1) into ImportLesson.
     // The rows of deleted words are marked in the workbook in one rewrite after the
-    // sheet's last row (a crash before it only means they are deleted again next time).
+    // sheet's last row (a crash before it only means they are deleted again next time);
+    // when that fails for a row, the others are still marked.
     void ImportSheet(TWorkbook &workbook, const QString &tableName, int sheetNumber, int sheetCount);
 
     // The integer part of row / rowCount x 100, then "%" (29 of 100 gives "29%").
