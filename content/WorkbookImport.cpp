@@ -22,6 +22,8 @@
 #include <QFileInfo>
 
 #include <list>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -203,7 +205,7 @@ void TWorkbookImport::ImportSheet(TWorkbook &workbook, const QString &tableName,
             }
         }
         sheet.Batch.Commit();
-        FlagRowsDeleted(workbook, tableName, sheet.DeletedWords);
+        FlagRowsDeleted(sheet);
     } catch (const EMissingColumn &missing) {
         ShowErrorBox(FormatMissingColumnMessage(missing.Column, tableName));
     } catch (const std::exception &error) {
@@ -372,16 +374,112 @@ void TWorkbookImport::ImportRow(TSheetRun &sheet, int index)
     FView.ProcessEvents();
 }
 
-void TWorkbookImport::FlagRowsDeleted(TWorkbook &workbook, const QString &tableName, const QStringList &words)
+namespace {
+
+// The start of a word for a log line (a word may fill a whole cell).
+QString ShortWord(const QString &word)
 {
-    if (words.isEmpty())
+    constexpr int Shown = 60;
+    return word.size() <= Shown ? word : word.left(Shown) + QChar(0x2026);
+}
+
+// Why a workbook was not changed, in the user's words.
+QString FaultReason(TWorkbookFault fault, const QString &message)
+{
+    switch (fault) {
+    case TWorkbookFault::DiskFull:
+        return QStringLiteral("Ổ đĩa đã đầy.");
+    case TWorkbookFault::ReadOnly:
+        return QStringLiteral("File Excel (hoặc thư mục chứa nó) chỉ cho phép đọc.");
+    case TWorkbookFault::CellTooLong:
+        return QStringLiteral("Một ô của Excel chứa tối đa %1 ký tự.").arg(TWorkbook::MaxCellLength);
+    case TWorkbookFault::Other:
+        break;
+    }
+    return message;
+}
+
+} // namespace
+
+// What kept some rows from being marked: the first failure met.
+struct TWorkbookImport::TMarkFailure
+{
+    TWorkbookFault Fault = TWorkbookFault::Other;
+    QString Message;
+    QStringList Words; // the words whose rows stay unmarked
+};
+
+void TWorkbookImport::FlagRowsDeleted(TSheetRun &sheet)
+{
+    if (sheet.DeletedWords.isEmpty())
         return;
+    const QString prefix = QStringLiteral("DELETED - ");
     QList<QList<TWorkbookCellChange>> updates;
-    updates.reserve(words.size());
-    for (const QString &word : words)
-        updates.append({{QStringLiteral("word"), word, QStringLiteral("DELETED - ") + word},
+    updates.reserve(sheet.DeletedWords.size());
+    for (const QString &word : std::as_const(sheet.DeletedWords)) {
+        // A word that leaves no room for the mark keeps its cell whole (never cut):
+        // the "delete" cell alone is what the next import reads.
+        const bool fits = prefix.size() + word.size() <= TWorkbook::MaxCellLength;
+        if (!fits)
+            Log(QStringLiteral("Từ quá dài để thêm \"DELETED - \" (một ô của Excel chứa tối đa %1 ký tự), chỉ đánh "
+                               "dấu cột delete: ")
+                    .arg(TWorkbook::MaxCellLength)
+                + sheet.LessonName + QStringLiteral(": ") + ShortWord(word));
+        updates.append({{QStringLiteral("word"), word, fits ? prefix + word : word},
                         {QStringLiteral("delete"), QStringLiteral("1"), QStringLiteral("2")}});
-    workbook.ApplyRowUpdates(tableName, updates);
+    }
+    std::optional<TMarkFailure> failure;
+    MarkRows(sheet.Workbook, sheet.TableName, updates, failure);
+    if (!failure || failure->Words.isEmpty())
+        return;
+    const QString reason = FaultReason(failure->Fault, failure->Message);
+    qCWarning(lcVorla).noquote() << "sheet" << sheet.TableName << ":" << failure->Words.size()
+                                 << "deleted rows not marked:" << failure->Message;
+    for (const QString &word : std::as_const(failure->Words))
+        Log(QStringLiteral("Không thể đánh dấu dòng đã xóa trong File Excel: ") + sheet.LessonName
+            + QStringLiteral(": ") + ShortWord(word) + QStringLiteral(" - Lý do: ") + reason);
+    ShowErrorBox(QStringLiteral("Bài học \"") + sheet.LessonName
+                 + QStringLiteral("\" đã được tạo, nhưng Vorla không thể đánh dấu %1 dòng đã xóa trong File Excel.")
+                       .arg(failure->Words.size())
+                 + QStringLiteral("\r\nLý do: ") + reason
+                 + QStringLiteral("\r\nLần sau tạo bài học từ File này, các từ đó sẽ bị xóa lại."));
+}
+
+// One rewrite for all the rows. When it fails for something in its rows (not the
+// disk, not the file's permission), each half is tried again, so that every row
+// that can be marked is.
+void TWorkbookImport::MarkRows(TWorkbook &workbook, const QString &tableName,
+                               const QList<QList<TWorkbookCellChange>> &updates,
+                               std::optional<TMarkFailure> &failure)
+{
+    const auto wholeFile = [&] {
+        return failure && (failure->Fault == TWorkbookFault::DiskFull || failure->Fault == TWorkbookFault::ReadOnly);
+    };
+    // A full disk or a read-only file stops every later try and is the reason given.
+    const auto unmarked = [&](TWorkbookFault fault, const QString &message) {
+        if (!failure)
+            failure = TMarkFailure{fault, message, {}};
+        else if (fault == TWorkbookFault::DiskFull || fault == TWorkbookFault::ReadOnly)
+            std::tie(failure->Fault, failure->Message) = std::tie(fault, message);
+    };
+    if (!wholeFile()) {
+        try {
+            workbook.ApplyRowUpdates(tableName, updates);
+            return;
+        } catch (const EWorkbook &error) {
+            unmarked(error.Fault(), error.Message());
+        } catch (const std::exception &error) {
+            unmarked(TWorkbookFault::Other, QString::fromUtf8(error.what()));
+        }
+    }
+    if (wholeFile() || updates.size() == 1) {
+        for (const QList<TWorkbookCellChange> &update : updates)
+            failure->Words.append(update.first().OldText);
+        return;
+    }
+    const qsizetype half = updates.size() / 2;
+    MarkRows(workbook, tableName, updates.first(half), failure);
+    MarkRows(workbook, tableName, updates.sliced(half), failure);
 }
 
 // --- Sounds ------------------------------------------------------------------------------

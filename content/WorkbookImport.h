@@ -28,10 +28,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TMainDatabase;
 class TUrlDownloader;
 class TLessonStore;
 class TWorkbook;
+struct TWorkbookCellChange;
 struct TWorkbookTable;
 
 // The text of the error box for a sheet that lacks a required column.
@@ -77,7 +80,8 @@ public:
 
     // Imports the table of the workbook (sheet number of count, from 1) into ImportLesson.
     // The rows of deleted words are marked in the workbook in one rewrite after the
-    // sheet's last row (a crash before it only means they are deleted again next time).
+    // sheet's last row (a crash before it only means they are deleted again next time);
+    // when that fails for a row, the others are still marked.
     void ImportSheet(TWorkbook &workbook, const QString &tableName, int sheetNumber, int sheetCount);
 
     // The integer part of row / rowCount x 100, then "%" (29 of 100 gives "29%").
@@ -111,7 +115,12 @@ private:
 
     void ImportRow(TSheetRun &sheet, int index);
     void ImportSounds(qint32 id, const QString &title, const QString &importAccent);
-    void FlagRowsDeleted(TWorkbook &workbook, const QString &tableName, const QStringList &words);
+    struct TMarkFailure;
+    // Marks the rows of the sheet's deleted words ("DELETED - " + word, delete "2");
+    // rows that cannot be marked are named in the log and one box with the reason.
+    void FlagRowsDeleted(TSheetRun &sheet);
+    void MarkRows(TWorkbook &workbook, const QString &tableName, const QList<QList<TWorkbookCellChange>> &updates,
+                  std::optional<TMarkFailure> &failure);
     void FinishSheet(bool updated);
     TLessonStore *SoundStore(const QString &accent) const;
     // The name of a word's played sound in the temporary folder (id "*": any word's).

@@ -197,7 +197,8 @@ quint32 TBiff8SharedStrings::Add(const QString &text)
             return *found;
     }
     if (text.size() > MaxStringLength)
-        throw EWorkbook(QStringLiteral("A cell cannot hold more than %1 characters.").arg(MaxStringLength));
+        throw EWorkbook(QStringLiteral("A cell cannot hold more than %1 characters.").arg(MaxStringLength),
+                        TWorkbookFault::CellTooLong);
     const quint32 index = Count();
     FAdded.append(text);
     if (FIndexed)

@@ -65,29 +65,61 @@ bool IsWritable(const QString &path)
         && (info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
-// Writes the image through a temporary file and a rename; a failure says why
-// in words a user understands (a full disk above all).
+// Writes the image through the file writer in use; a failure says why in words
+// a user understands (a full disk above all).
 void SaveImage(const QString &path, const QByteArray &image)
 {
     QStorageInfo volume(QFileInfo(path).absolutePath());
     const auto full = [&] { return volume.isValid() && volume.bytesAvailable() >= 0
                                    && volume.bytesAvailable() < image.size(); };
+    const auto diskFull = [] {
+        return EWorkbook(QStringLiteral("The disk is full; the workbook was not changed."), TWorkbookFault::DiskFull);
+    };
     if (full())
-        throw EWorkbook(QStringLiteral("The disk is full; the workbook was not changed."));
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit())
+        throw diskFull();
+    QString reason;
+    errno = 0;
+    if (WorkbookFileWriterSeam().Get().Replace(path, image, reason))
         return;
     const int error = errno;
     volume.refresh();
     if (error == ENOSPC || error == EDQUOT || full())
-        throw EWorkbook(QStringLiteral("The disk is full; the workbook was not changed."));
-    const QString reason = file.error() != QFileDevice::NoError && file.errorString() != QLatin1String("Unknown error")
-                               ? file.errorString()
-                               : QString::fromLocal8Bit(std::strerror(error));
+        throw diskFull();
+    if (error == EROFS || error == EACCES || error == EPERM)
+        throw EWorkbook(QStringLiteral("The workbook or its folder is read-only; it was not changed."),
+                        TWorkbookFault::ReadOnly);
+    if (reason.isEmpty())
+        reason = QString::fromLocal8Bit(std::strerror(error));
     throw EWorkbook(QStringLiteral("The workbook could not be saved: %1").arg(reason));
 }
 
+// Through a temporary file beside the workbook, renamed over it when whole.
+class TSaveFileWriter final : public TWorkbookFileWriter
+{
+public:
+    bool Replace(const QString &path, const QByteArray &image, QString &error) override
+    {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit())
+            return true;
+        const int saved = errno;
+        if (file.error() != QFileDevice::NoError && file.errorString() != QLatin1String("Unknown error"))
+            error = file.errorString();
+        errno = saved;
+        return false;
+    }
+};
+
 } // namespace
+
+TSeam<TWorkbookFileWriter> &WorkbookFileWriterSeam()
+{
+    static TSaveFileWriter writer;
+    static TSeam<TWorkbookFileWriter> seam(writer);
+    return seam;
+}
+
+static_assert(TWorkbook::MaxCellLength == TBiff8SharedStrings::MaxStringLength);
 
 int TWorkbookTable::ColumnIndex(const QString &column) const
 {
@@ -336,11 +368,11 @@ int TWorkbook::ApplyRowUpdates(const QString &tableName, const QList<QList<TWork
 {
     for (const QList<TWorkbookCellChange> &changes : updates)
         for (const TWorkbookCellChange &change : changes)
-            if (change.NewText.size() > TBiff8SharedStrings::MaxStringLength)
-                throw EWorkbook(QStringLiteral("A cell cannot hold more than %1 characters.")
-                                    .arg(TBiff8SharedStrings::MaxStringLength));
+            if (change.NewText.size() > MaxCellLength)
+                throw EWorkbook(QStringLiteral("A cell cannot hold more than %1 characters.").arg(MaxCellLength),
+                                TWorkbookFault::CellTooLong);
     if (!IsWritable(FPath))
-        throw EWorkbook(QStringLiteral("The workbook is read-only; it was not changed."));
+        throw EWorkbook(QStringLiteral("The workbook is read-only; it was not changed."), TWorkbookFault::ReadOnly);
 
     try {
         TPreparedUpdate prepared = PrepareUpdate(tableName, updates);

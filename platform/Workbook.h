@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/Seam.h"
 #include "platform/WorkbookError.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -41,6 +43,29 @@ struct TWorkbookCellChange
     QString NewText;
 };
 
+// How a changed workbook reaches its file: the new bytes replace the file in
+// one step, or the file stays as it was. A test puts its own writer in place to
+// fail as a full or read-only disk does.
+class TWorkbookFileWriter
+{
+public:
+    virtual ~TWorkbookFileWriter() = default;
+    // False when the file was not replaced, with errno set and, where known,
+    // the reason in error.
+    virtual bool Replace(const QString &path, const QByteArray &image, QString &error) = 0;
+};
+
+TSeam<TWorkbookFileWriter> &WorkbookFileWriterSeam();
+
+class TScopedWorkbookFileWriter : public TScopedSeam<TWorkbookFileWriter>
+{
+public:
+    explicit TScopedWorkbookFileWriter(TWorkbookFileWriter &writer)
+        : TScopedSeam<TWorkbookFileWriter>(WorkbookFileWriterSeam(), writer)
+    {
+    }
+};
+
 // An Excel 97-2003 workbook (".xls", BIFF8) seen as tables, one per
 // worksheet. One reader of our own reads the compound file, the workbook
 // stream and its cells (formula cells give the result saved with them; dates
@@ -59,6 +84,9 @@ public:
     ~TWorkbook();
     TWorkbook(const TWorkbook &) = delete;
     TWorkbook &operator=(const TWorkbook &) = delete;
+
+    // The most characters a cell holds.
+    static constexpr int MaxCellLength = 32767;
 
     const QString &Path() const { return FPath; }
 

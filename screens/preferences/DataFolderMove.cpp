@@ -1,14 +1,18 @@
 #include "screens/preferences/DataFolderMove.h"
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/MessageBoxes.h"
 #include "base/Wait.h"
+#include "storage/AsideNames.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -44,6 +48,112 @@ QString DataFolderFor(const QString &chosenFolder)
     return folder;
 }
 
+// The data folder's files on their way into the new folder, and how to take
+// the way back.
+class TDataFolderMove::TCopies
+{
+public:
+    TCopies(const QString &source, const QString &target)
+    {
+        QStringList files = ListDatFiles(source);
+        const QString settings = source + QStringLiteral("Vorla.ini");
+        if (QFileInfo::exists(settings))
+            files.append(settings);
+        for (const QString &file : std::as_const(files))
+            FFiles.append({file, target + QFileInfo(file).fileName(), false, false});
+    }
+
+    // Looks at what the new folder holds under each name. False, with the error
+    // box, when something other than a plain file is in the way.
+    bool Plan()
+    {
+        for (TFile &file : FFiles) {
+            const QFileInfo present(file.Target);
+            if (!present.exists() && !present.isSymLink())
+                continue;
+            if (!present.isFile() || present.isSymLink()) {
+                qCWarning(lcVorla) << "data folder move: not a plain file in the way:" << file.Target;
+                ShowErrorBox(CopyErrorText(file.Source));
+                return false;
+            }
+            file.Same = SameFile(file.Source, file.Target);
+            file.Replace = !file.Same;
+        }
+        return true;
+    }
+
+    // The names whose files in the new folder differ from the ones in use.
+    QStringList DifferentNames() const
+    {
+        QStringList names;
+        for (const TFile &file : FFiles)
+            if (file.Replace)
+                names.append(QFileInfo(file.Target).fileName());
+        return names;
+    }
+
+    // Puts the differing files aside and copies every file not there yet. False,
+    // with the error box, after taking back what was done.
+    bool Carry(const QDateTime &now)
+    {
+        for (const TFile &file : std::as_const(FFiles)) {
+            // A rollback journal left beside a file there would be played into the one in use.
+            const QString journal = file.Target + QStringLiteral("-journal");
+            const bool journalThere = QFileInfo::exists(journal) || QFileInfo(journal).isSymLink();
+            bool done = (!file.Replace || PutAside(file.Target, now)) && (!journalThere || PutAside(journal, now));
+            if (done && !file.Same) {
+                done = CopyFileAsNew(file.Source, file.Target);
+                if (done)
+                    FMade.append(file.Target);
+                done = done && SameFile(file.Source, file.Target);
+            }
+            if (!done) {
+                qCWarning(lcVorla) << "data folder move: cannot copy" << file.Source << "to" << file.Target;
+                Undo();
+                ShowErrorBox(CopyErrorText(file.Source));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The copies made go; the files put aside take their names again.
+    void Undo()
+    {
+        for (const QString &copy : std::as_const(FMade))
+            RemoveFileIfPresent(copy);
+        FMade.clear();
+        for (auto aside = FAside.crbegin(); aside != FAside.crend(); ++aside)
+            if (!MoveFileAsNew(aside->first, aside->second))
+                qCWarning(lcVorla) << "data folder move: left aside as" << aside->first << "(was" << aside->second
+                                   << ")";
+        FAside.clear();
+    }
+
+private:
+    struct TFile
+    {
+        QString Source;
+        QString Target;
+        bool Same;    // the new folder holds the same bytes: nothing to do
+        bool Replace; // it holds other bytes: put aside, then copied
+    };
+
+    bool PutAside(const QString &path, const QDateTime &now)
+    {
+        const QString aside = FreeDatedName(path, AsideMark(), now);
+        if (!MoveFileAsNew(path, aside))
+            return false;
+        qCInfo(lcVorla) << "data folder move: put aside" << path << "as" << aside;
+        FAside.append({aside, path});
+        return true;
+    }
+
+    QList<TFile> FFiles;
+    QStringList FMade;
+    QList<QPair<QString, QString>> FAside; // the name aside, the name it had
+};
+
 TDataFolderMove::TDataFolderMove(TMainWindowState &state, TNotices &notices, TLoopHolds &holds)
     : FState(state), FNotices(notices), FHolds(holds)
 {
@@ -61,6 +171,18 @@ QString TDataFolderMove::CopyErrorText(const QString &file)
            + QStringLiteral("\r\nDữ liệu vẫn được lưu ở thư mục cũ.");
 }
 
+QString TDataFolderMove::DifferentFilesQuestion(const QString &folder, const QStringList &names,
+                                                const QDateTime &now)
+{
+    return QStringLiteral("Thư mục ") + folder
+           + QStringLiteral(" đã có dữ liệu Vorla khác với dữ liệu bạn đang dùng: ") + names.join(QStringLiteral(", "))
+           + QStringLiteral("\r\n\r\nNếu bạn chọn [Yes], Vorla sẽ chuyển dữ liệu bạn đang dùng sang thư mục này. "
+                            "Các file đang có ở đó sẽ được giữ lại với tên mới có thêm ngày giờ (ví dụ: ")
+           + names.value(0) + u'.' + AsideMark() + u'-' + now.toString(QStringLiteral("yyyyMMdd-HHmmss"))
+           + QStringLiteral("), không file nào bị xóa.")
+           + QStringLiteral("\r\nChọn [No] để hủy, dữ liệu vẫn được lưu ở thư mục cũ.");
+}
+
 bool TDataFolderMove::MoveTo(const QString &chosenFolder)
 {
     if (chosenFolder.isEmpty())
@@ -70,49 +192,37 @@ bool TDataFolderMove::MoveTo(const QString &chosenFolder)
     const QString newFolder = DataFolderFor(chosenFolder);
     const bool sameFolder = Flattened(oldFolder) == Flattened(newFolder);
 
+    // The settings file is copied as the program holds it, not as it was a moment ago.
+    if (!FlushSettings())
+        qCWarning(lcVorla) << "data folder move: settings not written before the copy";
+    // One moment names the files put aside, as the question shows them.
+    const QDateTime now = Clock().Now();
+    std::optional<TCopies> copies;
+    if (!sameFolder) {
+        copies.emplace(oldFolder, newFolder);
+        if (!copies->Plan())
+            return false;
+        const QStringList different = copies->DifferentNames();
+        if (!different.isEmpty() && !AskYesNo(DifferentFilesQuestion(newFolder, different, now)))
+            return false;
+    }
     if (!QDir().mkpath(newFolder)) {
         ShowErrorBox(FolderErrorText(newFolder));
         return false;
     }
-    if (!sameFolder) {
+    if (copies) {
         FNotices.ShowNotice(QStringLiteral("Đang chuyển dữ liệu. Vui lòng đợi..."));
-        QStringList made;
-        if (!CopyData(oldFolder, newFolder, made)) {
-            for (const QString &file : std::as_const(made))
-                RemoveFileIfPresent(file);
+        if (!copies->Carry(now))
             return false;
-        }
     }
     if (!SetDataDir(chosenFolder)) {
         ShowErrorBox(FolderErrorText(newFolder));
         SetDataDir(oldFolder);
+        if (copies)
+            copies->Undo();
         return false;
     }
     ReopenDatabases(chosenFolder);
-    return true;
-}
-
-bool TDataFolderMove::CopyData(const QString &source, const QString &target, QStringList &made) const
-{
-    QStringList files = ListDatFiles(source);
-    const QString settings = source + QStringLiteral("Vorla.ini");
-    if (QFileInfo::exists(settings))
-        files.append(settings);
-    for (const QString &file : std::as_const(files)) {
-        const QString copy = target + QFileInfo(file).fileName();
-        const QFileInfo present(copy);
-        if (present.isFile() && !present.isSymLink())
-            continue; // never over a file of the new folder
-        const bool inTheWay = present.exists() || present.isSymLink();
-        if (inTheWay || !CopyFileAsNew(file, copy) || !SameFile(file, copy)) {
-            if (!inTheWay && QFileInfo::exists(copy))
-                made.append(copy); // a copy that came out wrong
-            qCWarning(lcVorla) << "data folder move: cannot copy" << file << "to" << copy;
-            ShowErrorBox(CopyErrorText(file));
-            return false;
-        }
-        made.append(copy);
-    }
     return true;
 }
 

@@ -4,17 +4,24 @@
 #include "learning/MainWindowState.h"
 #include "screens/panel/LoopHolds.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 // Moving the data folder (the settings file, the catalogue and the lessons) to
-// a folder the user chose. Nothing is switched before everything is in place:
-// the new folder is made, every lesson file, the catalogue and the settings are
-// copied (a file already there is never overwritten), each copy is checked, and
-// only then does "App.ini" name the new folder and the databases reopen from it.
-// Any failure leaves the data folder as it was, with an error box naming what
-// failed, and removes the copies this move made. Nothing in the old folder is
-// moved or deleted. The learning loop waits for the whole move.
+// a folder the user chose. The program goes on with the data it used before the
+// move, never with older copies that lie in the new folder: every lesson file,
+// the catalogue and the settings are copied there (the settings written out
+// first), each copy is checked, and only then does "App.ini" name the new
+// folder and the databases reopen from it.
+//
+// A file of the same name already in the new folder stays when it holds the
+// same bytes. When it differs, the user is asked once for all such files: keep
+// the data in use (the new folder's files are put aside under a dated name,
+// "vorla.dat.replaced-20170102-133000") or cancel the move. Nothing is deleted
+// in either folder. Any failure leaves the data folder as it was, with an error
+// box naming what failed: the copies this move made go and the files it put
+// aside take their names again. The learning loop waits for the whole move.
 
 // The data folder a chosen folder gives: the folder with '/' and "Vorla/"
 // appended unless its last six characters read "VORLA/" in any letter case.
@@ -29,13 +36,18 @@ public:
     // the data folder is now the new one.
     bool MoveTo(const QString &chosenFolder);
 
-    // The error box texts (the program's own).
+    // The box texts (the program's own).
     static QString FolderErrorText(const QString &folder);
     static QString CopyErrorText(const QString &file);
+    // The question when the new folder holds other files of these names (the
+    // example of a name aside is dated now).
+    static QString DifferentFilesQuestion(const QString &folder, const QStringList &names, const QDateTime &now);
+    // What the new folder's files put aside are called after.
+    static QString AsideMark() { return QStringLiteral("replaced"); }
 
 private:
-    // Copies the data folder's files to target; fills made with what it created.
-    bool CopyData(const QString &source, const QString &target, QStringList &made) const;
+    class TCopies;
+
     void ReopenDatabases(const QString &chosenFolder);
 
     TMainWindowState &FState;

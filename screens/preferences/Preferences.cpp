@@ -103,8 +103,13 @@ TPreferences::TPreferences(TLinks links, TPreferencesView &view)
 
 void TPreferences::Load()
 {
-    LoadColorSwatch();
     FView.ShowDownloadProgress(false, false);
+    ShowSettingsInForce();
+}
+
+void TPreferences::ShowSettingsInForce()
+{
+    LoadColorSwatch();
     FView.ShowWordPerDay(GetWordPerDay());
     for (const TPreferenceBoxRow &row : PreferenceBoxRows())
         FView.ShowBox(row.Box, TextToBool(ReadSetting(QString::fromLatin1(row.Key), QString::fromLatin1(row.Default))));
@@ -248,7 +253,12 @@ void TPreferences::DataFolderClicked()
     const QString chosen = ShowFolderDialog(QStringLiteral("Select directory:"), GetDataDir());
     if (chosen.isEmpty())
         return;
-    FMove.MoveTo(chosen);
+    if (FMove.MoveTo(chosen)) {
+        // The settings now come from the new folder's file.
+        ShowSettingsInForce();
+        RefreshAccentOptions();
+        PlaceBesideControlPanel();
+    }
     UpdateDataFolderHint();
 }
 

@@ -119,6 +119,8 @@ public:
     void Load();
     // The window shows: refreshed from the settings and the files on disk.
     void Shown();
+    // Every control that shows a setting, from the settings file in force.
+    void ShowSettingsInForce();
 
     // A press with any button on a check box.
     void BoxPressed(TPreferenceBox box);

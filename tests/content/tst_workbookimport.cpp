@@ -26,6 +26,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <optional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -79,6 +82,32 @@ QList<QStringList> Cells(const QString &path, const QString &table)
     const TWorkbookTable rows = TWorkbook(path).ReadTable(table);
     return QList<QStringList>{rows.Columns} + rows.Rows;
 }
+
+// Fails every workbook replacement (or only those whose bytes hold Refused) with
+// Errno and the reason "short write"; any other goes through the program's own writer.
+class TFailingWorkbookWriter final : public TWorkbookFileWriter
+{
+public:
+    bool Replace(const QString &path, const QByteArray &image, QString &error) override
+    {
+        ++Calls;
+        if (!Refused.isEmpty() && !image.contains(Refused.toLatin1()) && !image.contains(Utf16(Refused)))
+            return FPrevious.Replace(path, image, error);
+        error = QStringLiteral("short write");
+        errno = Errno;
+        return false;
+    }
+    static QByteArray Utf16(const QString &text)
+    {
+        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
+    int Errno = EIO;
+    QString Refused;
+    int Calls = 0;
+
+private:
+    TWorkbookFileWriter &FPrevious = WorkbookFileWriterSeam().Get();
+};
 
 } // namespace
 
@@ -483,22 +512,110 @@ private slots:
         QCOMPARE(FSelector.Selected, QList<qint32>());
     }
 
-    // The word is deleted, the other rows imported, then the rewrite of the marked rows
-    // fails: the error box ends the sheet and the workbook stays as it was.
-    void readOnlyWorkbook()
+    // The words are deleted and the other rows imported; then the rewrite of the marked
+    // rows fails. The box and the log (what "log.txt" gets) say why, the workbook stays
+    // as it was, and the lesson keeps every row imported.
+    void markRewriteFails_data()
     {
+        QTest::addColumn<int>("failure");  // errno of the injected writer; 0: the file is read-only
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << 0 << "File Excel (hoặc thư mục chứa nó) chỉ cho phép đọc.";
+        QTest::newRow("disk full") << int(ENOSPC) << "Ổ đĩa đã đầy.";
+        QTest::newRow("quota") << int(EDQUOT) << "Ổ đĩa đã đầy.";
+        QTest::newRow("read-only disk") << int(EROFS) << "File Excel (hoặc thư mục chứa nó) chỉ cho phép đọc.";
+        QTest::newRow("folder not writable") << int(EACCES) << "File Excel (hoặc thư mục chứa nó) chỉ cho phép đọc.";
+        QTest::newRow("short write") << int(EIO) << "The workbook could not be saved: short write";
+    }
+    void markRewriteFails()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, reason);
         const QString path = CopyBook("import-delete.xls");
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        TFailingWorkbookWriter writer;
+        writer.Errno = failure;
+        std::optional<TScopedWorkbookFileWriter> scope;
+        if (failure == 0)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        else
+            scope.emplace(writer);
         const QByteArray before = ReadFileBytes(path);
-        Run()->RunWorkbookImport(path);
+        auto run = Run();
+        run->RunWorkbookImport(path);
         QCOMPARE(FView.NewWords, (QStringList{"Fruit: apple", "Fruit: pear"}));
-        QCOMPARE(FView.Logs, QStringList{"Đã xóa từ: Fruit: apple"});
-        QCOMPARE(BoxTexts(), QStringList{"Không thể tạo bài học!\r\nLý do: Định dạng File Excel của bạn không hợp "
-                                         "lệ.\n\rBạn vui lòng xem lại File mẫu."});
+        const QStringList logs{"Đã xóa từ: Fruit: apple",
+                               "Không thể đánh dấu dòng đã xóa trong File Excel: Fruit: apple - Lý do: " + reason};
+        QCOMPARE(FView.Logs, logs);
+        QCOMPARE(run->Import().ImportLog(), logs);
+        QCOMPARE(BoxTexts(), QStringList{"Bài học \"Fruit\" đã được tạo, nhưng Vorla không thể đánh dấu 1 dòng đã xóa "
+                                         "trong File Excel.\r\nLý do: " + reason
+                                         + "\r\nLần sau tạo bài học từ File này, các từ đó sẽ bị xóa lại."});
         QCOMPARE(FBoxes->Shown.first().Kind, TBoxKind::Error);
         QCOMPARE(Words(GetLessonDbPathFor("-1")), QStringList{"1|pear|quả lê|||||||0|0|0|2|0"});
+        QCOMPARE(Lessons(), QStringList{"-1|Fruit|L1|0|0|0|1"});
         QCOMPARE(ReadFileBytes(path), before);
         QCOMPARE(FView.ProgressText, QStringLiteral("Quá trình xử lý hoàn tất."));
+        QCOMPARE(writer.Calls, failure == 0 ? 0 : 1); // a whole-file failure is not tried again row by row
+    }
+
+    // A row whose mark cannot be written (the injected writer refuses the image that
+    // holds it) stays unmarked; every other row is marked.
+    void rowsThatCanBeMarkedAreMarked()
+    {
+        using namespace WorkbookBuilder;
+        QList<QStringList> rows{{"word", "meaning", "delete"}};
+        for (int i = 1; i <= 9; ++i)
+            rows.append({QStringLiteral("word %1").arg(i), QStringLiteral("nghĩa %1").arg(i), "1"});
+        QStringList texts;
+        const TSheet sheet = TextSheet(QStringLiteral("Words"), rows, texts);
+        QDir().mkpath(BookFolder());
+        const QString path = BookFolder() + QStringLiteral("rows.xls");
+        QVERIFY(WriteFileBytes(path, CompoundFile({{"Workbook", Biff8Stream({SharedStrings(texts)}, {sheet})}})));
+        TFailingWorkbookWriter writer;
+        writer.Errno = EIO;
+        writer.Refused = "DELETED - word 6";
+        TScopedWorkbookFileWriter scope(writer);
+
+        Run()->RunWorkbookImport(path);
+
+        QList<QStringList> expected = rows;
+        for (int i = 1; i <= 9; ++i)
+            if (i != 6)
+                expected[i] = QStringList{"DELETED - word " + QString::number(i), rows[i][1], "2"};
+        QCOMPARE(Cells(path, "Words$"), expected);
+        QCOMPARE(BoxTexts().size(), 1);
+        QVERIFY2(BoxTexts().first().contains("đánh dấu 1 dòng đã xóa"), qPrintable(BoxTexts().first()));
+        QCOMPARE(FView.Logs.last(), QStringLiteral("Không thể đánh dấu dòng đã xóa trong File Excel: Words: word 6 - "
+                                                   "Lý do: The workbook could not be saved: short write"));
+        QVERIFY(writer.Calls <= 9); // halves, not one rewrite per row
+    }
+
+    // "DELETED - " + a word of 32,760 characters would not fit in a cell: that row
+    // gets its "delete" cell only (the word stays whole), the other row its full mark,
+    // and the next import skips both.
+    void overLongWordRowGetsItsDeleteCell()
+    {
+        const QString path = CopyBook("import-long-word.xls");
+        const QString longWord = QStringLiteral("ab").repeated(16380);
+        Run()->RunWorkbookImport(path);
+
+        QCOMPARE(BoxTexts(), QStringList());
+        QCOMPARE(Cells(path, "Long$"), (QList<QStringList>{{"word", "meaning", "delete"},
+                                                            {"DELETED - apple", "quả táo", "2"},
+                                                            {longWord, "từ rất dài", "2"},
+                                                            {"pear", "quả lê", ""}}));
+        QCOMPARE(FView.Logs.size(), 3);
+        QCOMPARE(FView.Logs.last(),
+                 QStringLiteral("Từ quá dài để thêm \"DELETED - \" (một ô của Excel chứa tối đa 32767 ký tự), chỉ "
+                                "đánh dấu cột delete: Long: ")
+                     + longWord.left(60) + QChar(0x2026));
+        QCOMPARE(Words(GetLessonDbPathFor("-1")).size(), 1);
+
+        FView = TRecordingLessonImportView();
+        FBoxes->Shown.clear();
+        Run()->RunWorkbookImport(path);
+        QCOMPARE(FView.Logs, QStringList());
+        QCOMPARE(BoxTexts(), QStringList());
+        QCOMPARE(Words(GetLessonDbPathFor("-1")).size(), 1);
     }
 
     // A workbook that cannot be listed shows the plain box and imports nothing.

@@ -7,6 +7,7 @@
 #include "platform/Autostart.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
+#include "storage/LessonStore.h"
 #include "storage/Settings.h"
 #include "support/LessonWorld.h"
 #include "support/RecordingPreferencesView.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +90,28 @@ void StartServerLesson(TPreferencesWorld &w, TTestHttpServer &server, const TTes
 TTestHttpServer::TReply GoodPack()
 {
     return TTestHttpServer::Mp3(Bytes(GetSoundTemplatePath()));
+}
+
+// Lesson 12 current in the data folder Home; the folder chooser will answer
+// Chosen, which gives the data folder Target.
+struct TMoveWorld : TPreferencesWorld
+{
+    explicit TMoveWorld(int words = 3)
+    {
+        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), words);
+        Start(QStringLiteral("12"));
+        Home = DataFolder();
+        Dialogs.Folders << Chosen;
+    }
+    QString Home;
+    const QString Chosen = Root.filePath(QStringLiteral("Target"));
+    const QString Target = Chosen + QStringLiteral("/Vorla/");
+};
+
+// The date and time in names put aside now (the world's fixed clock).
+QString StampNow(const TPreferencesWorld &w)
+{
+    return w.Clock.Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
 } // namespace
@@ -400,7 +424,9 @@ private slots:
         const QString oldFolder = DataFolder();
         const QString chosen = w.Root.filePath(QStringLiteral("New Place"));
         const QString newFolder = chosen + QStringLiteral("/Vorla/");
-        Write(newFolder + QStringLiteral("13.dat"), "already here"); // never overwritten
+        // The same bytes already there: nothing to ask; a file the data folder lacks stays.
+        Write(newFolder + QStringLiteral("13.dat"), Bytes(oldFolder + QStringLiteral("13.dat")));
+        Write(newFolder + QStringLiteral("15.dat"), "already here");
         w.Dialogs.Folders << chosen;
         w.View.StayOnTop = true;
 
@@ -413,7 +439,9 @@ private slots:
         QCOMPARE(DataFolder(), newFolder);
         for (const QString &name : {QStringLiteral("vorla.dat"), QStringLiteral("12.dat"), QStringLiteral("Vorla.ini")})
             QCOMPARE(Bytes(newFolder + name), Bytes(oldFolder + name));
-        QCOMPARE(Bytes(newFolder + QStringLiteral("13.dat")), QByteArray("already here"));
+        QCOMPARE(Bytes(newFolder + QStringLiteral("13.dat")), Bytes(oldFolder + QStringLiteral("13.dat")));
+        QCOMPARE(Bytes(newFolder + QStringLiteral("15.dat")), QByteArray("already here"));
+        QCOMPARE(QDir(newFolder).entryList(QDir::Files | QDir::Hidden).size(), 5); // nothing put aside
         QVERIFY(QFile::exists(oldFolder + QStringLiteral("12.dat"))); // nothing moved away
         QCOMPARE(w.State.MainDatabase->DatabaseName(), newFolder + QStringLiteral("vorla.dat"));
         QVERIFY(w.State.MainDatabase->Connected());
@@ -424,29 +452,207 @@ private slots:
         QVERIFY(!w.Ports.Holds.IsHeld());
         QVERIFY(w.Waiter.Waits.isEmpty());
 
-        // Back to the first folder: copies only what is missing there.
+        // Back to the first folder: what is missing there is copied, what is the same
+        // stays, and only the file that differs is asked about.
         Write(newFolder + QStringLiteral("14.dat"), "made in the new place");
         Write(newFolder + QStringLiteral("12.dat"), "newer");
         const QByteArray firstLesson = Bytes(oldFolder + QStringLiteral("12.dat"));
         w.Dialogs.Folders << QFileInfo(oldFolder + QStringLiteral("..")).canonicalFilePath();
+        w.Boxes.Answers << TBoxAnswer::Yes;
         w.Prefs.DataFolderClicked();
         QCOMPARE(DataFolder(), oldFolder);
+        QCOMPARE(w.Boxes.Shown.size(), 1);
+        QVERIFY(w.Boxes.Shown.first().YesNo);
+        QVERIFY2(w.Boxes.Shown.first().Text.contains(QStringLiteral("đang dùng: 12.dat\r\n")),
+                 qPrintable(w.Boxes.Shown.first().Text));
         QCOMPARE(Bytes(oldFolder + QStringLiteral("14.dat")), QByteArray("made in the new place"));
-        QCOMPARE(Bytes(oldFolder + QStringLiteral("12.dat")), firstLesson);
+        QCOMPARE(Bytes(oldFolder + QStringLiteral("12.dat")), QByteArray("newer"));
+        QCOMPARE(Bytes(oldFolder + QStringLiteral("12.dat.replaced-") + StampNow(w)), firstLesson);
+    }
+
+    // Moved to another folder, a new current lesson and 30 words a day there, then
+    // moved back: the program goes on with what it used, not with the first folder's
+    // older files, which stay under dated names. Answered No, nothing changes.
+    void dataFolderMoveBackKeepsTheDataInUse_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("keep the data in use") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void dataFolderMoveBackKeepsTheDataInUse()
+    {
+        QFETCH(bool, keep);
+        TPreferencesWorld w;
+        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 3);
+        w.Start(QStringLiteral("12"));
+        QVERIFY(WriteSetting(Key(SettingKey::WordPerDay), QStringLiteral("25")));
+        const QString home = DataFolder();
+        const QString away = w.Root.filePath(QStringLiteral("shm")) + QStringLiteral("/Vorla/");
+        w.Dialogs.Folders << w.Root.filePath(QStringLiteral("shm"));
+        w.Prefs.DataFolderClicked();
+        QCOMPARE(DataFolder(), away);
+        QVERIFY(w.Boxes.Shown.isEmpty());
+
+        // Learning on in the other folder: a new lesson made current, 30 words a day,
+        // two words of lesson 12 learned.
+        TLessonWorld::AddLesson(-1, QStringLiteral("Từ bảng tính"), 4);
+        QVERIFY(WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-1")));
+        w.Prefs.WordPerDayEdited(QStringLiteral("30"));
+        {
+            TLessonStore lesson(away + QStringLiteral("12.dat"));
+            lesson.Connect();
+            lesson.Execute(QStringLiteral("UPDATE nodes SET learned_on='2017-01-02 10:00:00' WHERE id <= 2"));
+        }
+        QCOMPARE(w.View.WordPerDay, QStringLiteral("25")); // the edit, as typed, is not echoed
+        const QStringList names{QStringLiteral("12.dat"), QStringLiteral("vorla.dat"), QStringLiteral("Vorla.ini")};
+        QMap<QString, QByteArray> inUse;
+        QMap<QString, QByteArray> older;
+        for (const QString &name : names) {
+            inUse[name] = Bytes(away + name);
+            older[name] = Bytes(home + name);
+            QVERIFY(inUse[name] != older[name]);
+        }
+        w.Ports.Notices.Shown.clear();
+        w.Boxes.Answers << (keep ? TBoxAnswer::Yes : TBoxAnswer::No);
+        w.Dialogs.Folders << QFileInfo(home + QStringLiteral("..")).canonicalFilePath();
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(w.Boxes.Shown.size(), 1);
+        const TMessageBox &question = w.Boxes.Shown.first();
+        QCOMPARE(question.Kind, TBoxKind::Confirmation);
+        QCOMPARE(question.Text,
+                 QStringLiteral("Thư mục ") + home
+                     + QStringLiteral(" đã có dữ liệu Vorla khác với dữ liệu bạn đang dùng: 12.dat, vorla.dat, "
+                                      "Vorla.ini\r\n\r\nNếu bạn chọn [Yes], Vorla sẽ chuyển dữ liệu bạn đang dùng "
+                                      "sang thư mục này. Các file đang có ở đó sẽ được giữ lại với tên mới có thêm "
+                                      "ngày giờ (ví dụ: 12.dat.replaced-")
+                     + StampNow(w)
+                     + QStringLiteral("), không file nào bị xóa.\r\nChọn [No] để hủy, dữ liệu vẫn được lưu ở "
+                                      "thư mục cũ."));
+        const QString inForce = keep ? home : away;
+        QCOMPARE(DataFolder(), inForce);
+        QCOMPARE(GetDataDir(), inForce);
+        QCOMPARE(GetWordPerDay(), QStringLiteral("30"));
+        QCOMPARE(GetLesson(), QStringLiteral("-1"));
+        QCOMPARE(w.Catalogue(QStringLiteral("SELECT lesson_name FROM lessons WHERE id = -1")),
+                 QStringLiteral("Từ bảng tính"));
+        // Cancelled, the lesson store stays the one opened at the first move.
+        QCOMPARE(w.State.LessonDatabase->DatabaseName(), keep ? home + QStringLiteral("-1.dat")
+                                                              : away + QStringLiteral("12.dat"));
+        QCOMPARE(w.State.MainDatabase->DatabaseName(), inForce + QStringLiteral("vorla.dat"));
+        for (const QString &name : names) {
+            QCOMPARE(Bytes(away + name), inUse[name]);
+            const QString aside = home + name + QStringLiteral(".replaced-") + StampNow(w);
+            QCOMPARE(Bytes(home + name), keep ? inUse[name] : older[name]);
+            QCOMPARE(QFileInfo::exists(aside), keep);
+            if (keep)
+                QCOMPARE(Bytes(aside), older[name]);
+        }
+        // The window shows the values now in force.
+        QCOMPARE(w.View.WordPerDay, keep ? QStringLiteral("30") : QStringLiteral("25"));
+        QCOMPARE(w.NoticeTexts(), keep ? QStringList({QStringLiteral("Đang chuyển dữ liệu. Vui lòng đợi..."),
+                                                      QStringLiteral("Dữ liệu đã được chuyển đến: \r\n")
+                                                          + QFileInfo(home + QStringLiteral("..")).canonicalFilePath()})
+                                       : QStringList());
+        QVERIFY(!w.Ports.Holds.IsHeld());
+    }
+
+    // A move killed part-way left whole copies in the new folder (App.ini unchanged);
+    // the user learned four words on; the next move to the same folder keeps them,
+    // and a rollback journal left there is put aside, not played into the new file.
+    void dataFolderMoveAfterAKilledMove()
+    {
+        TMoveWorld w{6};
+        const QString &home = w.Home;
+        const QString &target = w.Target;
+        QVERIFY(QDir().mkpath(target));
+        for (const QString &name : {QStringLiteral("12.dat"), QStringLiteral("vorla.dat"), QStringLiteral("Vorla.ini")})
+            QVERIFY(CopyFileAsNew(home + name, target + name));
+        Write(target + QStringLiteral("12.dat-journal"), QByteArray(512, 'j'));
+        {
+            TLessonStore lesson(home + QStringLiteral("12.dat"));
+            lesson.Connect();
+            lesson.Execute(QStringLiteral("UPDATE nodes SET learned_on='2017-01-02 10:00:00' WHERE id <= 4"));
+        }
+        const QByteArray learned = Bytes(home + QStringLiteral("12.dat"));
+        w.Boxes.Answers << TBoxAnswer::Yes;
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(w.Boxes.Shown.size(), 1);
+        QVERIFY(w.Boxes.Shown.first().Text.contains(QStringLiteral("đang dùng: 12.dat\r\n")));
+        QCOMPARE(DataFolder(), target);
+        QCOMPARE(Bytes(target + QStringLiteral("12.dat")), learned);
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("12.dat-journal")));
+        QCOMPARE(Bytes(target + QStringLiteral("12.dat-journal.replaced-") + StampNow(w)), QByteArray(512, 'j'));
+        QCOMPARE(w.State.LessonDatabase->DatabaseName(), target + QStringLiteral("12.dat"));
+        TLessonStore lesson(target + QStringLiteral("12.dat"));
+        lesson.Connect();
+        QCOMPARE(lesson.QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes WHERE learned_on IS NOT NULL")),
+                 QStringLiteral("4"));
+    }
+
+    // An empty or damaged catalogue, or an older one, in the new folder never wins.
+    void dataFolderMoveNeverTakesTheTargetsCatalogue_data()
+    {
+        QTest::addColumn<QByteArray>("there");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbled") << QByteArray(4096, '\x5a');
+        QTest::newRow("cut") << QByteArray("SQLite format 3");
+    }
+    void dataFolderMoveNeverTakesTheTargetsCatalogue()
+    {
+        QFETCH(QByteArray, there);
+        TMoveWorld w{};
+        const QString &home = w.Home;
+        const QString &target = w.Target;
+        Write(target + QStringLiteral("vorla.dat"), there);
+        w.Boxes.Answers << TBoxAnswer::Yes;
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(DataFolder(), target);
+        QCOMPARE(Bytes(target + QStringLiteral("vorla.dat")), Bytes(home + QStringLiteral("vorla.dat")));
+        QCOMPARE(Bytes(target + QStringLiteral("vorla.dat.replaced-") + StampNow(w)), there);
+        QCOMPARE(w.Catalogue(QStringLiteral("SELECT lesson_name FROM lessons WHERE id = 12")), QStringLiteral("Bài 12"));
+        QCOMPARE(GetLesson(), QStringLiteral("12"));
+    }
+
+    // A failure after files were put aside: they take their names again, the copies
+    // made go, and the data folder stays.
+    void dataFolderMoveFailureAfterPuttingAside()
+    {
+        TMoveWorld w{};
+        const QString &home = w.Home;
+        const QString &target = w.Target;
+        Write(target + QStringLiteral("12.dat"), "older lesson");
+        Write(target + QStringLiteral("vorla.dat"), "older catalogue");
+        QVERIFY(QDir().mkpath(target + QStringLiteral("vorla.dat-journal"))); // cannot be put aside
+        w.Boxes.Answers << TBoxAnswer::Yes;
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(w.BoxTexts().size(), 2);
+        QCOMPARE(w.BoxTexts().last(), TDataFolderMove::CopyErrorText(home + QStringLiteral("vorla.dat")));
+        QCOMPARE(DataFolder(), home);
+        QCOMPARE(GetDataDir(), home);
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 (QStringList{QStringLiteral("12.dat"), QStringLiteral("vorla.dat"), QStringLiteral("vorla.dat-journal")}));
+        QCOMPARE(Bytes(target + QStringLiteral("12.dat")), QByteArray("older lesson"));
+        QCOMPARE(Bytes(target + QStringLiteral("vorla.dat")), QByteArray("older catalogue"));
+        QCOMPARE(w.State.MainDatabase->DatabaseName(), home + QStringLiteral("vorla.dat"));
+        QVERIFY(!w.Ports.Holds.IsHeld());
     }
 
     // A file that cannot be copied: the box names it, the data folder stays, and
     // the copies made so far go again.
     void dataFolderMoveFailureChangesNothing()
     {
-        TPreferencesWorld w;
-        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 3);
-        w.Start(QStringLiteral("12"));
-        const QString oldFolder = DataFolder();
-        const QString chosen = w.Root.filePath(QStringLiteral("Target"));
-        const QString newFolder = chosen + QStringLiteral("/Vorla/");
+        TMoveWorld w;
+        const QString &oldFolder = w.Home;
+        const QString &newFolder = w.Target;
         QVERIFY(QDir().mkpath(newFolder + QStringLiteral("vorla.dat"))); // a folder in the way
-        w.Dialogs.Folders << chosen;
 
         w.Prefs.DataFolderClicked();
 
