@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$here/build-release/app/vorla}
 server=${2:-$here/build/tests/exchange_test_server}
 runs=${3:-5}
-words=5000
+words=${WORDS:-5000}
 for f in "$program" "$server"; do
     if [ ! -x "$f" ]; then echo "no program at $f: build it first" >&2; exit 2; fi
 done
@@ -58,7 +58,7 @@ for delay in ${DELAYS:-0 0.05 0.1 0.2 0.4 1}; do
         sleep "$delay"
         t0=$(ms); kill -TERM $pid; wait $pid || true; t1=$(ms)
         kill $spid; wait $spid 2>/dev/null || true; spid=
-        applied=$(grep -o 'word corrections[^"]*' "$root/program.log" | tr '\n' ';' | cut -c1-120)
+        applied=$( (grep -o 'word corrections[^"]*' "$root/program.log" || true) | tr '\n' ';' | cut -c1-120)
         printf 'delay %-5s run %d  SIGTERM to end %6d ms  %s\n' "$delay" "$run" $((t1 - t0)) "${applied:-(no corrections logged)}"
     done
 done
