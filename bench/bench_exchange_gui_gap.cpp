@@ -8,6 +8,11 @@
 //                  sampled by a 1 ms timer (target: under 50 ms)
 //   exit           from the quit (every transfer aborted, the exchange
 //                  destroyed) to its threads joined (target: under 2 s)
+// Then a reply of 5,000 word corrections for a built-in lesson of 5,000 words
+// (a new meaning for each), applied from the call to its end:
+//   longest gap    as above (target: under 50 ms)
+//   whole          from the call to the corrections applied and the date
+//                  stamped
 
 #include "support/RecordingNotices.h"
 #include "support/TestHttpServer.h"
@@ -18,6 +23,7 @@
 #include "content/ServerExchange.h"
 #include "learning/MainWindowState.h"
 #include "platform/HttpClient.h"
+#include "storage/MainDatabase.h"
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
 
@@ -44,6 +50,30 @@ struct TRun
     double ExitMs = 0;
 };
 
+// Samples this thread's event loop every millisecond once started: the longest time
+// between two samples, less the interval, goes to longest.
+class TGapSampler
+{
+public:
+    explicit TGapSampler(double &longest) : FLongest(longest)
+    {
+        FTimer.setTimerType(Qt::PreciseTimer);
+        FTimer.setInterval(1);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (FGap.isValid())
+                FLongest = qMax(FLongest, double(FGap.nsecsElapsed()) / 1e6 - 1.0);
+            FGap.restart();
+        });
+    }
+    void start() { FTimer.start(); }
+    void stop() { FTimer.stop(); }
+
+private:
+    double &FLongest;
+    QElapsedTimer FGap;
+    QTimer FTimer;
+};
+
 TRun RunOnce(TMainWindowState &state)
 {
     TRun run;
@@ -55,15 +85,7 @@ TRun RunOnce(TMainWindowState &state)
     SetLastVersionCheckedDate(QString());
 
     QEventLoop loop;
-    QElapsedTimer gap;
-    QTimer sampler;
-    sampler.setTimerType(Qt::PreciseTimer);
-    sampler.setInterval(1);
-    QObject::connect(&sampler, &QTimer::timeout, &loop, [&] {
-        if (gap.isValid())
-            run.LongestGapMs = qMax(run.LongestGapMs, double(gap.nsecsElapsed()) / 1e6 - 1.0);
-        gap.restart();
-    });
+    TGapSampler sampler(run.LongestGapMs);
     QTimer watch;
     watch.setSingleShot(true);
     QObject::connect(&watch, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -86,6 +108,62 @@ TRun RunOnce(TMainWindowState &state)
     exchange.reset();
     run.ExitMs = double(exit.nsecsElapsed()) / 1e6;
     return run;
+}
+
+constexpr int Corrections = 5000;
+
+// The longest gap of this thread's events and the whole time of one application of
+// the server's corrections.
+TRun ApplyCorrectionsOnce(TMainWindowState &state)
+{
+    TRun run;
+    TRecordingNotices notices;
+    auto exchange = std::make_unique<TServerExchange>(state, notices);
+    QEventLoop loop;
+    TGapSampler sampler(run.LongestGapMs);
+    QElapsedTimer whole;
+    sampler.start();
+    whole.start();
+    exchange->ApplyServerDataFixes([&] {
+        run.ExitMs = double(whole.nsecsElapsed()) / 1e6;
+        loop.quit();
+    });
+    loop.exec();
+    sampler.stop();
+    return run;
+}
+
+// A built-in lesson "-5" of Corrections words, current, and the reply correcting them all.
+bool PrepareCorrections(TMainWindowState &state, TTestHttpServer &server, int round)
+{
+    WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("-5"));
+    if (!state.LessonDatabase) {
+        auto lesson = std::make_unique<TLessonStore>();
+        if (!BenchSupport::OpenTemplateCopy(GetCurrentLessonDbPath(), *lesson))
+            return false;
+        BenchSupport::AddWords(*lesson, Corrections, [](int i) {
+            BenchSupport::TBenchWord word;
+            word.title = QStringLiteral("word%1").arg(i);
+            word.meaning = QStringLiteral("nghĩa %1").arg(i);
+            return word;
+        });
+        state.LessonDatabase = std::move(lesson);
+        QFile::copy(QStringLiteral(VORLA_BUILD_DIR "/app/dat/vorla.dat"), GetMainDbPath());
+        QFile::setPermissions(GetMainDbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        state.MainDatabase = std::make_unique<TMainDatabase>(GetMainDbPath());
+        state.MainDatabase->Connect();
+        state.MainDatabase->ExecuteBound(
+            QStringLiteral("INSERT INTO lessons (id, lesson_name, code, built_in, lastfixed_date) VALUES (-5, ?, ?, 1, ?)"),
+            {QStringLiteral("Bài"), QStringLiteral("EN1"), QStringLiteral("2026-01-01")});
+    }
+    QString text;
+    for (int i = 1; i <= Corrections; ++i)
+        text += QStringLiteral("nid=%1&field=meaning&value=nghĩa mới %2 lần %3&|").arg(i).arg(i).arg(round);
+    TTestHttpServer::TReply reply;
+    reply.Body = text.toUtf8().toBase64() + "\r\n";
+    reply.ContentType = "text/html";
+    server.Answer(QString::fromLatin1(ServerScript), reply);
+    return true;
 }
 
 void Report(const char *name, std::vector<double> values, const char *unit)
@@ -139,5 +217,20 @@ int main(int argc, char **argv)
         Report("longest gap", gaps, "ms");
         Report("exit", exits, "ms");
     }
+
+    std::vector<double> gaps;
+    std::vector<double> wholes;
+    for (int i = 0; i < Runs; ++i) {
+        if (!PrepareCorrections(state, server, i))
+            return 1;
+        const TRun run = ApplyCorrectionsOnce(state);
+        gaps.push_back(run.LongestGapMs);
+        wholes.push_back(run.ExitMs);
+    }
+    const QString check = state.LessonDatabase->QueryValue(
+        QStringLiteral("SELECT COUNT(*) FROM nodes WHERE meaning LIKE ?"), {QStringLiteral("nghĩa mới % lần %1").arg(Runs - 1)});
+    std::printf("%d corrections (%d runs; %s words corrected in the last)\n", Corrections, Runs, qPrintable(check));
+    Report("longest gap", gaps, "ms");
+    Report("whole", wholes, "ms");
     return 0;
 }

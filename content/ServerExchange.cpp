@@ -79,10 +79,12 @@ QString FetchServerText(const QString &url, const TServerLimits &limits, const s
     return DecodeServerReply(sink.Body);
 }
 
-QString FetchServerTextWhileHandlingEvents(const QString &url, const TServerLimits &limits)
+QString FetchServerTextWhileHandlingEvents(const QString &url, const TServerLimits &limits, bool *finished,
+                                           const std::function<bool()> &cancelled)
 {
     return RunWhileHandlingEvents<QString>(
-        [url, limits](const std::atomic<bool> &stop) { return FetchServerText(url, limits, &stop); });
+        [url, limits](const std::atomic<bool> &stop) { return FetchServerText(url, limits, &stop); }, finished,
+        cancelled);
 }
 
 QString GetParamValue(const QString &name, const QString &text)
@@ -97,14 +99,45 @@ QString GetParamValue(const QString &name, const QString &text)
     return text.mid(at, end - at).remove(key);
 }
 
-QStringList SplitFixItems(const QString &reply)
+TFixReply ReadFixReply(const QString &reply)
 {
-    if (reply.isEmpty())
-        return {};
-    QStringList items = reply.split(u'|');
-    if (items.last().isEmpty())
-        items.removeLast();
-    return items;
+    TFixReply read;
+    if (GetParamValue(QStringLiteral("ok"), reply) == u"1") {
+        read.Unchanged = true;
+        return read;
+    }
+    // The items one by one, never all at once: a reply of millions of "|" is no
+    // list of millions of texts.
+    const QString nidKey = QStringLiteral("nid");
+    const QString fieldKey = QStringLiteral("field");
+    const QString valueKey = QStringLiteral("value");
+    qsizetype at = 0;
+    while (at < reply.size()) {
+        qsizetype end = reply.indexOf(u'|', at);
+        if (end < 0)
+            end = reply.size();
+        if (end == at) {
+            ++read.WithoutWordId;
+        } else {
+            const QString item = reply.mid(at, end - at);
+            bool numeric = false;
+            TSyncRec fix;
+            fix.nid = GetParamValue(nidKey, item).toInt(&numeric);
+            if (!numeric || fix.nid <= 0) {
+                ++read.WithoutWordId;
+            } else {
+                fix.field = GetParamValue(fieldKey, item);
+                if (TLessonStore::CorrectableNodeColumn(fix.field).isEmpty()) {
+                    ++read.FieldNotCorrectable;
+                } else {
+                    fix.value = GetParamValue(valueKey, item);
+                    read.Fixes.append(std::move(fix));
+                }
+            }
+        }
+        at = end + 1;
+    }
+    return read;
 }
 
 TServerExchange::TServerExchange(TMainWindowState &state, TNotices &notices) : FState(state), FNotices(notices)
@@ -192,50 +225,67 @@ void TServerExchange::ApplyServerDataFixes(std::function<void()> done)
 
     const QString lessonPath = FState.LessonDatabase ? FState.LessonDatabase->DatabaseName() : QString();
     const QString code = lesson.code;
-    Fetch(FixDataRequestUrl(lesson.code, lesson.lastfixed_date),
-          [this, lessonId, lessonPath, code, finish](const QString &reply) {
-              ApplyFixes(lessonId, lessonPath, code, reply);
-              finish();
-          });
+    const QString url = FixDataRequestUrl(lesson.code, lesson.lastfixed_date);
+    const TServerLimits limits = Limits;
+    // The reply is read where it was fetched: a large one never reaches this thread as text.
+    FThreads.Start<TFixReply>(
+        [url, limits](const std::atomic<bool> &stop) { return ReadFixReply(FetchServerText(url, limits, &stop)); },
+        [this, lessonId, lessonPath, code, finish](TFixReply fixes) {
+            ApplyFixes(lessonId, lessonPath, code, std::move(fixes), finish);
+        });
 }
 
 void TServerExchange::ApplyFixes(const QString &lessonId, const QString &lessonPath, const QString &code,
-                                 const QString &reply)
+                                 TFixReply fixes, std::function<void()> done)
 {
-    if (GetParamValue(QStringLiteral("ok"), reply) == u"1")
-        return;
+    if (fixes.Unchanged)
+        return done();
     // The corrections are the asked lesson's: after a switch they would land in
     // another lesson's words.
     if (GetLesson() != lessonId || !FState.LessonDatabase || FState.LessonDatabase->DatabaseName() != lessonPath) {
         qCWarning(lcVorla) << "the word corrections came after a lesson switch: not applied";
-        return;
+        return done();
     }
-    for (const QString &item : SplitFixItems(reply)) {
-        bool numeric = false;
-        TSyncRec fix;
-        fix.nid = GetParamValue(QStringLiteral("nid"), item).toInt(&numeric);
-        fix.field = GetParamValue(QStringLiteral("field"), item);
-        fix.value = GetParamValue(QStringLiteral("value"), item);
-        if (!numeric || fix.nid <= 0) {
-            qCWarning(lcVorla) << "a word correction without a word id is skipped:" << item.left(80);
-            continue;
-        }
-        if (TLessonStore::CorrectableNodeColumn(fix.field).isEmpty()) {
-            qCWarning(lcVorla) << "a word correction of a field that cannot change is skipped:" << fix.field.left(64);
-            continue;
-        }
+    if (fixes.WithoutWordId > 0 || fixes.FieldNotCorrectable > 0)
+        qCWarning(lcVorla).noquote() << "word corrections skipped:" << fixes.WithoutWordId << "without a word id,"
+                                     << fixes.FieldNotCorrectable << "of a field that cannot change";
+    const auto stamp = [this, code, done] {
         try {
-            FState.LessonDatabase->UpdateNodeField(fix);
+            if (FState.MainDatabase)
+                FState.MainDatabase->SetLessonLastFixedDateByCode(code, TodayStr());
         } catch (...) {
-            LogCaughtException("applying a word correction");
+            LogCaughtException("stamping the word corrections' date");
         }
-    }
-    try {
-        if (FState.MainDatabase)
-            FState.MainDatabase->SetLessonLastFixedDateByCode(code, TodayStr());
-    } catch (...) {
-        LogCaughtException("stamping the word corrections' date");
-    }
+        done();
+    };
+    if (fixes.Fixes.isEmpty())
+        return stamp();
+    auto corrections = std::make_shared<const QList<TSyncRec>>(std::move(fixes.Fixes));
+    FThreads.Start<TCorrectionOutcome>(
+        [lessonPath, corrections](const std::atomic<bool> &stop) {
+            TCorrectionOutcome outcome;
+            TLessonStore store(lessonPath);
+            store.Connect();
+            if (!store.Connected())
+                return outcome;
+            try {
+                outcome = store.ApplyNodeCorrections(*corrections, &stop);
+            } catch (...) {
+                LogCaughtException("applying the word corrections");
+            }
+            store.Disconnect();
+            return outcome;
+        },
+        [stamp, done](TCorrectionOutcome outcome) {
+            if (!outcome.Committed) {
+                // Nothing of them was kept: the next exchange asks for them again.
+                qCWarning(lcVorla) << "the word corrections were not applied";
+                return done();
+            }
+            qCInfo(lcVorla).noquote() << "word corrections applied:" << outcome.Applied << "words changed,"
+                                      << outcome.NoWord << "for no word of the lesson," << outcome.Failed << "failed";
+            stamp();
+        });
 }
 
 void TServerExchange::CheckForUpdate(std::function<void()> done)

@@ -11,8 +11,10 @@
 
 #include "platform/TransferThreads.h"
 #include "platform/UrlDownload.h"
+#include "storage/SyncRec.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -62,16 +64,31 @@ QString FetchServerText(const QString &url, const TServerLimits &limits = {},
 
 // FetchServerText on a worker thread while the calling (GUI) thread goes on
 // handling its events; for a step that cannot go on without the reply (the
-// lesson creation and word count of an import).
-QString FetchServerTextWhileHandlingEvents(const QString &url, const TServerLimits &limits = {});
+// lesson creation and word count of an import). finished, when given, is false
+// when the wait was ended before the reply (the program quit, or cancelled held;
+// see RunWhileHandlingEvents).
+QString FetchServerTextWhileHandlingEvents(const QString &url, const TServerLimits &limits = {},
+                                           bool *finished = nullptr, const std::function<bool()> &cancelled = {});
 
 // The value of name in a reply: from the first name + "=" anywhere in the text
 // up to the next "&" (none: empty), with every name + "=" removed from it.
 QString GetParamValue(const QString &name, const QString &text);
 
-// The items of a correction reply, split at every "|": an empty reply gives
-// none, a "|" at the end gives no empty item, two adjacent give an empty one.
-QStringList SplitFixItems(const QString &reply);
+
+// A correction reply read into the corrections that may be applied, in order, and
+// the count of those that may not. The items are split at every "|": an empty
+// reply gives none, a "|" at the end gives no empty item, two adjacent give an
+// empty one. Skipped: an item whose word id is not a positive whole
+// number (an empty item too), or whose field is no column of `nodes` that may
+// change (never the word id).
+struct TFixReply
+{
+    bool Unchanged = false; // ok=1&: nothing to apply, nothing to stamp
+    QList<TSyncRec> Fixes;
+    int WithoutWordId = 0;
+    int FieldNotCorrectable = 0;
+};
+TFixReply ReadFixReply(const QString &reply);
 
 class TServerExchange final : public TDailyExchange
 {
@@ -98,11 +115,19 @@ public:
     void SyncSettingsToServer(std::function<void()> done = {});
     // task=fix_data for a built-in lesson, and the corrections applied to the
     // lesson's word store; a reply ok=1& changes nothing, any other (empty
-    // too) stamps the lesson's lastfixed_date with today. A correction whose
-    // word id is not a positive number or whose field is not a column of
-    // `nodes` that may change (never the word id) is logged and skipped. A
+    // too) stamps the lesson's lastfixed_date with today once its corrections
+    // are in. A correction whose word id is not a positive number or whose
+    // field is not a column of `nodes` that may change (never the word id) is
+    // skipped; the skipped ones are logged in one line with their counts. A
     // reply that comes after the user switched to another lesson is not
     // applied (and nothing is stamped): the next day asks again.
+    //
+    // The corrections are read and applied on a worker thread, through a
+    // connection of its own to the lesson's file, in one transaction: the GUI
+    // thread goes on meanwhile. The end of the exchange object (the program's
+    // end) stops them; the transaction is then rolled back and nothing is
+    // stamped, so the next day asks again. So is a transaction that could not
+    // be committed.
     void ApplyServerDataFixes(std::function<void()> done = {});
     // task=check_version. An updater the server names is only logged: this
     // program is updated by its package, never by a downloaded program.
@@ -117,7 +142,10 @@ public:
 private:
     // The reply to url, decoded, handed to done on this thread.
     void Fetch(const QString &url, std::function<void(const QString &reply)> done);
-    void ApplyFixes(const QString &lessonId, const QString &lessonPath, const QString &code, const QString &reply);
+    // On this thread: the reply checked against the current lesson, then the
+    // corrections applied on a worker thread and the date stamped here.
+    void ApplyFixes(const QString &lessonId, const QString &lessonPath, const QString &code, TFixReply fixes,
+                    std::function<void()> done);
 
     TMainWindowState &FState;
     TNotices &FNotices;

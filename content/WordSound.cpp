@@ -438,23 +438,6 @@ void TWordSoundPlayer::SoundFetched(qint32 id, const QString &accent, const QStr
     FNoFetch = false;
 }
 
-bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
-                         const QString &target, const TDownloadLimits &limits, TLessonStore *store, qint32 id,
-                         bool *downloaded)
-{
-    const QString download = target + QStringLiteral(".tmp");
-    RemoveFileIfPresent(download);
-    RemoveFileIfPresent(target);
-    const bool gotSound = DownloadWordSoundFile(downloader, encodedTitle, accent, download, limits)
-                          && QFileInfo::exists(download);
-    if (downloaded)
-        *downloaded = gotSound;
-    const bool stored = gotSound && StoreFetchedSound(target, store, id);
-    RemoveFileIfPresent(download);
-    RemoveFileIfPresent(target);
-    return stored;
-}
-
 bool StoreFetchedSound(const QString &target, TLessonStore *store, qint32 id)
 {
     const QString download = target + QStringLiteral(".tmp");

@@ -65,16 +65,9 @@ bool DownloadWordSoundFile(TUrlDownloader &downloader, const QString &encodedTit
 bool DownloadWordSoundFromUrl(TUrlDownloader &downloader, const QString &url, const QString &target,
                               const TDownloadLimits &limits);
 
-// Downloads the word's sound (DownloadWordSoundFile) into target + ".tmp", copies it to
-// target and adds that to store under id (a null store keeps nothing). Both files are
-// removed before, so that a file left by a run that ended half-way never stands in for
-// the new one, and after. False when nothing was stored; downloaded tells whether the
-// server gave a sound. Blocks the calling thread.
-bool FetchSoundIntoStore(TUrlDownloader &downloader, const QString &encodedTitle, const QString &accent,
-                         const QString &target, const TDownloadLimits &limits, TLessonStore *store, qint32 id,
-                         bool *downloaded = nullptr);
-// The second half of FetchSoundIntoStore: the downloaded target + ".tmp" copied to
-// target and added to store under id; both files removed afterwards.
+// A downloaded sound into a store: target + ".tmp" (the download) copied to target
+// and added to store under id (a null store keeps nothing); both files removed
+// afterwards.
 bool StoreFetchedSound(const QString &target, TLessonStore *store, qint32 id);
 
 // Removes the sound files that earlier runs left in the temporary folder: played

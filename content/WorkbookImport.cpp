@@ -7,6 +7,7 @@
 #include "base/TextHelpers.h"
 #include "content/WordDeletion.h"
 #include "content/WordSound.h"
+#include "platform/TransferThreads.h"
 #include "platform/UrlDownload.h"
 #include "platform/Workbook.h"
 #include "storage/Files.h"
@@ -196,7 +197,7 @@ void TWorkbookImport::ImportSheet(TWorkbook &workbook, const QString &tableName,
                 sheet.KeptStatements.emplace_back(*db);
             }
         sheet.Batch.Begin();
-        for (int index = 0; index < sheet.Table.Rows.size(); ++index) {
+        for (int index = 0; index < sheet.Table.Rows.size() && !StopRequested(); ++index) {
             ImportRow(sheet, index);
             if (++sheet.RowsInBatch >= RowsPerBatch) {
                 sheet.Batch.Commit();
@@ -565,16 +566,50 @@ bool TWorkbookImport::FetchImportSound(const QString &title, qint32 id, const QS
         Log(QStringLiteral("Vorla không tự động lấy âm thanh những từ có dấu: \"") + title + u'"');
         return false;
     }
+    if (StopRequested())
+        return false;
     FView.ShowSoundDownload(QStringLiteral("Đang tìm và tải âm thanh cho...") + title);
+    const QString voice = AccentOf(accent);
+    // Made here: the request reads the server's address from the settings.
+    const QString url = WordSoundRequestUrl(voice, EncodeServerParam(title));
+    if (url.isEmpty())
+        qCWarning(lcVorla) << "no word-sound request for accent" << voice;
+    const QString target = GetTempFolder() + u'r' + QString::number(id) + QStringLiteral(".mp3");
+    const QString download = target + QStringLiteral(".tmp");
+    // A file left by a run that ended half-way never stands in for the new one.
+    RemoveFileIfPresent(download);
+    RemoveFileIfPresent(target);
+
+    // The download runs on a worker thread while this one handles its events;
+    // its progress comes here through this thread's event queue (and is dropped
+    // when the wait is over).
+    QObject progressContext;
     TDownloadLimits limits = SoundLimits;
-    limits.OnProgress = [this](qint64 bytesSoFar, qint64 expectedSize) {
-        FView.SetSoundDownloadProgress(bytesSoFar, expectedSize);
-        FView.ProcessEvents();
+    limits.OnProgress = [this, &progressContext](qint64 bytesSoFar, qint64 expectedSize) {
+        QMetaObject::invokeMethod(
+            &progressContext, [this, bytesSoFar, expectedSize] { FView.SetSoundDownloadProgress(bytesSoFar, expectedSize); },
+            Qt::QueuedConnection);
     };
-    bool downloaded = false;
-    const bool stored = FetchSoundIntoStore(FDownloader, EncodeServerParam(title), AccentOf(accent),
-                                            GetTempFolder() + u'r' + QString::number(id) + QStringLiteral(".mp3"),
-                                            limits, SoundStore(AccentOf(accent)), id, &downloaded);
+    TUrlDownloader &downloader = FDownloader;
+    bool finished = false;
+    const bool downloaded = RunWhileHandlingEvents<bool>(
+        [&downloader, url, download, limits](const std::atomic<bool> &stop) {
+            TDownloadLimits bounded = limits;
+            bounded.Abort = &stop;
+            return DownloadWordSoundFromUrl(downloader, url, download, bounded) && QFileInfo::exists(download);
+        },
+        &finished, [this] { return StopRequested(); });
+    if (!finished) {
+        // The program quits or the import was closed: the words after this one
+        // are not fetched either.
+        RequestStop();
+        RemoveFileIfPresent(download);
+        FView.HideSoundDownload();
+        return false;
+    }
+    const bool stored = downloaded && StoreFetchedSound(target, SoundStore(voice), id);
+    RemoveFileIfPresent(download);
+    RemoveFileIfPresent(target);
     if (!downloaded)
         Log(QStringLiteral("Lỗi - Không thể kết nối internet để tìm âm thanh cho: ") + title);
     FView.HideSoundDownload();
@@ -590,5 +625,6 @@ void TWorkbookImport::OpenDictionaryDatabase(const QString &path)
 
 void TWorkbookImport::ReportLessonWordCount(const QString &lessonId, qint32 wordCount)
 {
-    FetchServerTextWhileHandlingEvents(UpdateLessonNumRequestUrl(lessonId, wordCount), ServerLimits);
+    FetchServerTextWhileHandlingEvents(UpdateLessonNumRequestUrl(lessonId, wordCount), ServerLimits, nullptr,
+                                       [this] { return StopRequested(); });
 }

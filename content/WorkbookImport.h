@@ -99,7 +99,15 @@ public:
     // The word's mp3 file for the accent in the sound folders, empty when none.
     QString FindLocalSound(const QString &accent, qint32 id, const QString &title) const;
     // Downloads the word's sound in the accent and adds it to that accent's store.
+    // The download runs on a worker thread while this thread goes on handling its
+    // events; a quit of the program or RequestStop ends it at once (nothing
+    // stored) and stops the run.
     bool FetchImportSound(const QString &title, qint32 id, const QString &accent);
+
+    // Ends the run soon (the window was closed, the program quits): no further row,
+    // sheet or download starts, and what was imported so far stays.
+    void RequestStop() { FStopRequested = true; }
+    bool StopRequested() const { return FStopRequested; }
 
     // The dictionary of phonetics (opened at the start of every run, when present).
     void OpenDictionaryDatabase(const QString &path = TPhoneticDictionary::DefaultPath());
@@ -131,4 +139,5 @@ private:
     TUrlDownloader &FDownloader;
     TPhoneticDictionary FDictionary;
     QStringList FLog;
+    bool FStopRequested = false;
 };

@@ -118,7 +118,7 @@ void TWorkbookRun::RunWorkbookImport(const QString &importPath)
     const QStringList tables = ListWorkbookSheets();
     FImport.StartRun();
 
-    for (int i = 0; i < tables.size(); ++i) {
+    for (int i = 0; i < tables.size() && !FImport.StopRequested(); ++i) {
         const QString &table = tables.at(i);
         const QString lessonName = TWorkbookImport::SheetLessonName(table);
         if (lessonName.contains(u'\'')) {
@@ -277,9 +277,16 @@ QString TWorkbookRun::CreateOnlineLesson(const QString &name)
         const bool importShare = GetImportShare();
         const bool share = importShare && GetImportRemote();
 
+        const auto stopped = [this] { return FImport.StopRequested(); };
+        bool answered = false;
         if (existing.isEmpty()) {
-            const QString reply =
-                FetchServerTextWhileHandlingEvents(CreateLessonRequestUrl(uid, name, code, builtIn, share), FImport.ServerLimits);
+            const QString reply = FetchServerTextWhileHandlingEvents(
+                CreateLessonRequestUrl(uid, name, code, builtIn, share), FImport.ServerLimits, &answered, stopped);
+            if (!answered) {
+                // The program quits or the import was closed: nobody waits for a box.
+                FImport.RequestStop();
+                return {};
+            }
             if (reply.isEmpty()) {
                 ShowErrorBox(QStringLiteral("Không thể truy cập ") + GetServerAddress()
                              + QStringLiteral("!\r\nVui lòng kết nối Internet để tạo bài học Online!"));
@@ -320,8 +327,12 @@ QString TWorkbookRun::CreateOnlineLesson(const QString &name)
             const QString stored = FMainDatabase.GetLessonShare(existing);
             const bool wanted = GetImportRemote() && importShare;
             if ((stored != u"1" && wanted) || (stored == u"1" && !importShare)) {
-                const QString reply =
-                    FetchServerTextWhileHandlingEvents(CreateLessonRequestUrl(uid, name, code, builtIn, wanted), FImport.ServerLimits);
+                const QString reply = FetchServerTextWhileHandlingEvents(
+                    CreateLessonRequestUrl(uid, name, code, builtIn, wanted), FImport.ServerLimits, &answered, stopped);
+                if (!answered) {
+                    FImport.RequestStop();
+                    return {};
+                }
                 if (!GetParamValue(QStringLiteral("lesson_id"), reply).isEmpty())
                     FMainDatabase.SetLessonShare(existing, wanted);
             }

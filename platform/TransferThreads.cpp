@@ -4,10 +4,14 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <exception>
 
 namespace {
+
+// How often a wait looks at its caller's cancel condition.
+constexpr int CancelPollMs = 20;
 
 void RunGuarded(const TTransferThread::TWork &work, const std::atomic<bool> &stop)
 {
@@ -75,15 +79,31 @@ void TTransferThreads::Finish(TTransferThread *thread)
     }
 }
 
-void RunWhileHandlingEvents(const TTransferThread::TWork &work)
+bool RunWhileHandlingEvents(const TTransferThread::TWork &work, const std::function<bool()> &cancelled)
 {
-    TTransferThread thread(work);
+    if (cancelled && cancelled())
+        return false;
+    std::atomic<bool> done{false};
+    TTransferThread thread([&work, &done](const std::atomic<bool> &stop) {
+        work(stop);
+        done.store(!stop.load());
+    });
     QEventLoop loop;
     QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer watch;
+    if (cancelled) {
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &cancelled] {
+            if (cancelled())
+                loop.quit();
+        });
+        watch.start(CancelPollMs);
+    }
     thread.start();
-    // A quit of the program ends this loop too; the thread is then stopped
-    // and waited for by its destructor.
+    // A quit of the program ends this loop too (and one asked before returns at
+    // once); the thread is then stopped and waited for.
     loop.exec();
+    watch.stop();
     thread.Stop();
     thread.wait();
+    return done.load();
 }

@@ -79,13 +79,20 @@ private:
 // events, and returns when the work is done; for a step that cannot go on
 // without a reply (lesson creation in the middle of an import). Handlers run
 // during the wait, as in any wait with messages. When the program quits
-// meanwhile, the work is stopped and its (failed) result returned.
-void RunWhileHandlingEvents(const TTransferThread::TWork &work);
+// meanwhile, or cancelled (looked at every few tens of milliseconds) holds, the
+// work is stopped and the wait ends at once. True when the work ran to its
+// end; false when it was stopped, or not started because cancelled held
+// already.
+bool RunWhileHandlingEvents(const TTransferThread::TWork &work, const std::function<bool()> &cancelled = {});
 
 template <class T>
-T RunWhileHandlingEvents(const std::function<T(const std::atomic<bool> &stop)> &work)
+T RunWhileHandlingEvents(const std::function<T(const std::atomic<bool> &stop)> &work, bool *finished = nullptr,
+                         const std::function<bool()> &cancelled = {})
 {
     T result{};
-    RunWhileHandlingEvents([&result, &work](const std::atomic<bool> &stop) { result = work(stop); });
-    return result;
+    const bool ran = RunWhileHandlingEvents([&result, &work](const std::atomic<bool> &stop) { result = work(stop); },
+                                            cancelled);
+    if (finished)
+        *finished = ran;
+    return ran ? result : T{};
 }

@@ -228,6 +228,34 @@ void TLessonStore::UpdateNodeField(const TSyncRec &rec)
     ExecuteBound(sql, {rec.value, rec.nid});
 }
 
+TCorrectionOutcome TLessonStore::ApplyNodeCorrections(const QList<TSyncRec> &fixes, const std::atomic<bool> *stop)
+{
+    TCorrectionOutcome outcome;
+    const TKeptStatements kept(*this);
+    TSavepoint transaction(*this, "node_corrections");
+    QString firstError;
+    for (const TSyncRec &fix : fixes) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return outcome; // rolled back as the savepoint goes
+        try {
+            const int before = TotalChanges();
+            UpdateNodeField(fix);
+            if (TotalChanges() != before)
+                ++outcome.Applied;
+            else
+                ++outcome.NoWord;
+        } catch (const std::exception &e) {
+            if (outcome.Failed++ == 0)
+                firstError = QString::fromUtf8(e.what());
+        }
+    }
+    if (outcome.Failed > 0)
+        qCWarning(lcVorla).noquote() << outcome.Failed << "word corrections failed, the first:" << firstError.left(200);
+    transaction.Release();
+    outcome.Committed = true;
+    return outcome;
+}
+
 qint32 TLessonStore::FindIdBy(const QString &sql, const QVariantList &values)
 {
     const TStatementUse st = UseStatement(sql);

@@ -13,9 +13,19 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
 #include <memory>
 
 class QIODevice;
+
+// What one run of corrections did to a word store.
+struct TCorrectionOutcome
+{
+    int Applied = 0;   // rows changed
+    int NoWord = 0;    // no word has the id
+    int Failed = 0;    // the update itself failed (logged once, with the count)
+    bool Committed = false; // false: stopped or failed, nothing of it kept
+};
 
 class TLessonStore : public TSqliteDatabase
 {
@@ -80,6 +90,14 @@ public:
     // correction may set is accepted (CorrectableNodeColumn); any other name raises
     // ESQLite3 and changes nothing.
     void UpdateNodeField(const TSyncRec &rec);
+    // Applies the corrections in order (UpdateNodeField each) in one transaction:
+    // either all of them are kept or none. An update that fails is counted and the
+    // rest go on. When stop is raised meanwhile (looked at before every item), the
+    // transaction is rolled back and nothing is kept. Errors of the transaction itself
+    // (a busy or unwritable file) pass to the caller, with nothing kept. For a
+    // connection of its own on a worker thread, so that a long run never holds the
+    // thread that shows the windows.
+    TCorrectionOutcome ApplyNodeCorrections(const QList<TSyncRec> &fixes, const std::atomic<bool> *stop = nullptr);
     // The `nodes` column named (any letter case) in its stored spelling, or empty
     // (the allow-list TColumnList::Nodes of storage/SqlColumns.h).
     static QString NodeColumnName(const QString &name);

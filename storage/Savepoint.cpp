@@ -23,6 +23,8 @@ TSavepoint::~TSavepoint()
 
 void TSavepoint::Release()
 {
-    FDb.Execute(QStringLiteral("RELEASE ") + FName);
+    // Stepped, so that a reader of another connection that holds the file for a
+    // moment is waited for as for any write, instead of failing the commit.
+    FDb.Prepare(QStringLiteral("RELEASE ") + FName)->Step();
     FReleased = true;
 }

@@ -254,9 +254,12 @@ void TLessonManager::RunImport(const QString &path)
         FView.ShowImportPanel(true);
         try {
             TWorkbookRun run(FView, *FLinks.State.MainDatabase, FLinks.Notices, lessonAfterRun);
+            FRun = &run;
             run.RunWorkbookImport(path);
+            FRun = nullptr;
             FLastLog = run.Import().ImportLog();
         } catch (...) {
+            FRun = nullptr;
             LogCaughtException("workbook import stopped");
             FView.SetRunning(false);
         }
@@ -266,6 +269,12 @@ void TLessonManager::RunImport(const QString &path)
         FLinks.Lessons.SelectLesson(*lessonAfterRun.Id);
         SetStatusTotal();
     }
+}
+
+void TLessonManager::StopImport()
+{
+    if (FRun)
+        FRun->Import().RequestStop();
 }
 
 void TLessonManager::CloseImportPanel()

@@ -15,6 +15,7 @@
 class TLessonArchiveImport;
 class TLessonBackup;
 class TLessonSwitch;
+class TWorkbookRun;
 class TNotices;
 class TWordSound;
 struct TMainWindowState;
@@ -111,6 +112,9 @@ public:
     // RefillList and the status "Tổng số từ: " + the word total.
     void DisplayList();
     bool IsImporting() const { return FImporting; }
+    // The window closes (or the program quits) during an import: the run ends soon,
+    // keeping what it imported so far. Nothing happens without an import.
+    void StopImport();
 
     // --- Import ----------------------------------------------------------------------
     // Imports the known workbook ("Tạo bài học từ Excel").
@@ -170,5 +174,6 @@ private:
     QList<TLessonListItem> FItems;
     QString FWorkbookPath;
     bool FImporting = false;
+    TWorkbookRun *FRun = nullptr; // the import under way
     QStringList FLastLog; // the last run's log, for "Xem Logs"
 };

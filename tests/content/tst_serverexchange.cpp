@@ -1,5 +1,6 @@
 #include "support/LessonFixture.h"
 #include "support/RecordingNotices.h"
+#include "support/LogCapture.h"
 #include "support/TestHttpServer.h"
 
 #include "base/DateHelpers.h"
@@ -9,7 +10,9 @@
 #include "learning/MainWindowState.h"
 #include "storage/Folders.h"
 #include "storage/ServerRequests.h"
+#include "storage/Savepoint.h"
 #include "storage/Settings.h"
+#include "storage/SqliteStatement.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -17,7 +20,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+
+#include <sqlite3.h>
 
 using namespace std::chrono_literals;
 
@@ -216,20 +225,40 @@ private slots:
         QCOMPARE(GetParamValue(name, text), value);
     }
 
-    void splitFixItems_data()
+    // The items of a reply, split at every "|", and what is skipped of them.
+    void readFixReply_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<QStringList>("items");
-        QTest::newRow("empty") << "" << QStringList();
-        QTest::newRow("one, no bar") << "nid=1&" << QStringList{"nid=1&"};
-        QTest::newRow("bar at the end") << "a=1&|b=2&|" << QStringList{"a=1&", "b=2&"};
-        QTest::newRow("adjacent bars") << "a=1&||b=2&" << QStringList{"a=1&", "", "b=2&"};
+        QTest::addColumn<QStringList>("fixes"); // nid:field:value
+        QTest::addColumn<int>("withoutId");
+        QTest::addColumn<int>("badField");
+        QTest::newRow("empty") << "" << QStringList() << 0 << 0;
+        QTest::newRow("one, no bar") << "nid=1&field=meaning&value=a&" << QStringList{"1:meaning:a"} << 0 << 0;
+        QTest::newRow("bar at the end") << "nid=1&field=meaning&value=a&|nid=2&field=title&value=b&|"
+                                        << QStringList{"1:meaning:a", "2:title:b"} << 0 << 0;
+        QTest::newRow("adjacent bars") << "nid=1&field=meaning&value=a&||nid=2&field=title&value=b&"
+                                       << QStringList{"1:meaning:a", "2:title:b"} << 1 << 0;
+        QTest::newRow("only bars") << "|||||" << QStringList() << 5 << 0;
+        QTest::newRow("bad ids") << "nid=abc&field=meaning&|nid=-1&field=meaning&|nid=0&field=meaning&|field=meaning&"
+                                 << QStringList() << 4 << 0;
+        QTest::newRow("bad fields") << "nid=1&field=id&|nid=1&field=bogus&|nid=1&field=meaning = 'a', title&"
+                                    << QStringList() << 0 << 3;
     }
-    void splitFixItems()
+    void readFixReply()
     {
         QFETCH(QString, reply);
-        QFETCH(QStringList, items);
-        QCOMPARE(SplitFixItems(reply), items);
+        QFETCH(QStringList, fixes);
+        QFETCH(int, withoutId);
+        QFETCH(int, badField);
+        const TFixReply read = ReadFixReply(reply);
+        QVERIFY(!read.Unchanged);
+        QStringList got;
+        for (const TSyncRec &fix : read.Fixes)
+            got << QString::number(fix.nid) + u':' + fix.field + u':' + fix.value;
+        QCOMPARE(got, fixes);
+        QCOMPARE(read.WithoutWordId, withoutId);
+        QCOMPARE(read.FieldNotCorrectable, badField);
+        QVERIFY(ReadFixReply(QStringLiteral("ok=1&")).Unchanged);
     }
 
     // The request forms built here for the download workers and the exchange;
@@ -372,6 +401,131 @@ private slots:
         QCOMPARE(Title(FIds.at(1)), title2);
         QCOMPARE(LastFixed(), stamped ? TodayStr() : QStringLiteral("2026-01-01"));
         QCOMPARE(FState.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes")), QStringLiteral("2"));
+    }
+
+    // Several hundred corrections are one transaction on a worker thread. Held at
+    // its commit by a reader of the lesson, the worker has changed nothing anyone
+    // sees, the GUI thread handles its events all the while and the date waits.
+    // Once the reader lets go, every correction is in and the date stamped; when
+    // the program ends instead, none is kept and the date stays, so the next day
+    // asks again.
+    void correctionsInOneTransaction_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("committed") << false;
+        QTest::newRow("program ends before the commit") << true;
+    }
+    void correctionsInOneTransaction()
+    {
+        QFETCH(bool, quit);
+        const int count = 400;
+        QList<qint32> ids;
+        {
+            TSavepoint words(*FState.LessonDatabase, "words");
+            for (int i = 0; i < count; ++i) {
+                TWordRecord word;
+                word.title = QStringLiteral("word %1").arg(i);
+                word.meaning = QStringLiteral("cũ");
+                ids << qint32(FState.LessonDatabase->InsertNode(word));
+            }
+            words.Release();
+        }
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("nid=%1&field=meaning&value=mới %2&|").arg(ids.at(i)).arg(i);
+        FServer.Answer(Script, TextReply(text));
+
+        // The reader's open statement keeps the file from being written; the
+        // worker waits for it in the busy handler, which the test holds.
+        TLessonStore reader(GetCurrentLessonDbPath());
+        reader.Connect();
+        const auto holding = reader.Prepare(QStringLiteral("SELECT id FROM nodes"));
+        QCOMPARE(holding->Step(), SQLITE_ROW);
+        QThread *const gui = QThread::currentThread();
+        std::atomic<QThread *> waiting{nullptr};
+        std::atomic<bool> letGo{false};
+        const TSQLite3BusySleep previous = SetSQLite3BusySleep([&](int ms) {
+            if (QThread::currentThread() == gui) {
+                QThread::msleep(ms);
+                return;
+            }
+            waiting.store(QThread::currentThread());
+            const QDeadlineTimer limit(30000); // only a broken test gets there
+            while (!letGo.load() && !limit.hasExpired())
+                QThread::msleep(1);
+        });
+        const auto restore = qScopeGuard([&] {
+            letGo.store(true);
+            SetSQLite3BusySleep(previous);
+        });
+
+        auto exchange = Exchange();
+        QElapsedTimer sinceLast;
+        qint64 longestGap = 0;
+        int ticks = 0;
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, sinceLast.restart());
+            ++ticks;
+        });
+        sinceLast.start();
+        probe.start();
+        bool done = false;
+        exchange->ApplyServerDataFixes([&done] { done = true; });
+        QVERIFY(HandleEventsUntil([&] { return waiting.load() != nullptr; }));
+        const int ticksBefore = ticks;
+        QVERIFY(HandleEventsUntil([&] { return ticks >= ticksBefore + 3; }));
+        QVERIFY(waiting.load() != gui);
+        QVERIFY(!done);
+        const auto meanings = [&reader] {
+            return reader.QueryValue(QStringLiteral("SELECT group_concat(meaning, ',') FROM nodes ORDER BY id"))
+                .split(u',');
+        };
+        QStringList seen = meanings();
+        QCOMPARE(seen.size(), count + 2);
+        QVERIFY(seen.filter(QStringLiteral("mới")).isEmpty());
+        QCOMPARE(LastFixed(), QStringLiteral("2026-01-01"));
+
+        if (quit) {
+            letGo.store(true); // the commit finds the file still held, and gives up
+            exchange.reset();
+            QVERIFY(!done);
+            holding->Close();
+            seen = meanings();
+            QVERIFY(seen.filter(QStringLiteral("mới")).isEmpty());
+            QCOMPARE(LastFixed(), QStringLiteral("2026-01-01"));
+            return;
+        }
+        holding->Close();
+        letGo.store(true);
+        QVERIFY(HandleEventsUntil([&done] { return done; }));
+        probe.stop();
+        seen = meanings();
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(seen.at(i + 2), QStringLiteral("mới %1").arg(i));
+        QCOMPARE(LastFixed(), TodayStr());
+        // Only a GUI thread that did the work itself would stand still for long.
+        QVERIFY2(longestGap < 1000, QByteArray::number(longestGap));
+    }
+
+    // A reply of thousands of empty items and a few bad ones writes one line
+    // about them to the log, with their counts, and still applies the good one.
+    void skippedCorrectionsLoggedOnce()
+    {
+        const QString text = QString(20000, u'|') + QStringLiteral("nid=1&field=bogus&value=x&|nid=1&field=meaning&value=số một&|");
+        TTestHttpServer::TReply reply = TextReply(text);
+        FServer.Answer(Script, reply);
+        const auto exchange = Exchange();
+        TLogCapture log;
+        QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
+        QCOMPARE(Meaning(FIds.at(0)), QStringLiteral("số một"));
+        QCOMPARE(LastFixed(), TodayStr());
+        const QStringList skipped = log.Messages().filter(QStringLiteral("skipped"));
+        QCOMPARE(skipped.size(), 1);
+        QVERIFY2(skipped.first().contains(QStringLiteral("20000 without a word id")), qPrintable(skipped.first()));
+        QVERIFY2(skipped.first().contains(QStringLiteral("1 of a field that cannot change")), qPrintable(skipped.first()));
+        QVERIFY2(log.Messages().size() <= 3, qPrintable(log.Messages().join(u'\n')));
     }
 
     // The first call of the day uploads, the second checks the version, the third

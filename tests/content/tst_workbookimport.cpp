@@ -20,9 +20,13 @@
 #include "storage/SqliteStatement.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <chrono>
 
 #include <sqlite3.h>
 
@@ -965,6 +969,93 @@ private slots:
         QCOMPARE(words.size(), 4);
         for (const QString &word : words)
             QCOMPARE(word.section(u'|', 13), search ? QString("-1") : QString("0"));
+    }
+
+    // A server that accepts and never answers, asked for the lesson's creation or
+    // for a word's sound: the wait handles events all the while, and a quit of
+    // the program or the closed window ends it and the run, with no box, no
+    // further request and the lesson as imported so far.
+    void hangingServerEndsWithTheRun_data()
+    {
+        QTest::addColumn<bool>("online"); // the lesson's creation hangs; else the first sound
+        QTest::addColumn<bool>("quit");   // the program quits; else the window closes
+        QTest::newRow("sound search, quit") << false << true;
+        QTest::newRow("sound search, window closed") << false << false;
+        QTest::newRow("lesson creation, quit") << true << true;
+        QTest::newRow("lesson creation, window closed") << true << false;
+    }
+    void hangingServerEndsWithTheRun()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, quit);
+        SetAccent("uk");
+        FView.SoundSearch = true;
+        if (online)
+            SetImportRemote();
+        TTestHttpServer::TReply never;
+        never.Delivery = TTestHttpServer::TDelivery::Never;
+        FServer.Answer(online ? ServerScript : WordSoundScript, never);
+        const auto run = Run();
+        // Only the quit or the closing can end these.
+        for (std::chrono::milliseconds *bound :
+             {&run->Import().SoundLimits.ConnectTimeout, &run->Import().SoundLimits.TotalTimeout,
+              &run->Import().SoundLimits.LowSpeedTime, &run->Import().ServerLimits.ConnectTimeout,
+              &run->Import().ServerLimits.StallTimeout, &run->Import().ServerLimits.TotalTimeout,
+              &run->Import().ServerLimits.LowSpeedTime})
+            *bound = std::chrono::minutes(10);
+        const QString book = CopyBook("import-sounds.xls", "words.xls");
+
+        QElapsedTimer sinceLast;
+        qint64 longestGap = 0;
+        int ticks = 0;
+        int ticksAtRequest = -1;
+        QElapsedTimer sinceEnd;
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, sinceLast.restart());
+            ++ticks;
+            if (ticksAtRequest < 0 && FServer.RequestCount() > FRequestsBefore)
+                ticksAtRequest = ticks;
+            // The request hangs and events go on: now the user ends it.
+            if (ticksAtRequest >= 0 && ticks == ticksAtRequest + 3) {
+                sinceEnd.start();
+                if (quit)
+                    QCoreApplication::quit();
+                else
+                    run->Import().RequestStop(); // what closing the window does
+            }
+        });
+        bool returned = false;
+        // As in the program: the run is a handler of the application's event loop.
+        QTimer::singleShot(0, [&] {
+            sinceLast.start();
+            probe.start();
+            run->RunWorkbookImport(book);
+            probe.stop();
+            returned = true;
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+
+        QVERIFY(returned);
+        QVERIFY(sinceEnd.isValid());
+        // Far below the ten minutes of the bounds: the end was served, not waited out.
+        QVERIFY2(sinceEnd.elapsed() < 30000, QByteArray::number(sinceEnd.elapsed()));
+        QVERIFY2(longestGap < 1000, QByteArray::number(longestGap));
+        QCOMPARE(NewRequests().size(), 1);
+        QCOMPARE(BoxTexts(), QStringList());
+        QCOMPARE(FView.Logs, QStringList());
+        QVERIFY(!FView.SoundDownloadVisible);
+        if (online) {
+            QCOMPARE(Lessons(), QStringList());
+        } else {
+            // The first word stays, without its sound; the words after it never came.
+            const QStringList words = Words(GetLessonDbPathFor("-1"));
+            QCOMPARE(words.size(), 1);
+            QVERIFY2(words.first().startsWith(QStringLiteral("1|hello|")), qPrintable(words.first()));
+            QCOMPARE(SoundIds(GetLessonSoundDbPath("-1", "uk")), QList<qint32>());
+        }
     }
 
     // A download counts only as a 2xx mp3; a stale temporary file never stands in.

@@ -10,7 +10,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -466,6 +469,35 @@ private slots:
                  QStringLiteral("dogchó"));
         QCOMPARE(lesson.Db().QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes")),
                  QStringLiteral("2"));
+    }
+
+    // Corrections in one transaction: a word that is not there and an update that
+    // fails are counted and the rest kept; a stop keeps none of them.
+    void applyNodeCorrections_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("applied") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void applyNodeCorrections()
+    {
+        QFETCH(bool, stop);
+        TLessonFixture lesson;
+        const qint32 cat = lesson.AddWord(QStringLiteral("cat"), QStringLiteral("mèo"));
+        const qint32 dog = lesson.AddWord(QStringLiteral("dog"), QStringLiteral("chó"));
+        const QList<TSyncRec> fixes{{cat, QStringLiteral("meaning"), QStringLiteral("con mèo")},
+                                    {dog + 100, QStringLiteral("meaning"), QStringLiteral("không có")},
+                                    {dog, QStringLiteral("colour"), QStringLiteral("đen")},
+                                    {dog, QStringLiteral("TITLE"), QStringLiteral("Dog")}};
+        const std::atomic<bool> stopped{stop};
+        const TCorrectionOutcome outcome = lesson.Db().ApplyNodeCorrections(fixes, &stopped);
+        QCOMPARE(outcome.Committed, !stop);
+        QCOMPARE(outcome.Applied, stop ? 0 : 2);
+        QCOMPARE(outcome.NoWord, stop ? 0 : 1);
+        QCOMPARE(outcome.Failed, stop ? 0 : 1);
+        QCOMPARE(lesson.Db().QueryValue(QStringLiteral("SELECT group_concat(title || ':' || meaning, ',') FROM nodes ORDER BY id")),
+                 stop ? QStringLiteral("cat:mèo,dog:chó") : QStringLiteral("cat:con mèo,Dog:chó"));
+        QVERIFY(sqlite3_get_autocommit(lesson.Db().Handle()) != 0); // no transaction left open
     }
 
     // The allow-list names exactly the columns that lesson files hold.

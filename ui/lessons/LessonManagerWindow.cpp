@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -599,6 +600,13 @@ bool TLessonManagerWindow::IsUpdateSoundOn() const
 }
 
 void TLessonManagerWindow::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void TLessonManagerWindow::closeEvent(QCloseEvent *event)
+{
+    if (FManager)
+        FManager->StopImport();
+    QWidget::closeEvent(event);
+}
 
 // --- TLessonManagerView --------------------------------------------------------------------
 

@@ -158,6 +158,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing the window during an import ends the import soon.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildControls() override;
