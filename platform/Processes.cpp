@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -103,6 +104,8 @@ bool ProcessMatches(int procFd, const char *pid, const TNameMatch &match)
     char exe[PATH_MAX];
     std::snprintf(path, sizeof path, "%s/exe", pid);
     const ssize_t exeSize = readlinkat(procFd, path, exe, sizeof exe);
+    if (exeSize < 0 && errno == ENOENT)
+        return false; // a kernel thread or a process that has ended: no command line either
     if (exeSize > 0) {
         TCandidate target{exe, size_t(exeSize)};
         static constexpr char Deleted[] = " (deleted)";
