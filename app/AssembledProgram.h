@@ -66,11 +66,13 @@ public:
     TAssembledProgram(const TAssembledProgram &) = delete;
     TAssembledProgram &operator=(const TAssembledProgram &) = delete;
 
-    // Audio start and start-up; false when start-up failed (the caller ends
-    // the process after the error box).
+    // Start-up; false when start-up failed (the caller ends the process after
+    // the error box).
     bool Start() { return FLife.FormCreate(); }
     // Shows the panel (or only the tray icon) and runs the first-show step.
     void ShowMainWindow() { FPanel.ShowMainWindow(); }
+    // The audio start: the program calls it once the panel has been drawn.
+    void StartAudio() { FLife.StartAudio(); }
 
     TMainPanelWindow &Panel() { return FPanel; }
     TMainWindowState &State() { return FState; }

@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/QtColorDialog.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageBoxes.h"
@@ -45,6 +46,7 @@ int LeaveAsSecondInstance()
     WaitWithMessages(SecondInstanceWaitMs);
     return 0;
 }
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -97,5 +99,8 @@ int main(int argc, char *argv[])
     running = &program;
 
     program.ShowMainWindow();
+    // The sound libraries are loaded once the panel is on the screen: their
+    // loading would otherwise hold back the first window.
+    TAfterFirstPaint startAudio(program.Panel(), [&program] { program.StartAudio(); });
     return app.exec();
 }

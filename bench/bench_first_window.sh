@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# The time from starting the program to its first window on the display, against the
-# floor: a Qt Widgets hello-world (first_window_floor) on the same display.
+# The time from starting the program to its first window on the display (the main
+# panel), against the floor: a Qt Widgets hello-world with a label and a button in a
+# layout (first_window_floor) on the same display.
 # Method: a fresh Xvfb display and a session bus of its own (a desktop has one; without
 # it every D-Bus look-up of the toolkit waits for a bus that is not there, which the
 # hello-world never asks for); the program's data folder made by a first, uncounted run,
 # so every counted run is an ordinary start; then the program and the floor in turn,
-# RUNS times each. first_window_probe starts each, times it until its first top-level
-# window is mapped on the X server, then ends it (SIGTERM) and waits for it to exit.
+# RUNS times each. first_window_probe starts each, times it until its main window is
+# mapped on the X server (the window titled "Vorla" that takes the keyboard: the
+# panel, not the help bubble, which is mapped before it; the floor's "Hello"), then
+# ends it (SIGTERM) and waits for it to exit. Each side has a font cache of its own
+# (XDG_CACHE_HOME), filled by its uncounted first run: a cache rebuilt by another
+# program on a shared machine costs the next Qt program that starts a second or more.
 # Prints the medians with the fastest and slowest runs, and the ratio run by run
 # (each program run against the floor run just after it), of the wall time and of the
 # CPU time the process had used by then (less moved by other load on the machine);
@@ -41,22 +46,28 @@ else
     echo "no dbus-daemon: measured without a session bus" >&2
 fi
 
-"$probe" 20000 "$program" >/dev/null # makes the data folder
-"$probe" 20000 "$floor" >/dev/null
+mkdir -p "$root/cache-program" "$root/cache-floor"
+run_program() { XDG_CACHE_HOME=$root/cache-program "$probe" 20000 Vorla "$program"; }
+run_floor() { XDG_CACHE_HOME=$root/cache-floor "$probe" 20000 Hello "$floor"; }
+run_program >/dev/null # makes the data folder and the font cache
+run_floor >/dev/null
+cut -d' ' -f1-3 /proc/loadavg >"$root/load-before"
 : >"$root/times"
 for _ in $(seq "$runs"); do
-    echo "$("$probe" 20000 "$program") $("$probe" 20000 "$floor")" >>"$root/times"
+    echo "$(run_program) $(run_floor)" >>"$root/times"
 done
-python3 - "$root/times" <<'PY'
+python3 - "$root/times" "$root/load-before" <<'PY'
 import statistics, sys
 rows = [tuple(map(float, line.split())) for line in open(sys.argv[1]) if line.strip()]
 def show(name, xs, unit):
-    print(f"{name:<40}median {statistics.median(xs):7.2f}{unit} ({min(xs):.2f}-{max(xs):.2f})")
+    print(f"{name:<46}median {statistics.median(xs):7.2f}{unit} ({min(xs):.2f}-{max(xs):.2f})")
 for column, what in ((0, "wall"), (1, "CPU")):
     program = [r[column] for r in rows]
     floor = [r[column + 2] for r in rows]
     show(f"program, first window, {what}", program, " ms")
-    show(f"floor (Qt hello-world), {what}", floor, " ms")
+    show(f"floor (hello-world, layout, button), {what}", floor, " ms")
     show(f"ratio run by run, {what}", [p / f for p, f in zip(program, floor)], "x")
 print(f"target: within 1.5x of the floor; {len(rows)} runs each")
+print("load average before:", open(sys.argv[2]).read().strip(), " after:",
+      " ".join(open("/proc/loadavg").read().split()[:3]), "(other work on the machine runs beside)")
 PY

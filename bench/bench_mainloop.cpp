@@ -1,21 +1,27 @@
-// The main window's start-up and the learning loop's tick, over the stand-in
-// windows: start-up with a 50,000-word sample lesson (where the program looks
-// for it) and a year of schedule rows, a tick that presents nothing, and the
-// memory taken by 200 more presented words. The settings write-back is in force,
-// as in the program. Each tick runs in its own pass of an event loop, as the
-// loop's timer runs it (the settings file is checked once per pass); for
-// comparison, the same ticks called back to back outside an event loop, where
-// every settings read checks the file.
+// The main window's start-up logic and the learning loop's tick, over stand-in
+// windows (no widget is built or drawn: the time to the program's real first
+// window is bench_first_window.sh's): start-up with a 50,000-word sample lesson
+// (where the program looks for it) and a year of schedule rows, a tick that
+// presents nothing, and the memory taken by 200 more presented words. The
+// settings write-back is in force and the recorder is looked for among the
+// running processes, as in the program. Each tick runs in its own pass of an
+// event loop, as the loop's timer runs it (the settings file is checked once per
+// pass); for comparison, the same ticks called back to back outside an event
+// loop, where every settings read checks the file. The recorder's look-up
+// answers from one scan of /proc for a second: ticks back to back share it, a
+// tick a second after the last scans again (timed apart).
 
 #include "BenchSupport.h"
 #include "support/FakeScheduler.h"
 #include "support/ProgramHarness.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include "platform/Processes.h"
 #include "base/DateHelpers.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "screens/panel/ProcessRecorderProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,8 +137,8 @@ int main(int argc, char **argv)
 
     // Start-up: from the main window's creation to the panel shown.
     QString wordsOpened;
-    Print("start-up, 50,000 words and a year of schedule rows", BenchSupport::MedianMs([&] {
-              TProgram program;
+    Print("start-up over stand-in windows, 50,000 words, a year of schedule rows", BenchSupport::MedianMs([&] {
+              TProgram program(&ProcessRecorderProbe());
               program.Life.FormCreate();
               program.Life.FormShow();
               wordsOpened = program.State.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes"));
@@ -143,7 +149,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    TProgram program;
+    TProgram program(&ProcessRecorderProbe());
     program.Life.FormCreate();
     program.Life.FormShow();
     scheduler.AdvanceBy(5'000); // started, a card is up
@@ -164,6 +170,19 @@ int main(int argc, char **argv)
     Print("loop tick waiting for the card (reviewing step), median", MedianTickInEventLoopUs(program, kTicks * 5),
           "us");
     Print("  the same outside an event loop, mean of 2000", perTickOutsideLoop(), "us");
+    // As the loop's timer runs it, a second after the last scan: it scans /proc.
+    Print("  the same a second apart (scans /proc for the recorder), median", BenchSupport::MedianMs([&] {
+              ForgetRecorderScan();
+              program.Loop.TimerVorlaTimer();
+          }, 201) * 1000.0, "us");
+    Print("recorder look-up alone, one /proc scan, median", BenchSupport::MedianMs([] {
+              ForgetRecorderScan();
+              IsRecorderRunning();
+          }, 201) * 1000.0, "us");
+    int processes = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+        processes += entry.toLongLong() > 0 ? 1 : 0;
+    Print("  processes it looked through", double(processes), "");
     program.Card.Close();
     SetStep(QStringLiteral("1"));
 

@@ -1,9 +1,12 @@
 // Times the statistics window's refresh on a large lesson: 50,000 words in an
 // encrypted lesson file with a year of schedule rows (30 words a day, four in five
 // of them learned) and points on the learned words. Prints the median of many runs
-// of the whole refresh: the learned and loved counts stored in the settings, every
-// figure counted and the lesson caption made (no window: the figures go to a view
-// that keeps them).
+// of the whole refresh (every figure counted and the lesson caption made, the
+// learned count compared with the setting and the loved count counted and stored:
+// no window, the figures go to a view that keeps them), with the lesson already
+// open and with the refresh opening and closing it itself, and then the same
+// refresh step by step, parts that add up to the whole. Settings writes go
+// through the write-back, as in the program.
 
 #include "BenchSupport.h"
 #include "support/FakeClock.h"
@@ -15,6 +18,7 @@
 #include "platform/HeapRetention.h"
 #include "screens/statistics/Statistics.h"
 #include "storage/Settings.h"
+#include "storage/SettingsWriteBack.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -51,6 +55,7 @@ int main(int argc, char **argv)
     BenchSupport::UseDataRoot(root.path());
     TFakeClock clock(QDateTime(kToday, QTime(9, 0)));
     TScopedClock clockScope(clock);
+    TSettingsWriteBack writeBack; // as the program has it: writes reach the file a second later
     WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("-5"));
 
     TMainWindowState state;
@@ -87,20 +92,43 @@ int main(int argc, char **argv)
 
     TKeptFigures view;
     TStatistics statistics(state, view, {});
-    const double ms = BenchSupport::MedianMs([&] { statistics.Refresh(); }, kRuns);
-    std::printf("statistics refresh, 50,000 words, a year of schedule rows: median %.2f ms of %d runs "
-                "(%s words, %s learned, %s, %s)\n",
-                ms, kRuns, qPrintable(view.Figures.TotalAll), qPrintable(view.Figures.Learned),
-                qPrintable(view.Figures.Percent), qPrintable(view.Figures.Days));
-    // The parts: the figures alone, and the two counts stored in the settings.
-    const double figures = BenchSupport::MedianMs(
-        [&] { ReadStatisticsFigures(*state.LessonDatabase, state.Session.CurrentLesson, false); }, kRuns);
-    const double stored = BenchSupport::MedianMs(
+    const auto show = [](const char *what, const BenchSupport::TSpread &spread) {
+        std::printf("%-58s median %7.2f ms (%.2f-%.2f) of %d runs\n", what, spread.MedianMs, spread.MinMs,
+                    spread.MaxMs, kRuns);
+    };
+    TLessonStore &lesson = *state.LessonDatabase;
+    show("statistics refresh, 50,000 words, a year of schedule rows",
+         BenchSupport::SpreadMs([&] { statistics.Refresh(); }, kRuns));
+    std::printf("  (%s words, %s learned, %s, %s)\n", qPrintable(view.Figures.TotalAll),
+                qPrintable(view.Figures.Learned), qPrintable(view.Figures.Percent), qPrintable(view.Figures.Days));
+    show("the same, the refresh opening the lesson and closing it",
+         BenchSupport::SpreadMs([&] { statistics.Refresh(); }, kRuns, [&] { lesson.Disconnect(); }));
+    if (!lesson.Connected())
+        lesson.Connect();
+
+    // The refresh with the lesson open, step by step as it goes.
+    const QString learnedKey = QString::fromLatin1(SettingKey::Learned);
+    TStatisticsFigures figures;
+    const BenchSupport::TSpread read = BenchSupport::SpreadMs(
+        [&] { figures = ReadStatisticsFigures(lesson, state.Session.CurrentLesson, false); }, kRuns);
+    const BenchSupport::TSpread learned = BenchSupport::SpreadMs(
         [&] {
-            state.Schedule->StoreLearnedCount();
-            state.Schedule->StoreLovedCount();
+            if (ReadSetting(learnedKey, QString::fromLatin1(SettingDefault::Learned)) != figures.Learned)
+                WriteSetting(learnedKey, figures.Learned);
         },
         kRuns);
-    std::printf("  of which the figures %.2f ms, the learned and loved counts stored %.2f ms\n", figures, stored);
+    const BenchSupport::TSpread loved = BenchSupport::SpreadMs([&] { state.Schedule->StoreLovedCount(); }, kRuns);
+    const BenchSupport::TSpread shown = BenchSupport::SpreadMs(
+        [&] {
+            view.ShowFigures(figures);
+            view.SetStayOnTop();
+        },
+        kRuns);
+    show("  the figures read", read);
+    show("  the learned count compared with its setting", learned);
+    show("  the loved count counted and stored", loved);
+    show("  the figures handed to the view", shown);
+    std::printf("  %-56s %7.2f ms\n", "sum of the parts' medians",
+                read.MedianMs + learned.MedianMs + loved.MedianMs + shown.MedianMs);
     return 0;
 }

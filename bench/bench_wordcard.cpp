@@ -1,11 +1,14 @@
-// The word card from the loop's decision to the card laid out and shown
-// (offscreen): the next word taken from today's list of a 400-word day, its
-// plan, the labels measured and placed, the window shown; then the same with
-// the first paint; the schedule's own share (in the learning step it commits the
-// view to the lesson file) and the reviewing step, which commits nothing. The
-// settings write-back is in force, as in the program. Prints the median wall-clock
-// and CPU time of each. Targets: the card shown under 5 ms; where the step commits
-// a lesson row (the learning step), 2 ms of CPU plus that commit's syncs.
+// The word card from the loop's decision to the card laid out and shown: the next
+// word taken from today's list of a 400-word day, its plan, the labels measured and
+// placed, the window shown; then the same with the first paint; the schedule's own
+// share (in the learning step it commits the view to the lesson file) and the
+// reviewing step, which commits nothing. Once on a lesson of 400 words and once on
+// one of 50,000. The settings write-back is in force, as in the program. Runs on
+// the offscreen platform unless QT_QPA_PLATFORM names another (on X the card is
+// drawn and mapped by the server: QT_QPA_PLATFORM=xcb with a display); the
+// platform is printed. Prints the median wall-clock and CPU time of each.
+// Targets: the card shown under 5 ms; where the step commits a lesson row (the
+// learning step), 2 ms of CPU plus that commit's syncs.
 
 #include "BenchSupport.h"
 #include "support/FakeScheduler.h"
@@ -20,13 +23,14 @@
 #include "ui/card/WordCardWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
 
-constexpr int kWords = 400;
+constexpr int kWordsPerDay = 400;
 constexpr int kRuns = 91; // each run takes one word of today's list
 
 void Print(const char *what, const BenchSupport::TTimes &t, bool commits)
@@ -36,28 +40,12 @@ void Print(const char *what, const BenchSupport::TTimes &t, bool commits)
                 commits ? "commits: CPU < 2 ms + one commit" : "no commit: wall < 5 ms", met ? "" : "  (missed)");
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The measures on a lesson of words words, in the lesson file of the given number.
+bool MeasureLesson(int words, const QString &lessonNumber)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    qputenv(RootEnvironmentVariable, root.path().toUtf8());
-    TScriptedMessageBoxes boxes;
-    TScopedMessageBoxes boxesScope(boxes);
-    TFakeScheduler scheduler;
-    scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
-    const TScopedFakeScheduler installed = scheduler.Install();
-    TSettingsWriteBack settingsWriteBack; // as in the program (virtual time: it never fires here)
-
-    LoadDataFolder();
-    QDir().mkpath(DataFolder());
-    WriteSetting(SettingKey::Lesson, QStringLiteral("-5"));
-    WriteSetting(SettingKey::WordPerDay, QString::number(kWords));
-    WriteSetting(SettingKey::ShowPhonetic, QStringLiteral("-1"));
-    WriteSetting(SettingKey::ShowMeaningAfter, QStringLiteral("0"));
+    WriteSetting(SettingKey::Lesson, lessonNumber);
+    WriteSetting(SettingKey::WordPerDay, QString::number(kWordsPerDay));
+    SetStep(QStringLiteral("1"));
     const QString lessonPath = GetCurrentLessonDbPath();
     QDir().mkpath(QFileInfo(lessonPath).absolutePath());
 
@@ -65,8 +53,8 @@ int main(int argc, char **argv)
     TMainWindowState state;
     state.LessonDatabase = std::make_unique<TLessonStore>();
     if (!BenchSupport::OpenTemplateCopy(lessonPath, *state.LessonDatabase))
-        return 1;
-    BenchSupport::AddWords(*state.LessonDatabase, kWords, [](int i) {
+        return false;
+    BenchSupport::AddWords(*state.LessonDatabase, words, [](int i) {
         BenchSupport::TBenchWord word;
         word.title = QStringLiteral("patience %1").arg(i + 1);
         word.meaning = QStringLiteral("sự kiên nhẫn; lòng kiên trì, nhẫn nại %1").arg(i + 1);
@@ -93,6 +81,7 @@ int main(int argc, char **argv)
         if (!form.isVisible())
             std::fprintf(stderr, "the card did not show\n");
     };
+    std::printf("\nlesson of %d words, a day of %d\n", words, kWordsPerDay);
     std::printf("%-58s %9s %9s  %s\n", "median of each", "wall ms", "CPU ms", "target");
     Print("learning step: next word to the card shown", BenchSupport::MedianTimes(show, kRuns, putAway), true);
     Print("learning step: the same, with the first paint", BenchSupport::MedianTimes([&] {
@@ -111,5 +100,32 @@ int main(int argc, char **argv)
     Print("full view of a word, laid out", BenchSupport::MedianTimes([&] { form.ShowWordFull(word); }, kRuns),
           false);
     putAway();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    qputenv(RootEnvironmentVariable, root.path().toUtf8());
+    TScriptedMessageBoxes boxes;
+    TScopedMessageBoxes boxesScope(boxes);
+    TFakeScheduler scheduler;
+    scheduler.Clock().Set(QDate(2026, 12, 12), QTime(9, 0));
+    const TScopedFakeScheduler installed = scheduler.Install();
+    TSettingsWriteBack settingsWriteBack; // as in the program (virtual time: it never fires here)
+
+    LoadDataFolder();
+    QDir().mkpath(DataFolder());
+    WriteSetting(SettingKey::ShowPhonetic, QStringLiteral("-1"));
+    WriteSetting(SettingKey::ShowMeaningAfter, QStringLiteral("0"));
+    std::printf("platform: %s%s\n", qPrintable(QGuiApplication::platformName()),
+                QGuiApplication::platformName() == u"offscreen" ? " (drawn in memory, no display server)" : "");
+    if (!MeasureLesson(kWordsPerDay, QStringLiteral("-5")) || !MeasureLesson(50000, QStringLiteral("-6")))
+        return 1;
     return 0;
 }

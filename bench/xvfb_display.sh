@@ -1,11 +1,13 @@
 # Sourced by the bench scripts that run the real program. start_display ROOT starts
-# Xvfb on a display it picks itself (ROOT is the caller's private folder), sets
+# Xvfb on a display it picks itself, or on display number BENCH_DISPLAY when that is
+# set (a shared machine where each user has a number of their own) (ROOT is the
+# caller's private folder), sets
 # xvfb to its process id for the caller's clean-up, and exports what the program
 # needs to run there: DISPLAY, the xcb platform, a data folder under ROOT and the
 # sound driver (dummy unless set: a machine without a sound card would stop
 # start-up at the "no output device" box).
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$1/display" >/dev/null 2>&1 &
+    Xvfb ${BENCH_DISPLAY:+:$BENCH_DISPLAY} -displayfd 3 -screen 0 1920x1080x24 3>"$1/display" >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
     if [ ! -s "$1/display" ]; then

@@ -2,8 +2,6 @@
 
 #include "platform/RuntimeLibraries.h"
 
-#include <mutex>
-
 namespace {
 
 constexpr char LibraryName[] = "libcurl.so.4";
@@ -40,12 +38,5 @@ TLoaded Load()
 
 const TCurlFunctions *CurlLibrary(QString &error)
 {
-    static std::once_flag once;
-    static TLoaded loaded;
-    std::call_once(once, [] { loaded = Load(); });
-    if (!loaded.Complete) {
-        error = loaded.Error;
-        return nullptr;
-    }
-    return &loaded.Functions;
+    return LoadedOnce<TCurlFunctions, Load>(error);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <mutex>
 #include <utility>
 
 // Shared libraries opened while the program runs instead of with it, and the look-up
@@ -42,3 +43,18 @@ struct TLoadedFunctions
     bool Complete = false;
     QString Error;
 };
+
+// The functions Load gives, loaded once per process (on the first call, from any
+// thread); null when they are not all there, with the reason in error.
+template <class TFunctions, TLoadedFunctions<TFunctions> (*Load)()>
+const TFunctions *LoadedOnce(QString &error)
+{
+    static std::once_flag once;
+    static TLoadedFunctions<TFunctions> loaded;
+    std::call_once(once, [] { loaded = Load(); });
+    if (!loaded.Complete) {
+        error = loaded.Error;
+        return nullptr;
+    }
+    return &loaded.Functions;
+}

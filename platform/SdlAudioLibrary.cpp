@@ -78,10 +78,7 @@ void TSdlAudioLibrary::TChunkFree::operator()(Mix_Chunk *chunk) const
     Sdl->FreeChunk(chunk); // halts the channel that plays it
 }
 
-TSdlAudioLibrary::TSdlAudioLibrary()
-{
-    PreloadSdlMixer(); // ready, as a rule, by the time the program starts its audio
-}
+TSdlAudioLibrary::TSdlAudioLibrary() = default;
 
 TSdlAudioLibrary::~TSdlAudioLibrary() = default;
 

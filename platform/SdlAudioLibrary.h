@@ -19,9 +19,8 @@ struct TSdlMixerFunctions;
 // The output device and the mixer are process-wide: while one instance has
 // started them, Init of another instance fails.
 //
-// SDL2_mixer is loaded at run time: the first instance starts loading it on a thread
-// of its own when it is made, and Init waits for that load (a missing library fails
-// Init as a missing device does).
+// SDL2_mixer is loaded at run time, by the first Init (a missing library fails Init
+// as a missing device does).
 class TSdlAudioLibrary final : public TAudioLibrary
 {
 public:

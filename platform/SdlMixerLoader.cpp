@@ -2,9 +2,6 @@
 
 #include "platform/RuntimeLibraries.h"
 
-#include <future>
-#include <mutex>
-
 namespace {
 
 constexpr char SdlLibrary[] = "libSDL2-2.0.so.0";
@@ -36,40 +33,9 @@ TLoaded Load()
     return loaded;
 }
 
-struct TLoader
-{
-    std::mutex Lock;
-    std::shared_future<TLoaded> Result; // valid once a load has started
-};
-
-TLoader &Loader()
-{
-    static TLoader loader; // its future's end waits for a load still under way
-    return loader;
-}
-
-std::shared_future<TLoaded> StartLoad()
-{
-    TLoader &loader = Loader();
-    const std::lock_guard<std::mutex> lock(loader.Lock);
-    if (!loader.Result.valid())
-        loader.Result = std::async(std::launch::async, Load).share();
-    return loader.Result;
-}
-
 } // namespace
-
-void PreloadSdlMixer()
-{
-    StartLoad();
-}
 
 const TSdlMixerFunctions *SdlMixer(QString &error)
 {
-    const TLoaded &loaded = StartLoad().get(); // the shared state lives as long as the loader
-    if (!loaded.Complete) {
-        error = loaded.Error;
-        return nullptr;
-    }
-    return &loaded.Functions;
+    return LoadedOnce<TSdlMixerFunctions, Load>(error);
 }

@@ -5,10 +5,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-// SDL2_mixer and SDL2, loaded while the program runs instead of with it: the mixer
-// brings some seventy libraries of its own (decoders, sound servers), whose loading
-// would otherwise delay the program's first window. Only the functions the audio
-// layer calls are looked up.
+// SDL2_mixer and SDL2, loaded when the audio starts instead of with the program: the
+// mixer brings some seventy libraries of its own (decoders, sound servers), whose
+// loading would otherwise delay the program's first window. Only the functions the
+// audio layer calls are looked up.
 struct TSdlMixerFunctions
 {
     decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
@@ -27,11 +27,6 @@ struct TSdlMixerFunctions
     decltype(&Mix_Playing) Playing = nullptr;
 };
 
-// Starts loading the libraries on a thread of its own, once per process, and returns
-// at once.
-void PreloadSdlMixer();
-
-// The functions, once the libraries are loaded (waits for a load under way, starts
-// one when none was); null when a library or a function is missing, with the
-// reason in error.
+// The functions (loads the libraries on the first call, once per process, from any
+// thread); null when a library or a function is missing, with the reason in error.
 const TSdlMixerFunctions *SdlMixer(QString &error);

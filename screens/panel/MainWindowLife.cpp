@@ -46,13 +46,17 @@ QString TMainWindowLife::StartupErrorText(const QString &message)
            + QLatin1String(ScheduleTexts::MakerWebSite) + QStringLiteral(" để được trợ giúp!");
 }
 
-bool TMainWindowLife::FormCreate()
+void TMainWindowLife::StartAudio()
 {
     try {
         FPorts.Sound.InitAudio();
     } catch (const std::exception &e) {
         qCWarning(lcVorla) << "audio start failed:" << e.what();
     }
+}
+
+bool TMainWindowLife::FormCreate()
+{
     // Only one program runs (the lock is taken before this): every sound file in
     // the private temporary folder was left by an earlier run.
     if (const int stale = RemoveStaleSoundFiles(GetTempFolder()); stale > 0)

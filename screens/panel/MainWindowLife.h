@@ -16,11 +16,15 @@ class TMainWindowLife
 public:
     TMainWindowLife(TMainWindowState &state, TMainWindowPorts &ports, TLearningLoop &loop);
 
-    // The audio start and InitializeMainWindow. An exception ends start-up: the
-    // error box, the settings recovery, and false (the caller ends the process).
+    // InitializeMainWindow. An exception ends start-up: the error box, the
+    // settings recovery, and false (the caller ends the process).
     // (The single-instance test runs before this, at the program's entry,
     // before anything is written.)
     bool FormCreate();
+    // The audio start, once the first window has been drawn (loading the sound
+    // libraries would otherwise hold it back): a failure says so and the
+    // program goes on without sound.
+    void StartAudio();
     // Opens the databases, loads the current lesson, prepares today's schedule
     // and starts the learning or reviewing step. Repeatable on a live window.
     void InitializeMainWindow();

@@ -69,6 +69,41 @@ private slots:
         QVERIFY(IsProcessRunning(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
     }
 
+    // A process is also found by the first word of its command line (and that
+    // word's file name), which a program may set to anything; names outside
+    // ASCII compare without regard to letter case as well.
+    void findsByCommandLineName_data()
+    {
+        QTest::addColumn<QString>("argv0");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        const QString tag = QString::number(getpid());
+        QTest::newRow("first word") << "probe" + tag + ".exe" << "PROBE" + tag + ".EXE" << true;
+        QTest::newRow("its file name") << "/no/such/dir/Probe" + tag << "probe" + tag + ".exe" << true;
+        QTest::newRow("the whole path") << "/no/such/dir/probe" + tag << "/NO/such/dir/probe" + tag << true;
+        QTest::newRow("longer word") << "probe" + tag + "x" << "probe" + tag << false;
+        QTest::newRow("beyond ASCII, other case") << QStringLiteral("ghi-âm-%1").arg(tag)
+                                                  << QStringLiteral("GHI-ÂM-%1.exe").arg(tag) << true;
+        QTest::newRow("beyond ASCII, other letter") << QStringLiteral("ghi-âm-%1").arg(tag)
+                                                    << QStringLiteral("ghi-am-%1").arg(tag) << false;
+    }
+    void findsByCommandLineName()
+    {
+        QFETCH(QString, argv0);
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        QVERIFY(!bash.isEmpty());
+        QProcess process;
+        process.start(bash, {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" sleep 30"), argv0});
+        QVERIFY(process.waitForStarted());
+        // Once bash has handed over to sleep, the command line carries the word.
+        QTRY_VERIFY(IsProcessRunning(argv0));
+        QCOMPARE(FindProcessesByName(name).contains(process.processId()), found);
+        process.kill();
+        QVERIFY(process.waitForFinished(5000));
+    }
+
     void windowsVersionNames_data()
     {
         QTest::addColumn<int>("major");

@@ -52,14 +52,16 @@ struct TProgram
     TProgramOtherWindows Windows;
     TStandInDailyExchange Exchange;
     TLoopHolds Holds;
-    // Other tests run processes named like the recorder.
-    TNoRecorder Recorder;
+    // Other tests run processes named like the recorder: none runs unless a
+    // probe is given (the loop benchmark gives the program's own).
+    TNoRecorder NoRecorder;
+    const TRecorderProbe &Recorder;
     TMainWindowPorts Ports{Panel,    Card,     Bar,     Sound, Steps, Exercises,
                            Windows, Exchange, Notices, Modes, Holds, Recorder};
     TLearningLoop Loop{State, Ports};
     TMainWindowLife Life{State, Ports, Loop};
 
-    TProgram()
+    explicit TProgram(const TRecorderProbe *recorder = nullptr) : Recorder(recorder ? *recorder : NoRecorder)
     {
         Steps.OnStart = [this] { Loop.StepStart(); };
     }

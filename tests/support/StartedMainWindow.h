@@ -56,6 +56,7 @@ struct TStartedMainWindow
         Program.ShowMainWindow();
         if (!QTest::qWaitForWindowExposed(&Form))
             return false;
+        Program.StartAudio(); // as the program does once the panel is drawn
         Scheduler.AdvanceBy(2'000); // the step window starts the loop
         return Program.Loop().Timer().Enabled();
     }

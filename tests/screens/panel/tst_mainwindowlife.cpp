@@ -594,7 +594,7 @@ private slots:
 
         QVERIFY(!W->Life.FormCreate());
 
-        QVERIFY(W->Ports.Log.Has(QStringLiteral("Sound.InitAudio")));
+        QVERIFY(!W->Ports.Log.Has(QStringLiteral("Sound.InitAudio"))); // a failed start opens no sound output
         QCOMPARE(W->Boxes.Shown.size(), 2);
         QCOMPARE(W->Boxes.Shown.at(0).Kind, TBoxKind::Error);
         QVERIFY(W->Boxes.Shown.at(0).Text.startsWith(QStringLiteral("Phát hiện lỗi! Vorla sẽ tự đóng để sửa.\r\n")));
@@ -794,6 +794,17 @@ private slots:
         left.sort();
         expected.sort();
         QCOMPARE(left, expected);
+    }
+
+    // The sound output is not part of start-up: it starts when asked, after the
+    // first window has been drawn.
+    void audioStartsAfterStartUp()
+    {
+        QVERIFY(W->PutCatalogue());
+        QVERIFY(W->Life.FormCreate());
+        QVERIFY(!W->Ports.Log.Has(QStringLiteral("Sound.InitAudio")));
+        W->Life.StartAudio();
+        QVERIFY(W->Ports.Log.Has(QStringLiteral("Sound.InitAudio")));
     }
 
     // --- The first showing ----------------------------------------------------------------------

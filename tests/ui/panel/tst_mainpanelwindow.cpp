@@ -150,6 +150,7 @@ private slots:
         QCOMPARE(program.Hooks.Count(), 2); // the main window's, then the card's
         program.Program.ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        program.Program.StartAudio();
 
         // No tray on this screen: the panel stays, centred at the bottom of the work area.
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();

@@ -45,6 +45,7 @@ class TestStartWindows : public QObject
         QVERIFY(W->Program.State().Session.FirstRun);
         W->Program.ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&W->Form));
+        W->Program.StartAudio();
         QVERIFY(Windows().Splash() && Windows().Splash()->isVisible());
     }
 

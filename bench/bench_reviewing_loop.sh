@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real program under Xvfb with its loop playing on the sample lesson:
-# resident memory after start-up and the CPU it takes over 60 s of the loop.
-# Usage: bench/bench_program_idle.sh [path/to/vorla] [seconds]   (needs Xvfb)
+# The real program's reviewing loop under Xvfb: on an ordinary start (its second)
+# the program reviews the sample lesson, a card every 10 s. Prints the resident
+# memory after start-up and the CPU the loop takes over 60 s, with the load average.
+# Usage: bench/bench_reviewing_loop.sh [path/to/vorla] [seconds]   (needs Xvfb)
 # The program defaults to the release build the README makes (build-rel). The
 # display is a free one that Xvfb picks. SDL_AUDIODRIVER chooses the sound
 # driver (dummy unless set: a machine without a sound card would stop start-up
@@ -32,4 +33,5 @@ end=$(ticks)
 hz=$(getconf CLK_TCK)
 kill -TERM $pid; wait $pid || true
 awk -v rss="$rss" -v t=$((end - start)) -v hz="$hz" -v s="$seconds" \
-    'BEGIN { printf "resident memory after start-up  %8.1f MB\nCPU over %d s of the loop        %8.3f %% of one core\n", rss / 1024, s, 100 * t / hz / s }'
+    'BEGIN { printf "resident memory after start-up          %8.1f MB\nCPU over %d s of the reviewing loop    %8.3f %% of one core\n", rss / 1024, s, 100 * t / hz / s }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine runs beside)"
