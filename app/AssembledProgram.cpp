@@ -19,7 +19,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                 [this](const TSpeedInput &speeds, const QString &summary, int intervalMs) {
                     FWordWall.Logic().ShowSpeed(speeds, summary, intervalMs);
                 },
-                [this] { FStart.ShowWelcome(); }}),
+                [this] { FStart.ShowWelcome(); }, [this] { FWordTable.SoundStoreReopened(); }}),
       FNotices([this] { return FPanel.NoticeAnchors(); }),
       FSettingsSaveNotice(FNotices),
       FHelp(FState, FNotices, [this] { return FPanel.height(); }),
@@ -79,7 +79,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                                       FPanel.ShowStepWindow();
                               },
                               [this] { FPanel.PlaceControlPanel(); }, [this] { FStepForms.ClickStart(); },
-                              [this] { FExchange.CheckForUpdate(); }}),
+                              [this](auto done) { FExchange.CheckForUpdate(std::move(done)); }}),
       FKeys({FState, FNotices, recorder, FHolds, FLoop, FLife, FExerciseControl, FPanelControls, FWordLists, FPanel,
              FCard, FControlBar, FWordWall, FStepForms, FExerciseWindows, FStatisticsWindow, FPreferences,
              FWordEditorWindow, [this] { OpenLessonManager(); },
@@ -108,7 +108,7 @@ TAssembledProgram::TAssembledProgram(TExceptionHooks &hooks, const TRecorderProb
                    || FHolds.IsHeldByAnyOf({TLoopHold::WordTable, TLoopHold::WordEditor, TLoopHold::WordWall}));
     };
     FSound.Notices = &FNotices;
-    FLessonViews.SetLessonListRefill([this] { FLessonManager.Manager().RefillList(); });
+    FLessonViews.SetLessonListRefill([this] { FLessonManager.Manager().DisplayList(); });
     FPanel.SetPreferencesWindows(FPreferences);
     FPanel.SetHelpTopics(FHelp.Logic());
 }

@@ -1,6 +1,5 @@
 #include "app/AssembledProgram.h"
 #include "base/ProcessExit.h"
-#include "base/Wait.h"
 #include "platform/Desktop.h"
 #include "platform/HeapRetention.h"
 #include "platform/HttpClient.h"
@@ -12,14 +11,14 @@
 #include "ui/QtColorDialog.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageBoxes.h"
+#include "ui/QtTexts.h"
 #include "ui/VorlaApplication.h"
 #include "ui/notices/NoticePopup.h"
+#include "ui/notices/SecondStartNotice.h"
 
 #include <QSystemTrayIcon>
 
 namespace {
-constexpr int SecondInstanceWaitMs = 5000;
-
 // Absolute window places and stay-on-top are ignored under Wayland: the
 // program asks for X11 (XWayland) unless the user chose a platform.
 void PreferX11()
@@ -32,18 +31,14 @@ void PreferX11()
 int LeaveAsSecondInstance()
 {
     const bool trayMode = GetMinSystemTray(false) && QSystemTrayIcon::isSystemTrayAvailable();
-    TNoticePopup notices([trayMode] {
+    TNoticePopup notice([trayMode] {
         TNoticeAnchors anchors;
         anchors.WorkArea = GetWorkArea();
         anchors.TrayMode = trayMode;
+        anchors.Centred = true;
         return anchors;
     });
-    if (trayMode)
-        notices.ShowNotice(QStringLiteral("Vorla đã chạy!\r\nBạn đang thu nhỏ Vorla ở System Tray. \n\r"
-                                          "Click vào biểu tượng Vorla ở System Tray sẽ mở bảng điều khiển."));
-    else
-        notices.ShowNotice(QStringLiteral("Vorla đã chạy!"));
-    WaitWithMessages(SecondInstanceWaitMs);
+    ShowSecondStartNotice(notice, SecondStartText(trayMode));
     return 0;
 }
 
@@ -55,6 +50,8 @@ int main(int argc, char *argv[])
     PreferX11();
     TVorlaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorla"));
+    TQtTexts qtTexts;
+    QApplication::installTranslator(&qtTexts);
     QApplication::setQuitOnLastWindowClosed(false);
     TQtMessageBoxes boxes;
     TScopedMessageBoxes useBoxes(boxes);

@@ -53,7 +53,7 @@ bool AskYesNo(const QString &text)
 {
     TMessageBox box;
     box.Kind = TBoxKind::Confirmation;
-    box.Caption = QStringLiteral("Confirm");
+    box.Caption = QStringLiteral("Xác nhận");
     box.Text = text;
     box.YesNo = true;
     return MessageBoxSeam().Get().Show(box) == TBoxAnswer::Yes;

@@ -52,5 +52,5 @@ TBoxAnswer ShowErrorBox(const QString &text);   // "Error", OK
 TBoxAnswer ShowWarningBox(const QString &text); // "Warning", OK
 TBoxAnswer ShowInfoBox(const QString &text);    // "Information", OK and Cancel
 TBoxAnswer ShowPlainBox(const QString &text);   // the application's title, OK
-// "Confirm", Yes and No; true only when the user answered Yes.
+// "Xác nhận", Yes and No; true only when the user answered Yes.
 bool AskYesNo(const QString &text);

@@ -90,6 +90,7 @@ QString TLessonArchiveImport::LessonName(const QString &nameFileValue, const QSt
 bool TLessonArchiveImport::AddLessonFromArchive()
 {
     TOpenFileRequest request;
+    request.Caption = QStringLiteral("Thêm bài học có sẵn");
     request.Filter = QStringLiteral("Vorla Zip Lesson (*.zip)");
     request.DefaultSuffix = QStringLiteral("zip");
     const QString path = ShowOpenFileDialog(request);

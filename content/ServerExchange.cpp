@@ -162,7 +162,7 @@ bool TServerExchange::RunDailySync()
         });
     } else if (GetLastVersionCheckedDate().isEmpty()) {
         FBusy = true;
-        CheckForUpdate([this] {
+        CheckForUpdate([this](TVersionCheck) {
             SetLastVersionCheckedDate(TodayStr());
             FBusy = false;
         });
@@ -288,15 +288,20 @@ void TServerExchange::ApplyFixes(const QString &lessonId, const QString &lessonP
         });
 }
 
-void TServerExchange::CheckForUpdate(std::function<void()> done)
+void TServerExchange::CheckForUpdate(std::function<void(TVersionCheck)> done)
 {
     Fetch(CheckVersionRequestUrl(), [done = std::move(done)](const QString &reply) {
-        if (!reply.isEmpty() && GetParamValue(QStringLiteral("updated"), reply) != u"1") {
+        TVersionCheck result = TVersionCheck::UpToDate;
+        if (reply.isEmpty()) {
+            qCWarning(lcVorla) << "the version check had no reply";
+            result = TVersionCheck::Failed;
+        } else if (GetParamValue(QStringLiteral("updated"), reply) != u"1") {
             // The Windows updater: nothing is downloaded or run on this platform.
             qCInfo(lcVorla) << "the server offers an updater, not used here:" << reply.left(120);
+            result = TVersionCheck::UpdaterOffered;
         }
         if (done)
-            done();
+            done(result);
     });
 }
 

@@ -130,8 +130,10 @@ public:
     // be committed.
     void ApplyServerDataFixes(std::function<void()> done = {});
     // task=check_version. An updater the server names is only logged: this
-    // program is updated by its package, never by a downloaded program.
-    void CheckForUpdate(std::function<void()> done = {});
+    // program is updated by its package, never by a downloaded program. done
+    // hears how the check went (Failed: no reply came).
+    enum class TVersionCheck { UpToDate, UpdaterOffered, Failed };
+    void CheckForUpdate(std::function<void(TVersionCheck)> done = {});
     // task=download of one file straight into target (written only when the
     // whole file came); false on any failure.
     bool DownloadServerFile(const QString &name, const QString &target);

@@ -25,25 +25,28 @@ void TProgramCommands::OpenContextHelpPage()
         qCWarning(lcVorla) << "the help page could not be opened";
 }
 
-void TProgramCommands::StartRecorder()
+bool TProgramCommands::StartRecorder()
 {
     if (F.Recorder.IsRecorderRunning()) {
         F.Notices.ShowWarning(QStringLiteral("Recorder.exe đã chạy!"));
-        return;
+        return false;
     }
     const QString program = GetRecorderExePath();
     if (!QFileInfo::exists(program)) {
         qCWarning(lcVorla) << "no recorder program at" << program;
-        return;
+        return false;
     }
-    if (!StartProgram(program))
+    if (!StartProgram(program)) {
         qCWarning(lcVorla) << "the recorder program could not be started:" << program;
+        return false;
+    }
+    return true;
 }
 
 void TProgramCommands::ImageRecordClick()
 {
-    StartRecorder();
-    ShowHelpTopic(RecorderHelpTopic);
+    if (StartRecorder())
+        ShowHelpTopic(RecorderHelpTopic);
 }
 
 void TProgramCommands::LookUpInDictionary()

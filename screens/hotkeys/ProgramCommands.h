@@ -42,9 +42,10 @@ public:
     // F1: the help page of the moment in the browser.
     void OpenContextHelpPage();
     // The recorder program beside ours: started unless it runs already (a
-    // warning then); a missing program is only logged.
-    void StartRecorder();
-    // The panel's record image and F2: the recorder, then its help topic.
+    // warning then); a missing program is only logged. True when it started.
+    bool StartRecorder();
+    // The panel's record image and F2: the recorder, and its help topic when
+    // it started (the topic speaks of a recording under way).
     void ImageRecordClick();
     // Ctrl+F: the current word handed to the dictionary program beside ours.
     void LookUpInDictionary();

@@ -125,7 +125,11 @@ bool TLessonDownload::StartWorker(bool data)
     if (file.isEmpty())
         return false;
     const QString url = StreamDownloadRequestUrl(data ? FFiles.DataServerName : FFiles.SoundServerName);
-    auto progress = [this, data](int percent) {
+    // A full bar means the file is in place: the transfer fills it to 99 at most
+    // (its count takes the request and the headers in, and an error page has a
+    // length of its own); the install step fills it or empties it.
+    auto progress = [this, data](int transferred) {
+        const int percent = qBound(0, transferred, 99);
         if (data)
             FView.SetDataProgress(percent);
         else
@@ -148,6 +152,7 @@ void TLessonDownload::DataDownloaded()
     FDataReady = false;
     FSoundReady = false;
     if (!InstallDownloadedFile(DownloadTempFile(FFiles.DataFile), FFiles.DataFile, TLessonFileKind::Words).Ok()) {
+        FView.SetDataProgress(0);
         FinishDownload();
         return;
     }
@@ -162,8 +167,7 @@ void TLessonDownload::SoundDownloaded()
         return;
     FSoundReady =
         InstallDownloadedFile(DownloadTempFile(FFiles.SoundFile), FFiles.SoundFile, TLessonFileKind::Sounds).Ok();
-    if (FSoundReady)
-        FView.SetSoundProgress(100);
+    FView.SetSoundProgress(FSoundReady ? 100 : 0);
     FinishDownload();
 }
 

@@ -232,6 +232,7 @@ void TLessonManager::ChooseAndImportWorkbook()
     if (FImporting)
         return;
     TOpenFileRequest request;
+    request.Caption = QStringLiteral("Chọn file Excel khác");
     request.Filter = QStringLiteral("Microsoft Excel (*.xls)");
     request.StartFolder = FWorkbookPath.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
                                                   : QFileInfo(FWorkbookPath).absolutePath();
@@ -425,8 +426,11 @@ void TLessonManager::BackupLessons()
 
 void TLessonManager::AddLessonFromArchive()
 {
-    if (LessonCommandsAllowed())
-        FLinks.Archives.AddLessonFromArchive();
+    if (!LessonCommandsAllowed())
+        return;
+    FLinks.Archives.AddLessonFromArchive();
+    // The lesson added brings its words to the total.
+    SetStatusTotal();
 }
 
 void TLessonManager::OpenBackupFolder()

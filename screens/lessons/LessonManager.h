@@ -107,9 +107,10 @@ public:
     // workbook and the switches and shows the window. During an import it only raises
     // the window. An error shows "Lỗi xảy ra do hệ điều hành: " + its message.
     void Open();
-    // The list filled again from the catalogue (after a lesson switch).
+    // The list filled again from the catalogue.
     void RefillList();
-    // RefillList and the status "Tổng số từ: " + the word total.
+    // RefillList and the status "Tổng số từ: " + the word total (after a lesson
+    // switch too: the lesson selected has its word count stored anew).
     void DisplayList();
     bool IsImporting() const { return FImporting; }
     // The window closes (or the program quits) during an import: the run ends soon,

@@ -78,7 +78,7 @@ QRect NoticeRect(QSize popup, int currentTop, const TNoticeAnchors &a)
     }
     QRect rect(QPoint(left, top), popup);
     // Off the work area (above it, or a long text past its right edge): centred.
-    if (top < a.WorkArea.y() || !a.WorkArea.contains(rect))
+    if ((a.Centred && !a.TrayMode) || top < a.WorkArea.y() || !a.WorkArea.contains(rect))
         rect.moveTopLeft({a.WorkArea.x() + (a.WorkArea.width() - popup.width()) / 2,
                           a.WorkArea.y() + (a.WorkArea.height() - height) / 2});
     return rect;

@@ -34,6 +34,9 @@ struct TNoticeAnchors
     bool MainWindowVisible = false;
     bool QuizVisible = false;
     bool TrayMode = false;
+    // No window of this process to stand by (a second start tells of the
+    // first): in the middle of the work area, unless in tray mode.
+    bool Centred = false;
 };
 
 // The pop-up's place for its size: at the panel's left, its top by the first
@@ -41,7 +44,7 @@ struct TNoticeAnchors
 // display window (the top stays currentTop), the word wall, the test counter
 // and the main window, else just above the work area's bottom; low while the
 // quiz shows; at the bottom right of the work area in tray mode; centred on
-// the work area when it would leave it.
+// the work area when it would leave it or when Centred.
 QRect NoticeRect(QSize popup, int currentTop, const TNoticeAnchors &anchors);
 
 // The pop-up's top above the step window: higher when the step window's

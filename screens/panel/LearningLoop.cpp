@@ -20,6 +20,11 @@ constexpr char ExchangeTo[] = "13:30:00";
 constexpr int AutoTestWaitMs = 4000;
 constexpr int RepeatWaitMs = 5000;
 constexpr int MenuPauseMs = 500;
+
+QString ClickStartNotice()
+{
+    return QStringLiteral("Click START! để học...");
+}
 } // namespace
 
 TLearningLoop::TLearningLoop(TMainWindowState &state, TMainWindowPorts &ports)
@@ -133,7 +138,7 @@ bool TLearningLoop::IsHeldByWindow()
     // word list or the statistics.
     if (holds.IsHeldBy(TLoopHold::StartWindow) &&
         !holds.IsHeldByAnyOf({TLoopHold::WordWall, TLoopHold::WordTable, TLoopHold::Statistics}))
-        FPorts.Notices.ShowNotice(QStringLiteral("Click START! để học..."));
+        FPorts.Notices.ShowNotice(ClickStartNotice());
     return true;
 }
 
@@ -173,6 +178,12 @@ bool TLearningLoop::BeginUserAction()
 {
     if (FPorts.Exercises.IsTypingQuizVisible())
         return false;
+    // The start screen asks for its START: a key does not start learning
+    // behind it.
+    if (FPorts.Holds.IsHeldBy(TLoopHold::StartWindow)) {
+        FPorts.Notices.ShowNotice(ClickStartNotice());
+        return false;
+    }
     FState.Session.UserStarted = true;
     if (FPorts.Steps.IsStepWindowVisible() && FPorts.Steps.IsStartPanelVisible()) {
         StartPlaying();

@@ -29,7 +29,9 @@ public:
     void TimerVorlaTimer();
     void PresentNextWord();
 
-    // The user's word commands.
+    // The user's word commands. The ready step of a command: false while the
+    // typing box of a practice takes the letters, or while the start screen
+    // waits for its START; otherwise the loop counts as started by the user.
     bool BeginUserAction();
     void ShowNextWord();
     void ShowPreviousWord();

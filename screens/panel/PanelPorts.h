@@ -72,4 +72,7 @@ public:
     virtual void ShowWelcome() = 0;
     // The lesson's progress written after a word was learned.
     virtual void UpdateLessonProgress() = 0;
+    // The sound store was opened anew on the accent's file (an accent chosen, a
+    // sound pack put in place): what shows which words have a sound reads it again.
+    virtual void SoundStoreReopened() = 0;
 };

@@ -7,8 +7,8 @@
 
 // What the loop and the main window have the other windows do, handed on to
 // the windows that do it: the word wall (its closing, its stop label and its
-// speed panel), the consolidation lists, the lesson's progress and the
-// first-run splash. A call without a target does nothing.
+// speed panel), the consolidation lists, the lesson's progress, the
+// first-run splash and the word table's sound pictures. A call without a target does nothing.
 class TProgramOtherWindows final : public TOtherWindows
 {
 public:
@@ -20,6 +20,7 @@ public:
         std::function<void(bool)> SetWordListStopHeld;
         std::function<void(const TSpeedInput &, const QString &, int)> ShowWordWallSpeed;
         std::function<void()> ShowWelcome;
+        std::function<void()> SoundStoreReopened;
     };
 
     TProgramOtherWindows() = default;
@@ -34,6 +35,7 @@ public:
     void OpenConsolidationList(int kind) override { Call(FTargets.OpenConsolidationList, kind); }
     void ShowWelcome() override { Call(FTargets.ShowWelcome); }
     void UpdateLessonProgress() override { Call(FTargets.UpdateLessonProgress); }
+    void SoundStoreReopened() override { Call(FTargets.SoundStoreReopened); }
 
 private:
     template <class TCall, class... TArgs>

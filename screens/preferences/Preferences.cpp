@@ -33,10 +33,10 @@ TAccentOption OptionFor(bool present, bool offered, bool downloading)
 } // namespace
 
 TAccentOptions AccentOptionsFor(bool usPresent, bool ukPresent, const QString &accent, bool downloadsOffered,
-                                bool usDownloading, bool ukDownloading)
+                                bool downloading)
 {
-    TAccentOptions options{OptionFor(usPresent, downloadsOffered, usDownloading),
-                           OptionFor(ukPresent, downloadsOffered, ukDownloading)};
+    TAccentOptions options{OptionFor(usPresent, downloadsOffered, downloading),
+                           OptionFor(ukPresent, downloadsOffered, downloading)};
     TAccentOption &chosen = accent == Uk ? options.Uk : options.Us;
     chosen.Enabled = true;
     chosen.Ticked = true;
@@ -250,7 +250,7 @@ void TPreferences::DataFolderClicked()
 {
     // The chooser must show above this window.
     FView.SetStayOnTop(false);
-    const QString chosen = ShowFolderDialog(QStringLiteral("Select directory:"), GetDataDir());
+    const QString chosen = ShowFolderDialog(QStringLiteral("Chọn thư mục:"), GetDataDir());
     if (chosen.isEmpty())
         return;
     if (FMove.MoveTo(chosen)) {
@@ -286,8 +286,7 @@ void TPreferences::RefreshAccentOptions()
     const QString accent = AccentFileId(GetAccent()) == Uk ? Uk : Us;
     const TLessonInfo &info = F.State.Session.CurrentLesson;
     const bool offered = info.id >= 0 && info.built_in == 1 && !IsSampleLesson();
-    FView.ShowAccentOptions(AccentOptionsFor(usPresent, ukPresent, accent, offered, FDownloads.IsRunning(usStore),
-                                              FDownloads.IsRunning(ukStore)));
+    FView.ShowAccentOptions(AccentOptionsFor(usPresent, ukPresent, accent, offered, IsDownloading()));
     if (!IsDownloading())
         FView.ShowDownloadProgress(false, false);
 }
@@ -308,7 +307,9 @@ void TPreferences::AccentPressed(const QString &accent)
 void TPreferences::DownloadPressed(const QString &accent)
 {
     const QString id = AccentFileId(accent);
-    if (id.isEmpty())
+    // One pack at a time: the buttons hide when one starts, and a click that
+    // was already on its way when they did is dropped.
+    if (id.isEmpty() || IsDownloading())
         return;
     ChooseAccentPack(id);
     RefreshAccentOptions();
@@ -334,8 +335,8 @@ void TPreferences::StartSoundPackDownload(const QString &accent)
 {
     const QString lesson = LessonId();
     const QString store = GetLessonSoundDbPath(lesson, accent);
-    if (FDownloads.IsRunning(store))
-        return; // this pack is on its way already
+    if (IsDownloading())
+        return; // a pack is on its way already
     // An empty store is a failed download of before: fetched again.
     if (QFileInfo::exists(store))
         RemoveFileIfPresent(store);
@@ -397,4 +398,5 @@ void TPreferences::ReopenSoundStore()
     } catch (...) {
         LogCaughtException("reopening the sound store");
     }
+    F.Ports.Windows.SoundStoreReopened();
 }

@@ -37,9 +37,10 @@ struct TAccentOptions
 
 // The options for the stores present, the accent in force (after the accent
 // choice), whether the lesson offers pack downloads (a lesson of the server)
-// and which packs are downloading now.
+// and whether a pack is downloading now: one download at a time, so while one
+// comes no download button shows.
 TAccentOptions AccentOptionsFor(bool usPresent, bool ukPresent, const QString &accent, bool downloadsOffered,
-                                bool usDownloading, bool ukDownloading);
+                                bool downloading);
 
 // A sound store counts only with bytes in it: a missing or empty file is missing.
 bool SoundStorePresent(const QString &path);

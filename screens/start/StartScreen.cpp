@@ -43,9 +43,19 @@ void TStartScreen::StartClicked()
 void TStartScreen::VersionClicked()
 {
     FNotices.ShowNotice(QStringLiteral("Vorla sẽ kiểm tra và cập nhật phiên bản mới nhất (nếu có)!"));
-    if (FHost.CheckForUpdate)
-        FHost.CheckForUpdate();
+    if (FHost.CheckForUpdate) {
+        // The reply may come after the start screen has gone: only the notices are told.
+        FHost.CheckForUpdate([&notices = FNotices](TServerExchange::TVersionCheck result) {
+            if (result == TServerExchange::TVersionCheck::Failed)
+                notices.ShowWarning(VersionCheckFailedText());
+        });
+    }
     SetLastVersionCheckedDate(TodayStr());
+}
+
+QString VersionCheckFailedText()
+{
+    return QStringLiteral("Vorla không kiểm tra được phiên bản mới nhất. Vui lòng kiểm tra kết nối mạng và thử lại sau!");
 }
 
 void TStartScreen::WebsiteClicked()

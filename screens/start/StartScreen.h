@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/ServerExchange.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -32,8 +34,8 @@ struct TStartScreenHost
     std::function<void()> PlaceControlPanel;
     // The step window's Start.
     std::function<void()> PressStepStart;
-    // The server exchange's version check.
-    std::function<void()> CheckForUpdate;
+    // The server exchange's version check; done hears how it went.
+    std::function<void(std::function<void(TServerExchange::TVersionCheck)> done)> CheckForUpdate;
 };
 
 // The start screen: START starts the learning loop through the step window;
@@ -58,6 +60,8 @@ private:
     TStartScreenHost FHost;
 };
 
+// The warning when the version link's check had no reply.
+QString VersionCheckFailedText();
 // The version the start screen shows: the program's major version and its build stamp.
 QString ProgramVersionText();
 // The maker's web site the link opens.

@@ -39,6 +39,11 @@ TWordLists::TWordLists(TMainWindowState &state, TMainWindowPorts &ports, TLearni
 {
 }
 
+QString TWordLists::LessonDisplayName(const TLessonInfo &lesson)
+{
+    return lesson.lesson_name.isEmpty() ? QStringLiteral("100 từ căn bản") : lesson.lesson_name;
+}
+
 QString TWordLists::Title(int kind, bool consolidating)
 {
     switch (kind) {

@@ -57,6 +57,9 @@ public:
     // The banner title of the kind; with consolidating, the consolidation title of kinds 12
     // to 14. Empty for a kind that does not exist.
     static QString Title(int kind, bool consolidating = false);
+    // The lesson's name as the lists show it: "100 từ căn bản" for a lesson without one
+    // (the built-in sample lesson).
+    static QString LessonDisplayName(const TLessonInfo &lesson);
 
     // The ids of the kind straight from the store (kind 7 aside); hideLearned as the setting
     // WordListHideLearned would give it.

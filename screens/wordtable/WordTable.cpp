@@ -117,8 +117,7 @@ void TWordTable::WindowShown()
                                : QStringLiteral("Phản xạ tất cả những từ này"),
                        QStringLiteral("Thêm ") + GetWordPerDay() + QStringLiteral(" từ mới của ngày hôm sau"));
     FView->SetLearnButton(QStringLiteral("Học"), true);
-    FView->SetWindowTitle(TWordLists::Title(FListKind) + QStringLiteral(" (")
-                          + FLinks.State.Session.CurrentLesson.lesson_name + u')');
+    ShowTitle();
     FLinks.Editor.CloseEditor();
     if (FLinks.Ports.Steps.IsStepWindowVisible())
         FLinks.Ports.Steps.StyleStepWindow(false);
@@ -146,6 +145,15 @@ void TWordTable::OpenStore(bool reopen)
 void TWordTable::Reload()
 {
     Load();
+    // After a lesson switch the table lists the new lesson's words.
+    if (FView && FView->IsWindowVisible())
+        ShowTitle();
+}
+
+void TWordTable::ShowTitle()
+{
+    FView->SetWindowTitle(TWordLists::Title(FListKind) + QStringLiteral(" (")
+                          + TWordLists::LessonDisplayName(FLinks.State.Session.CurrentLesson) + u')');
 }
 
 void TWordTable::ApplyFilter(const QString &search, const QString &learnedFilter)
@@ -187,10 +195,9 @@ void TWordTable::Load()
     if (FSearch.isEmpty())
         FView->SetStatus(QStringLiteral("%1 từ").arg(ids.size()));
     else
+        // One substitution: a search text holding "%1" stays as typed.
         FView->SetStatus(QStringLiteral("%1 từ (có chứa \"%2\") được tìm trong %3 ms")
-                             .arg(ids.size())
-                             .arg(FSearch)
-                             .arg(elapsed));
+                             .arg(QString::number(ids.size()), FSearch, QString::number(elapsed)));
 }
 
 void TWordTable::ReportError(const QString &text)
@@ -358,7 +365,7 @@ bool TWordTable::DeleteWord(qint32 id, int rowsShown)
     }
     FLinks.Ports.Panel.UpdateCounters();
     if (FView)
-        FView->SetStatus(QStringLiteral("Đã xóa từ: \"%1\" (Tổng số từ: %2)").arg(title).arg(rowsShown));
+        FView->SetStatus(QStringLiteral("Đã xóa từ: \"%1\" (Tổng số từ: %2)").arg(title, QString::number(rowsShown)));
     return true;
 }
 

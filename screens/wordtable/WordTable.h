@@ -128,6 +128,8 @@ private:
     struct TBusy;
 
     void Load();
+    // The list's title with the lesson's name.
+    void ShowTitle();
     void OpenStore(bool reopen);
     void ToggleLearned(qint32 id);
     void ToggleLoved(qint32 id);

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -288,6 +289,41 @@ private slots:
         QCOMPARE(url, FServer.Address() + QStringLiteral("/addon/vorla.php?") + query);
     }
 
+    // How the version check went: up to date, an updater named (not used
+    // here), or no reply at all (an error status, a server that is not there).
+    void versionCheckResult_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("result");
+        using TCheck = TServerExchange::TVersionCheck;
+        QTest::newRow("up to date") << 200 << "updated=1&" << int(TCheck::UpToDate);
+        QTest::newRow("an updater") << 200 << "updated=0&file=VorlaUpdate_2.exe&" << int(TCheck::UpdaterOffered);
+        QTest::newRow("404") << 404 << "" << int(TCheck::Failed);
+        QTest::newRow("500") << 500 << "" << int(TCheck::Failed);
+        QTest::newRow("no server") << 0 << "" << int(TCheck::Failed);
+    }
+    void versionCheckResult()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, reply);
+        QFETCH(int, result);
+        if (status == 0) {
+            QString gone;
+            {
+                TTestHttpServer closed; // a port where nobody answers once it is gone
+                gone = closed.Address();
+            }
+            WriteSetting(Key(SettingKey::ServerUrl), gone);
+        }
+        FServer.Answer(Script, status == 200 ? TextReply(reply) : TTestHttpServer::Status(status));
+        const auto exchange = Exchange();
+        std::optional<TServerExchange::TVersionCheck> seen;
+        exchange->CheckForUpdate([&seen](TServerExchange::TVersionCheck check) { seen = check; });
+        QVERIFY(HandleEventsUntil([&seen] { return seen.has_value(); }));
+        QCOMPARE(int(*seen), result);
+    }
+
     // Every task's request, key by key, with HTTP/1.0 and the program's User-Agent
     // for text replies.
     void requests()
@@ -315,7 +351,7 @@ private slots:
 
         QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
         QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=fix_data&lesson_code=EN1&lastfixed_date=2026-01-01 HTTP/1.0"});
-        QVERIFY(Await([&](auto done) { exchange->CheckForUpdate(done); }));
+        QVERIFY(Await([&](auto done) { exchange->CheckForUpdate([done](auto) { done(); }); }));
         QCOMPARE(NewRequests(), QList<QByteArray>{"GET /addon/vorla.php?task=check_version&version=20170102 HTTP/1.0"});
         QCOMPARE(FServer.RequestHeader(FRequestsBefore - 1, "User-Agent"), QByteArray("Vorla/20170102"));
 

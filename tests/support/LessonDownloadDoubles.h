@@ -68,8 +68,16 @@ public:
         AccentLabel = label;
         AccentHint = hint;
     }
-    void SetDataProgress(int percent) override { DataProgress = percent; }
-    void SetSoundProgress(int percent) override { SoundProgress = percent; }
+    void SetDataProgress(int percent) override
+    {
+        DataProgress = percent;
+        DataBar.append(percent);
+    }
+    void SetSoundProgress(int percent) override
+    {
+        SoundProgress = percent;
+        SoundBar.append(percent);
+    }
     void ShowDownloading() override { DoneShown = false; }
     void ShowDone(const QString &lessonName) override
     {
@@ -88,6 +96,8 @@ public:
     QString AccentHint;
     int DataProgress = -1;
     int SoundProgress = -1;
+    QList<int> DataBar; // every value the bars took, in order
+    QList<int> SoundBar;
     bool DoneShown = false;
     QString DoneName;
     QStringList Captions;

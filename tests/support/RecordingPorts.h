@@ -236,6 +236,7 @@ public:
     void OpenConsolidationList(int kind) override;
     void ShowWelcome() override { FLog.Add(QStringLiteral("Windows.ShowWelcome")); }
     void UpdateLessonProgress() override { FLog.Add(QStringLiteral("Windows.UpdateLessonProgress")); }
+    void SoundStoreReopened() override { FLog.Add(QStringLiteral("Windows.SoundStoreReopened")); }
 
 private:
     TPortLog &FLog;

@@ -27,7 +27,7 @@ TWordCardWindow::TWordCardWindow(TMainWindowState &state, TMainWindowPorts &port
                           Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("FormVorla"));
-    setWindowTitle(QStringLiteral("Vorla: Word"));
+    setWindowTitle(QStringLiteral("Vorla: Từ"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);

@@ -27,7 +27,7 @@ TBackgroundPaletteWindow::TBackgroundPaletteWindow(TBackgroundPalette::TLinks li
     : QWidget(nullptr, WindowFlags), FPalette(std::move(links))
 {
     setObjectName(QStringLiteral("FormColor"));
-    setWindowTitle(QStringLiteral("FormColor"));
+    setWindowTitle(QStringLiteral("Đổi màu nền"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(29, 186);
@@ -68,7 +68,7 @@ bool TBackgroundPaletteWindow::eventFilter(QObject *watched, QEvent *event)
 TThemeColourWindow::TThemeColourWindow() : QWidget(nullptr, WindowFlags)
 {
     setObjectName(QStringLiteral("FormColorChange"));
-    setWindowTitle(QStringLiteral("FormColorChange"));
+    setWindowTitle(QStringLiteral("Đổi màu sắc"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(269, 150);
     setAutoFillBackground(true);

@@ -29,7 +29,7 @@ TPreferencesWindow::TPreferencesWindow(TPreferences::TLinks links, TColourLinks 
     : QWidget(nullptr, WindowFlags), FColours(std::move(colours))
 {
     setObjectName(QStringLiteral("FormPref"));
-    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowTitle(QStringLiteral("Cấu hình"));
     resize(WindowWidth, WindowHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();

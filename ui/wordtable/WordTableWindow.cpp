@@ -81,7 +81,7 @@ TWordTableWindow::TWordTableWindow(TWordTable &table, TLoopHolds &holds, QWidget
     : TControlsOnFirstUse(parent, Qt::Tool), FTable(table)
 {
     setObjectName(QStringLiteral("FormList"));
-    setWindowTitle(QStringLiteral("List"));
+    setWindowTitle(QStringLiteral("Danh sách từ"));
     resize(782, 360);
     // The controls are built on first use (EnsureControls): the window is made
     // at start but opened only with a word list.

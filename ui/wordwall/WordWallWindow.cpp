@@ -55,7 +55,7 @@ TWordWallWindow::TWordWallWindow(const TWordWallLinksUi &links)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), FLinks(links)
 {
     setObjectName(QStringLiteral("FormWordList"));
-    setWindowTitle(QStringLiteral("Word List"));
+    setWindowTitle(QStringLiteral("Đọc Tất"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, TransparentKeyColor());

@@ -289,14 +289,13 @@ private slots:
     }
 
     // The recorder beside the program: absent only logged, running warned,
-    // present started from the program's folder (never the working folder);
-    // the record image adds its help topic, the menu's item does not.
+    // present started from the program's folder (never the working folder).
     void recorder()
     {
         TCommandsWorld w;
         {
             TLogCapture log;
-            w.Commands.StartRecorder();
+            QVERIFY(!w.Commands.StartRecorder());
             QVERIFY(w.Launcher.Programs.isEmpty());
             QVERIFY(w.Notices.Shown.isEmpty());
             QVERIFY(w.Boxes.Shown.isEmpty());
@@ -306,15 +305,41 @@ private slots:
         TProgramRoot::Touch(program);
         QVERIFY(QDir::isAbsolutePath(program));
         QVERIFY(!program.startsWith(QDir::currentPath() + u'/'));
-        w.Commands.StartRecorder();
+        QVERIFY(w.Commands.StartRecorder());
         QCOMPARE(w.Launcher.Programs, (QList<QStringList>{{program}}));
-        QVERIFY(w.Calls.isEmpty());
+        QVERIFY(w.Calls.isEmpty()); // the menu's item raises no topic
+    }
 
-        w.Recorder.Running = true;
+    // The record image and F2: the recording topic only over a recorder that
+    // started now; missing, refused by the system or running already, none.
+    void recordImageTopic_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("launches");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("started");
+        QTest::addColumn<bool>("topic");
+        QTest::newRow("missing") << false << true << false << 0 << false;
+        QTest::newRow("refused by the system") << true << false << false << 1 << false;
+        QTest::newRow("running already") << true << true << true << 0 << false;
+        QTest::newRow("started") << true << true << false << 1 << true;
+    }
+    void recordImageTopic()
+    {
+        QFETCH(bool, present);
+        QFETCH(bool, launches);
+        QFETCH(bool, running);
+        QFETCH(int, started);
+        QFETCH(bool, topic);
+        TCommandsWorld w;
+        if (present)
+            TProgramRoot::Touch(GetExeFolder() + QStringLiteral("recorder.exe"));
+        w.Launcher.Result = launches;
+        w.Recorder.Running = running;
         w.Commands.ImageRecordClick();
-        QCOMPARE(w.Launcher.Programs.size(), 1); // no second start
-        QCOMPARE(w.Notices.Shown, (QList<TNotice>{{TNoticeKind::Warning, QStringLiteral("Recorder.exe đã chạy!")}}));
-        QCOMPARE(w.Calls, QStringList{QStringLiteral("topic 15")});
+        QCOMPARE(w.Launcher.Programs.size(), started);
+        QCOMPARE(w.Calls, topic ? QStringList{QStringLiteral("topic 15")} : QStringList());
+        QCOMPARE(w.Notices.Shown.size(), running ? 1 : 0);
     }
 
     // Ctrl+F: the dictionary beside the program, the word in its file.

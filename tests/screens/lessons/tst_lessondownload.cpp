@@ -149,6 +149,10 @@ private slots:
             QCOMPARE(QUrl(worker.Url).query(),
                      QStringLiteral("stream=1&task=download&file=") + (data ? "VORLA100.dat" : "VORLA100_us.snd"));
             const QString reply = data ? dataReply : soundReply;
+            // The transfer's count passes 100 near its end (headers and request counted).
+            worker.Progress(40);
+            worker.Progress(104);
+            QCOMPARE(data ? view.DataProgress : view.SoundProgress, 99);
             starter.Finish(Bytes(reply, data), reply != u"none");
         }
 
@@ -164,6 +168,16 @@ private slots:
             QCOMPARE(view.DataProgress, 100);
             QCOMPARE(view.SoundProgress, 100);
         }
+        // A full bar only for a file in place, and as its last value; one that
+        // was fetched and refused shows an empty bar.
+        QCOMPARE(view.DataBar.count(100), dataReady ? 1 : 0);
+        QCOMPARE(view.SoundBar.count(100), soundReady ? 1 : 0);
+        if (dataReady)
+            QCOMPARE(view.DataBar.last(), 100);
+        else if (dataReply == u"html" || dataReply == u"none")
+            QCOMPARE(view.DataBar.last(), 0);
+        if (!soundReady && (soundReply == u"html" || soundReply == u"none"))
+            QCOMPARE(view.SoundBar.last(), 0);
         // Only a good file is ever in place; no ".tmp" stays.
         QCOMPARE(ReadFileBytes(DataFile()), dataReady ? FLesson : QByteArray());
         QCOMPARE(ReadFileBytes(SoundFile()), soundReady ? FSounds : QByteArray());
@@ -317,6 +331,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(starter.Running(), 0, kTransferWaitMs);
         QVERIFY(!QFileInfo::exists(DownloadTempFile(DataFile())));
         QVERIFY(!QFileInfo::exists(DownloadTempFile(SoundFile())));
+    }
+
+    // The real workers: a database answered by an error status or an HTML page
+    // never fills the bar before the window closes.
+    void failedDatabaseNeverShowsAFullBar_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("html");
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("an HTML page") << 200 << true;
+    }
+    void failedDatabaseNeverShowsAFullBar()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, html);
+        TTestHttpServer::IgnoreProxies();
+        TTestHttpServer server;
+        QVERIFY(server.Port() != 0);
+        WriteSetting(QString::fromLatin1(SettingKey::ServerUrl), server.Address());
+        server.Answer(QStringLiteral("/addon/vorla.php"),
+                      html ? TTestHttpServer::HtmlPage() : TTestHttpServer::Status(status));
+
+        TRecordingDownloadView view;
+        TWorkerDownloadStarter starter;
+        TLearningSession session;
+        TLessonDownload download(view, starter, session);
+        view.OnClose = [&] { download.WindowClosed(); };
+        download.Start(kLesson);
+        QTRY_VERIFY_WITH_TIMEOUT(view.Closes > 0, 20000);
+        QVERIFY(!view.DoneShown);
+        QVERIFY(session.SoundDownloadFailed);
+        QVERIFY2(!view.DataBar.contains(100), qPrintable(QString::number(view.DataBar.value(view.DataBar.size() - 1))));
+        QVERIFY(!view.DataBar.isEmpty());
+        QCOMPARE(view.DataBar.last(), 0);
+        QVERIFY(!QFileInfo::exists(DataFile()));
+        QVERIFY(!QFileInfo::exists(DownloadTempFile(DataFile())));
     }
 
     void closingDuringASlowReplyLeavesNoTempFile()

@@ -280,6 +280,25 @@ private slots:
         QVERIFY(QFileInfo::exists(GetLessonDbPathFor(QStringLiteral("-3"))));
     }
 
+    // A lesson added from an archive counts in the word total at once: a backup of
+    // the 3-word lesson added back makes 6 words 9.
+    void archiveLessonCountsInTheTotal()
+    {
+        StartWithThreeLessons();
+        Manager().Open();
+        QCOMPARE(View().Status, QStringLiteral("Tổng số từ: 6"));
+        const QString folder = World().Backup.BackupLessons();
+        World().Dialogs.Files = {folder + QStringLiteral("/Tieng Anh 1.zip")};
+        Manager().AddLessonFromArchive();
+        QCOMPARE(World().State.Session.CurrentLesson.lesson_name, QStringLiteral("Tiếng Anh 1"));
+        QCOMPARE(World().State.MainDatabase->SumLessonWords(), QStringLiteral("9"));
+        QCOMPARE(View().Status, QStringLiteral("Tổng số từ: 9"));
+        // An archive that adds nothing leaves the total as it is.
+        World().Dialogs.Files = {QStringLiteral("/nowhere.zip")};
+        Manager().AddLessonFromArchive();
+        QCOMPARE(View().Status, QStringLiteral("Tổng số từ: 9"));
+    }
+
     // --- Selecting --------------------------------------------------------------------------
 
     void selectLesson()

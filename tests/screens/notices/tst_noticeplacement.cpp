@@ -64,6 +64,9 @@ private slots:
                                                            << QPoint(1920 - 300, 1040 - 30);
         QTest::newRow("above the screen: centred") << "high editor" << popup << QPoint(810, 505);
         QTest::newRow("past the right edge: centred") << "main" << QSize(1400, 30) << QPoint(260, 505);
+        // A second start has no window of its own: the middle, or the tray's corner.
+        QTest::newRow("second start: centred") << "none centred" << popup << QPoint(810, 505);
+        QTest::newRow("second start in tray mode") << "none centred tray" << popup << QPoint(1920 - 300, 1040 - 30);
     }
     void place()
     {
@@ -87,6 +90,9 @@ private slots:
             anchors.TestCounterHeight = 24;
         anchors.QuizVisible = open.contains(u"quiz");
         anchors.TrayMode = open.contains(u"tray");
+        anchors.Centred = open.contains(u"centred");
+        if (anchors.Centred)
+            anchors.Container = QRect();
         QCOMPARE(NoticeRect(popup, 123, anchors), QRect(place, popup));
     }
 

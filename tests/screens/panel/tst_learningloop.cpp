@@ -565,6 +565,34 @@ private slots:
         QVERIFY(!W->State.Session.UserStarted);
     }
 
+    // The start screen waits for its START: a word command behind it neither
+    // starts the step window nor counts as the user's start; it asks for START.
+    void commandsWaitForTheStartScreen()
+    {
+        ClearPlay();
+        W->Loop->Timer().SetEnabled(false);
+        W->State.Session.UserStarted = false;
+        W->Ports.Steps.StepWindowVisible = true;
+        W->Ports.Steps.StartPanelVisible = true;
+        W->Ports.Up.Set(TLoopHold::StartWindow, true);
+
+        QVERIFY(!W->Loop->BeginUserAction());
+        W->Loop->ShowNextWord();
+        W->Loop->ReplayCurrentWord();
+
+        QVERIFY(!W->State.Session.UserStarted);
+        QVERIFY(!IsPlaying());
+        QVERIFY(!W->Loop->Timer().Enabled());
+        QVERIFY(!W->Ports.Log.Has(QStringLiteral("Steps.ClickStart")));
+        QVERIFY(W->Ports.Log.ActionsOf(QStringLiteral("Card")).isEmpty());
+        const QList<TNotice> asked(3, TNotice{TNoticeKind::Notice, kStartNotice});
+        QCOMPARE(W->Ports.Notices.Shown, asked);
+
+        W->Ports.Up.Set(TLoopHold::StartWindow, false); // START closed it
+        QVERIFY(W->Loop->BeginUserAction());
+        QVERIFY(W->State.Session.UserStarted);
+    }
+
     // A word command while the step window waits for its start starts the loop.
     void wordCommandStartsFromTheStepWindow()
     {

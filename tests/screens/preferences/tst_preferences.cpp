@@ -432,7 +432,7 @@ private slots:
 
         w.Prefs.DataFolderClicked();
 
-        QCOMPARE(w.Dialogs.FolderCaptions, QStringList{QStringLiteral("Select directory:")});
+        QCOMPARE(w.Dialogs.FolderCaptions, QStringList{QStringLiteral("Chọn thư mục:")});
         QVERIFY(!w.View.StayOnTop);
         QVERIFY(w.Boxes.Shown.isEmpty());
         QCOMPARE(GetDataDir(), newFolder);
@@ -682,14 +682,16 @@ private slots:
         QTest::addColumn<bool>("uk");
         QTest::addColumn<QString>("accent");
         QTest::addColumn<bool>("offered");
-        QTest::addColumn<bool>("usDownloading");
+        QTest::addColumn<bool>("downloading");
         QTest::addColumn<QString>("expected"); // per accent: E(nabled) T(icked) D(ownload) W(hite)/S(ilver)
         QTest::newRow("both, us") << true << true << "us" << true << false << "ETW|EW";
         QTest::newRow("both, uk") << true << true << "uk" << true << false << "EW|ETW";
         QTest::newRow("only uk, offered") << false << true << "uk" << true << false << "DS|ETW";
         QTest::newRow("none, offered") << false << false << "us" << true << false << "ETDS|DS";
         QTest::newRow("none, local lesson") << false << false << "us" << false << false << "ETS|S";
-        QTest::newRow("us downloading") << false << false << "us" << true << true << "ETS|DS";
+        // One pack at a time: while one comes, neither button shows.
+        QTest::newRow("none, one downloading") << false << false << "us" << true << true << "ETS|S";
+        QTest::newRow("only uk, us downloading") << false << true << "uk" << true << true << "S|ETW";
     }
     void accentOptions()
     {
@@ -697,13 +699,13 @@ private slots:
         QFETCH(bool, uk);
         QFETCH(QString, accent);
         QFETCH(bool, offered);
-        QFETCH(bool, usDownloading);
+        QFETCH(bool, downloading);
         QFETCH(QString, expected);
         const auto code = [](const TAccentOption &o) {
             return QString(o.Enabled ? "E" : "") + (o.Ticked ? "T" : "") + (o.DownloadVisible ? "D" : "")
                    + (o.LabelColor == u"FFFFFF" ? "W" : "S");
         };
-        const TAccentOptions options = AccentOptionsFor(us, uk, accent, offered, usDownloading, false);
+        const TAccentOptions options = AccentOptionsFor(us, uk, accent, offered, downloading);
         QCOMPARE(code(options.Us) + u'|' + code(options.Uk), expected);
     }
 
@@ -729,6 +731,8 @@ private slots:
         QCOMPARE(GetAccent(), QStringLiteral("uk"));
         QCOMPARE(w.State.SoundDatabase->DatabaseName(), GetLessonSoundDbPath(QStringLiteral("trial"), QStringLiteral("uk")));
         QVERIFY(w.View.Accents.Uk.Ticked);
+        // The windows that show the words' sounds hear of it.
+        QCOMPARE(w.Ports.Log.Count(QStringLiteral("Windows.SoundStoreReopened")), 1);
         w.Prefs.AccentPressed(QStringLiteral("us"));
         QCOMPARE(w.State.SoundDatabase->DatabaseName(), GetLessonSoundDbPath(QStringLiteral("trial"), QStringLiteral("us")));
     }
@@ -787,6 +791,7 @@ private slots:
             QCOMPARE(w.NoticeTexts(), QStringList({QStringLiteral("Đã tải xong giọng Anh!"),
                                                    QStringLiteral("Vorla sẽ phát âm giọng Anh.")}));
             QCOMPARE(w.State.SoundDatabase->DatabaseName(), store);
+            QCOMPARE(w.Ports.Log.Count(QStringLiteral("Windows.SoundStoreReopened")), 1);
             QVERIFY(w.View.Accents.Uk.Ticked && w.View.Accents.Uk.Enabled);
             QVERIFY(w.View.ProgressLabels.contains(QStringLiteral("0/0MB")));
             QVERIFY(w.Boxes.Shown.isEmpty());
@@ -852,6 +857,36 @@ private slots:
         QCOMPARE(server.RequestCount(), 1);
         QCOMPARE(w.Ports.Notices.Shown.size(), 2);
         QVERIFY(SoundStorePresent(GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("us"))));
+    }
+
+    // "Tải" for one accent, then for the other: both buttons hide when the first
+    // starts, the second click starts nothing, and after the first pack both
+    // missing packs may be fetched again (one at a time).
+    void oneSoundPackDownloadAtATime()
+    {
+        TPreferencesWorld w;
+        TTestHttpServer server;
+        StartServerLesson(w, server, GoodPack());
+        server.Hold();
+        w.Prefs.Shown();
+        QVERIFY(w.View.Accents.Us.DownloadVisible && w.View.Accents.Uk.DownloadVisible);
+        w.Prefs.DownloadPressed(QStringLiteral("us"));
+        QVERIFY(w.Prefs.IsDownloading());
+        QVERIFY(!w.View.Accents.Us.DownloadVisible && !w.View.Accents.Uk.DownloadVisible);
+        w.Prefs.Shown(); // showing again while it comes offers no button either
+        QVERIFY(!w.View.Accents.Us.DownloadVisible && !w.View.Accents.Uk.DownloadVisible);
+        QVERIFY(w.View.BarVisible);
+        w.Prefs.DownloadPressed(QStringLiteral("uk")); // a click already on its way
+        w.Prefs.AccentPressed(QStringLiteral("uk"));   // its store is missing: nothing
+        server.Release();
+        QTRY_VERIFY(!w.Prefs.IsDownloading());
+        QCOMPARE(server.RequestCount(), 1);
+        QVERIFY(server.RequestLines().first().contains("file=L-12_us.snd "));
+        QVERIFY(!QFile::exists(GetLessonSoundDbPath(QStringLiteral("12"), QStringLiteral("uk")) + QStringLiteral(".tmp")));
+        QCOMPARE(GetAccent(), QStringLiteral("us"));
+        QVERIFY(w.Boxes.Shown.isEmpty());
+        QVERIFY(w.View.Accents.Uk.DownloadVisible); // now the other may come
+        QVERIFY(!w.View.Accents.Us.DownloadVisible);
     }
 
     // A lesson code that cannot name a server file: the download does not start,

@@ -143,7 +143,8 @@ private slots:
         QTest::addColumn<QString>("status");
 
         const auto found = [](int count, const char *text) {
-            return QStringLiteral("%1 từ (có chứa \"%2\") được tìm trong 0 ms").arg(count).arg(QString::fromUtf8(text));
+            return QStringLiteral("%1 từ (có chứa \"%2\") được tìm trong 0 ms")
+                .arg(QString::number(count), QString::fromUtf8(text));
         };
         QTest::newRow("everything") << "" << "Tất cả" << Ids({1, 2, 3, 4, 5, 6, 7, 8}) << "8 từ";
         QTest::newRow("blanks only") << "   " << "Tất cả" << Ids({1, 2, 3, 4, 5, 6, 7, 8}) << "8 từ";
@@ -158,6 +159,12 @@ private slots:
         QTest::newRow("learned only") << "" << "Đã nhớ" << Ids({6, 8}) << "2 từ";
         QTest::newRow("phonetic") << "seɪ" << "Tất cả" << Ids({5}) << found(1, "seɪ");
         QTest::newRow("sql text") << "') OR 1=1 --" << "Tất cả" << Ids({}) << found(0, "') OR 1=1 --");
+        // Placeholders in the text are only characters of it.
+        QTest::newRow("%1") << "%1" << "Tất cả" << Ids({}) << QStringLiteral("0 từ (có chứa \"%1\") được tìm trong 0 ms");
+        QTest::newRow("%3 and %2") << "%3 %2" << "Tất cả" << Ids({})
+                                   << QStringLiteral("0 từ (có chứa \"%3 %2\") được tìm trong 0 ms");
+        QTest::newRow("0% and %1") << "0% off%1" << "Tất cả" << Ids({})
+                                   << QStringLiteral("0 từ (có chứa \"0% off%1\") được tìm trong 0 ms");
     }
     void searchAndFilter()
     {
@@ -183,6 +190,44 @@ private slots:
         QCOMPARE(world.View.Status(), status);
         QVERIFY(world.Errors().isEmpty());
         QCOMPARE(world.Dump(), before);
+    }
+
+    // The title names the list and the lesson; the sample lesson, which has no
+    // name of its own, is "100 từ căn bản".
+    void titleNamesTheLesson_data()
+    {
+        QTest::addColumn<QString>("lessonName");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("sample lesson") << "" << int(wlWholeLesson) << "Từ có trong bài học (100 từ căn bản)";
+        QTest::newRow("sample lesson, pasted text")
+            << "" << int(wlPastedText) << "Vorla sẽ phản xạ từ bạn copy & paste vào... (100 từ căn bản)";
+        QTest::newRow("a named lesson") << "Bài của tôi" << int(wlLoved) << "Từ bạn thích (Bài của tôi)";
+    }
+    void titleNamesTheLesson()
+    {
+        QFETCH(QString, lessonName);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        TTableWorld world(NumberedWords(3));
+        world.State.Session.CurrentLesson.lesson_name = lessonName;
+        world.ShowIds(world.Lesson.Ids, kind);
+        QCOMPARE(world.View.Title, title);
+    }
+
+    // Another lesson made current while the table is open: its reload names it.
+    void titleFollowsALessonSwitch()
+    {
+        TTableWorld world(NumberedWords(3));
+        world.ShowWholeLesson();
+        QCOMPARE(world.View.Title, QStringLiteral("Từ có trong bài học (Bài của tôi)"));
+        world.State.Session.CurrentLesson.lesson_name.clear(); // the sample lesson now
+        world.Table->Reload();
+        QCOMPARE(world.View.Title, QStringLiteral("Từ có trong bài học (100 từ căn bản)"));
+        world.Table->Close();
+        world.State.Session.CurrentLesson.lesson_name = QStringLiteral("Bài khác");
+        world.Table->Reload(); // closed: nothing shows
+        QCOMPARE(world.View.Title, QStringLiteral("Từ có trong bài học (100 từ căn bản)"));
     }
 
     // Every showing starts with an empty search and "Tất cả", whatever the last one had.

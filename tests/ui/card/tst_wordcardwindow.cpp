@@ -157,7 +157,7 @@ private slots:
         QVERIFY(flags.testFlag(Qt::Tool));
         QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(form.testAttribute(Qt::WA_ShowWithoutActivating));
-        QCOMPARE(form.windowTitle(), QStringLiteral("Vorla: Word"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vorla: Từ"));
         QCOMPARE(form.windowModality(), Qt::NonModal);
         QCOMPARE(form.focusPolicy(), Qt::NoFocus);
         for (QLabel *label : form.findChildren<QLabel *>())

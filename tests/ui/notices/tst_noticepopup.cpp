@@ -7,6 +7,7 @@
 #include "support/FakeScheduler.h"
 
 #include "ui/notices/NoticePopup.h"
+#include "ui/notices/SecondStartNotice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,6 +121,42 @@ private slots:
 
         QDir().mkpath(Pictures);
         QVERIFY(FStatus->grab().save(Pictures + QStringLiteral("notice-%1.png").arg(QTest::currentDataTag())));
+    }
+
+    // A second start: the notice in the middle of the screen, and the process
+    // stays until it has shown its whole 5 s.
+    void secondStartNotice_data()
+    {
+        QTest::addColumn<bool>("trayMode");
+        QTest::newRow("panel mode") << false;
+        QTest::newRow("tray mode") << true;
+    }
+    void secondStartNotice()
+    {
+        QFETCH(bool, trayMode);
+        FAnchors = TNoticeAnchors();
+        FAnchors.WorkArea = QGuiApplication::primaryScreen()->availableGeometry();
+        FAnchors.TrayMode = trayMode;
+        FAnchors.Centred = true;
+        qint64 openUntil = -1;
+        FStatus->HideTimer().OnHide = [this, &openUntil, hide = FStatus->HideTimer().OnHide] {
+            openUntil = FScheduler->Now();
+            hide();
+        };
+        const qint64 start = FScheduler->Now();
+        ShowSecondStartNotice(*FStatus, SecondStartText(trayMode));
+        QVERIFY(openUntil - start >= TNoticePopup::HideAfterMs);
+        QVERIFY(FScheduler->Now() - start < 20'000);
+        QVERIFY(!FStatus->IsOpen());
+        QCOMPARE(FStatus->Label()->text(), NoticeDisplayText(SecondStartText(trayMode)));
+        const QRect work = FAnchors.WorkArea;
+        if (trayMode) {
+            QCOMPARE(FStatus->geometry().bottomRight(), work.bottomRight());
+        } else {
+            QVERIFY(qAbs(FStatus->geometry().center().x() - work.center().x()) <= 1);
+            QVERIFY(qAbs(FStatus->geometry().center().y() - work.center().y()) <= 1);
+        }
+        QCOMPARE(SecondStartText(false), QStringLiteral("Vorla đã chạy!"));
     }
 
     void multilineTextTakesItsLines()

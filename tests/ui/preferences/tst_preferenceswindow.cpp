@@ -101,6 +101,29 @@ private slots:
 
     void init() { FBoxes.Shown.clear(); }
 
+    // The windows are titled in the user's language: the preferences and their
+    // two colour windows by what the program calls them, and no window of the
+    // program carries an internal name.
+    void windowTitles()
+    {
+        TStartedMainWindow program(FBoxes);
+        QVERIFY(program.Start());
+        TPreferencesWindow *prefs = OpenFromPanel(program);
+        QVERIFY(prefs);
+        prefs->TogglePalette();
+        prefs->ToggleTheme();
+        QCOMPARE(prefs->windowTitle(), QStringLiteral("Cấu hình"));
+        QCOMPARE(prefs->PaletteWindow()->windowTitle(), QStringLiteral("Đổi màu nền"));
+        QCOMPARE(prefs->ThemeWindow()->windowTitle(), QStringLiteral("Đổi màu sắc"));
+        const QStringList internal{"FormColorChange", "FormColor", "Preferences", "Word List", "List", "Vorla: Word"};
+        int titled = 0;
+        for (const QWidget *window : QApplication::topLevelWidgets()) {
+            QVERIFY2(!internal.contains(window->windowTitle()), qPrintable(window->objectName()));
+            titled += window->windowTitle().isEmpty() ? 0 : 1;
+        }
+        QVERIFY(titled >= 5);
+    }
+
     void opensBesideThePanelAndCloses()
     {
         TStartedMainWindow program(FBoxes);
@@ -172,13 +195,13 @@ private slots:
         TPreferencesWindow *prefs = OpenFromPanel(program);
         QVERIFY(prefs);
         // The look of a download on its way (the download itself is the logic's test).
-        prefs->ShowAccentOptions(AccentOptionsFor(true, false, QStringLiteral("us"), true, false, true));
+        prefs->ShowAccentOptions(AccentOptionsFor(true, false, QStringLiteral("us"), true, true));
         prefs->ShowDownloadProgress(true, true);
         prefs->SetDownloadProgress(25, QStringLiteral("3/12MB"));
         QCOMPARE(prefs->findChild<QLabel *>(QStringLiteral("LabelPercentDownload"))->text(), QStringLiteral("3/12MB"));
         QVERIFY(!prefs->findChild<QLabel *>(QStringLiteral("btnDownloadSoundUK"))->isVisible());
         SaveScreen({prefs}, QStringLiteral("preferences-downloading"));
-        prefs->ShowAccentOptions(AccentOptionsFor(true, false, QStringLiteral("us"), true, false, false));
+        prefs->ShowAccentOptions(AccentOptionsFor(true, false, QStringLiteral("us"), true, false));
         prefs->ShowDownloadProgress(false, false);
         QVERIFY(prefs->findChild<QLabel *>(QStringLiteral("btnDownloadSoundUK"))->isVisible());
         QCOMPARE(TextColor(prefs->findChild<QLabel *>(QStringLiteral("LabelUK"))), QStringLiteral("c0c0c0"));

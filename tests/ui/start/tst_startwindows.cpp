@@ -15,6 +15,9 @@
 #include "base/DateHelpers.h"
 #include "platform/Desktop.h"
 #include "screens/panel/PanelLayout.h"
+#include "screens/start/StartScreen.h"
+
+#include <QKeySequence>
 
 namespace {
 
@@ -139,6 +142,42 @@ private slots:
         QVERIFY(W->Scheduler.RunUntil([this] { return W->Program.Card().IsVisible(); }, 60'000));
     }
 
+    // Keys on the first run's start screen wait for START: none starts learning
+    // behind it (S, L, R, Space, the arrows, F2, J, K, M, F, B, P, U).
+    void keysWaitForStart()
+    {
+        StartFirstRun();
+        if (QTest::currentTestFailed())
+            return;
+        W->Scheduler.AdvanceBy(5'000);
+        TStartWindow &start = *Windows().StartScreen();
+        QVERIFY(start.isVisible());
+        const QString step = ReadSetting(QString::fromLatin1(SettingKey::Step), QStringLiteral("?"));
+        const bool soundOn = GetSoundOn();
+        for (const Qt::Key key : {Qt::Key_S, Qt::Key_L, Qt::Key_R, Qt::Key_Space, Qt::Key_Right, Qt::Key_Left,
+                                  Qt::Key_F2, Qt::Key_J, Qt::Key_K, Qt::Key_M, Qt::Key_F, Qt::Key_B, Qt::Key_P,
+                                  Qt::Key_U}) {
+            QTest::keyClick(&start, key);
+            W->RunKeyCommands();
+            QVERIFY2(start.isVisible(), qPrintable(QKeySequence(key).toString()));
+        }
+        QCOMPARE(ReadSetting(QString::fromLatin1(SettingKey::Step), QStringLiteral("?")), step);
+        QCOMPARE(GetSoundOn(), soundOn);
+        QVERIFY(GetPaused());
+        QVERIFY(!IsPlaying());
+        QVERIFY(!W->Program.State().Session.UserStarted);
+        QVERIFY(W->Program.StepForms().IsStepWindowVisible());
+        QVERIFY(!W->Program.Loop().Timer().Enabled());
+        QCOMPARE(LastNotice(), QStringLiteral("Click START! để học..."));
+
+        QTest::mouseClick(start.StartPicture(), Qt::LeftButton);
+        QVERIFY(!GetPaused());
+        QVERIFY(W->Program.Loop().Timer().Enabled());
+        QTest::keyClick(&W->Form, Qt::Key_S); // now the keys act
+        W->RunKeyCommands();
+        QCOMPARE(GetSoundOn(), !soundOn);
+    }
+
     // About over a running loop: the loop holds and asks for START.
     void startScreenHoldsTheLoop()
     {
@@ -166,7 +205,8 @@ private slots:
         TTestHttpServer::IgnoreProxies();
         TTestHttpServer server;
         QVERIFY(server.Port() != 0);
-        server.Answer(QStringLiteral("/addon/vorla.php"), {200, QByteArray("updated=1&"), "text/plain", {}});
+        // The server answers Base64 of its text.
+        server.Answer(QStringLiteral("/addon/vorla.php"), {200, QByteArray("updated=1&").toBase64(), "text/plain", {}});
         PrepareProgramRoot(*FRoot);
         QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::ServerUrl), server.Address()));
         W = std::make_unique<TStartedMainWindow>(*FBoxes);
@@ -194,6 +234,28 @@ private slots:
 
         QTest::mouseClick(start.WebsiteLink(), Qt::LeftButton);
         QCOMPARE(FLauncher.Urls, QList<QUrl>{QUrl(QStringLiteral("https://www.vorla.vn"))});
+    }
+
+    // A version check that gets no answer is told to the user.
+    void versionLinkReportsAFailedCheck()
+    {
+        TTestHttpServer::IgnoreProxies();
+        TTestHttpServer server;
+        QVERIFY(server.Port() != 0);
+        server.Answer(QStringLiteral("/addon/vorla.php"), TTestHttpServer::Status(500, "Internal Server Error"));
+        PrepareProgramRoot(*FRoot);
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::ServerUrl), server.Address()));
+        W = std::make_unique<TStartedMainWindow>(*FBoxes);
+        QVERIFY(W->Start());
+        W->Program.ShowStartScreen();
+        TStartWindow &start = *Windows().StartScreen();
+        QTest::mouseClick(start.VersionLink(), Qt::LeftButton);
+        QCOMPARE(LastNotice(), QStringLiteral("Vorla sẽ kiểm tra và cập nhật phiên bản mới nhất (nếu có)!"));
+        QTRY_COMPARE_WITH_TIMEOUT(LastNotice(), VersionCheckFailedText(), 10'000);
+        QCOMPARE(VersionCheckFailedText(),
+                 QStringLiteral("Vorla không kiểm tra được phiên bản mới nhất. Vui lòng kiểm tra kết nối mạng và thử lại sau!"));
+        QVERIFY(W->Program.Notices().IsOpen());
+        QVERIFY(start.isVisible());
     }
 };
 

@@ -133,7 +133,7 @@ private slots:
         program.OpenLesson();
         TWordWallWindow &wall = program.Wall();
         QVERIFY(wall.isVisible());
-        QCOMPARE(wall.windowTitle(), QStringLiteral("Word List"));
+        QCOMPARE(wall.windowTitle(), QStringLiteral("Đọc Tất"));
         QVERIFY(wall.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(!wall.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(wall.geometry(), GetWorkArea());
