@@ -147,7 +147,8 @@ private slots:
         TStarted program(FBoxes);
         TMainPanelWindow &form = program.Form;
         QVERIFY(program.Program.Start());
-        QCOMPARE(program.Hooks.Count(), 2); // the main window's, then the card's
+        // The main window's, the card's, then the one for damaged files and failed writes.
+        QCOMPARE(program.Hooks.Count(), 3);
         program.Program.ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         program.Program.StartAudio();
