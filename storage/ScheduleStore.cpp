@@ -127,15 +127,17 @@ void TScheduleStore::InsertDayRows(const QString &day, const QList<qint32> &ids)
 {
     if (ids.isEmpty())
         return;
-    // One statement for all rows: the list enters whole or not at all.
-    QString insert = QStringLiteral("INSERT INTO wods(wid, date) VALUES ");
-    QVariantList row{day};
+    // One short statement for all rows, whatever their number: the ids travel as one
+    // bound JSON array, read back in its order. The list enters whole or not at all.
+    QByteArray list = "[";
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        insert += (i == 0 ? QStringLiteral("(?") : QStringLiteral(", (?")) + QString::number(i + 2)
-                  + QStringLiteral(", ?1)");
-        row << ids.at(i);
+        if (i > 0)
+            list += ',';
+        list += QByteArray::number(ids.at(i));
     }
-    FDb.ExecuteBound(insert, row);
+    list += ']';
+    FDb.ExecuteBound(QStringLiteral("INSERT INTO wods(wid, date) SELECT value, ?1 FROM json_each(?2) ORDER BY key"),
+                     {day, QString::fromLatin1(list)});
 }
 
 void TScheduleStore::AddDayRows(const QString &day, const QList<qint32> &ids, bool markSoundShown)

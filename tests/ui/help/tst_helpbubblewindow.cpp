@@ -86,6 +86,10 @@ private slots:
     void closesWithoutConfirming()
     {
         QFETCH(QString, how);
+        // The learning loop runs on in virtual time, and each of its learning
+        // layouts raises topic 1 in place of this one: held here, only the
+        // bubble's own timer runs while time moves.
+        W->Program.Loop().Timer().SetEnabled(false);
         W->Program.ShowHelpTopic(3);
         QVERIFY(Bubble().isVisible());
         if (how == u"timer") {
