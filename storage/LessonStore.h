@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // A lesson's word store (tables `nodes`, `wods`, `sync`) or one of its sound stores
 // (table `snds`): the same class serves both kinds of file. Every user opens the object
 // with Connect just before use and closes it with Disconnect right after.
@@ -149,6 +151,8 @@ public:
     // --- Learning statistics (decimal texts; "0" on an engine error) ----------------------
     // "Today", "now" and the 7- and 28-day windows come from the clock seam (local time).
     QString CountWords();
+    // The number of words, or nothing when the engine could not count them.
+    std::optional<qint32> WordCountIfReadable();
     QString CountViewed();
     QString CountLearned();
     QString CountLoved();

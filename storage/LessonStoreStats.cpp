@@ -34,6 +34,15 @@ QString TLessonStore::CountWords()
     return CountOrZero(QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes WHERE 1 ")));
 }
 
+std::optional<qint32> TLessonStore::WordCountIfReadable()
+{
+    bool counted = false;
+    const qint32 words = QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes")).toInt(&counted);
+    if (!counted)
+        return std::nullopt;
+    return words;
+}
+
 QString TLessonStore::CountViewed()
 {
     return CountOrZero(QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes WHERE view > 0")));

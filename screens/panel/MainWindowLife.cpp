@@ -207,11 +207,11 @@ void TMainWindowLife::UpdateLessonWordCount()
     TLessonInfo &lesson = FState.Session.CurrentLesson;
     if (lesson.id == 0 || !FState.MainDatabase)
         return;
-    // "" on an engine error: a count that was not read changes nothing.
-    bool counted = false;
-    const qint32 words = FState.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(id) FROM nodes")).toInt(&counted);
-    if (!counted || words == lesson.num)
+    // A count that was not read changes nothing.
+    const std::optional<qint32> counted = FState.LessonDatabase->WordCountIfReadable();
+    if (!counted || *counted == lesson.num)
         return;
+    const qint32 words = *counted;
     try {
         FState.MainDatabase->SetLessonWordCount(QString::number(lesson.id), words);
         qCInfo(lcVorla) << "word count of lesson" << lesson.id << "corrected from" << lesson.num << "to" << words;
