@@ -6,6 +6,7 @@
 #include "platform/SessionSignals.h"
 #include "platform/SingleInstance.h"
 #include "storage/Folders.h"
+#include "storage/PageCodec.h"
 #include "storage/Settings.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/QtColorDialog.h"
@@ -17,6 +18,8 @@
 #include "ui/notices/SecondStartNotice.h"
 
 #include <QSystemTrayIcon>
+
+#include <thread>
 
 namespace {
 // Absolute window places and stay-on-top are ignored under Wayland: the
@@ -48,6 +51,12 @@ int main(int argc, char *argv[])
 {
     KeepFreedHeapForReuse();
     PreferX11();
+    // The databases' key is derived on another core while the toolkit starts. A key
+    // that cannot be made here fails again, and is reported, at the first open.
+    std::jthread keyReady([] {
+        const QByteArray password = GetDatabasePassword();
+        (void)PreparePageCodecKey(password.constData(), int(password.size()));
+    });
     TVorlaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorla"));
     TQtTexts qtTexts;
@@ -90,7 +99,11 @@ int main(int argc, char *argv[])
         }
     });
 
+    keyReady.join();
     TAssembledProgram program(app.Hooks());
+    // The help bubble of the first layout waits for the panel, which is the window
+    // the user waits for.
+    program.HelpBubble().Logic().Hold();
     if (!program.Start())
         return 1;
     running = &program;
@@ -98,6 +111,9 @@ int main(int argc, char *argv[])
     program.ShowMainWindow();
     // The sound libraries are loaded once the panel is on the screen: their
     // loading would otherwise hold back the first window.
-    TAfterFirstPaint startAudio(program.Panel(), [&program] { program.StartAudio(); });
+    TAfterFirstPaint afterPanel(program.Panel(), [&program] {
+        program.HelpBubble().Logic().Release();
+        program.StartAudio();
+    });
     return app.exec();
 }

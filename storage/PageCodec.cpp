@@ -43,6 +43,11 @@ int RegisterPageCodecVfsOver(const char* name, const char* underlying, bool make
     return CodecVfs::Register(name, underlying, makeDefault);
 }
 
+bool PreparePageCodecKey(const void* key, int keyLength)
+{
+    return key != nullptr && keyLength > 0 && PageCodecContext::FromPassword(key, keyLength) != nullptr;
+}
+
 int KeyDatabase(sqlite3* db, const void* key, int keyLength)
 {
     return AttachPageCodec(db, 0, key, keyLength);

@@ -28,6 +28,11 @@ int RegisterPageCodecVfs();
 // Used where another layer must sit below the codec (tests that inject I/O faults).
 int RegisterPageCodecVfsOver(const char* name, const char* underlying, bool makeDefault);
 
+// Derives the key material of a password ahead of its first use (it is kept for the process's
+// later keys) and makes the cipher library ready; safe on any thread, so that a program can do it
+// on another core while it starts. Returns false when the key cannot be made.
+bool PreparePageCodecKey(const void* key, int keyLength);
+
 // Keys the connection's main database: AttachPageCodec(db, 0, key, keyLength).
 int KeyDatabase(sqlite3* db, const void* key, int keyLength);
 

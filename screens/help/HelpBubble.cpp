@@ -9,6 +9,7 @@
 #include "storage/Settings.h"
 
 #include <stdexcept>
+#include <utility>
 
 THelpBubble::THelpBubble(TMainWindowState &state, TNotices &notices, THelpBubbleView &view,
                          std::function<int()> mainPanelHeight)
@@ -21,6 +22,10 @@ THelpBubble::THelpBubble(TMainWindowState &state, TNotices &notices, THelpBubble
 
 void THelpBubble::ShowHelpTopic(int topic)
 {
+    if (FHeld) {
+        FHeldTopic = topic;
+        return;
+    }
     if (!GetShowHelp())
         return;
     if (FView.IsBubbleVisible())
@@ -44,8 +49,23 @@ void THelpBubble::ShowHelpTopic(int topic)
 
 void THelpBubble::HideHelp()
 {
+    FHeldTopic = 0;
     if (FView.IsBubbleVisible())
         Close();
+}
+
+void THelpBubble::Hold()
+{
+    FHeld = true;
+}
+
+void THelpBubble::Release()
+{
+    if (!FHeld)
+        return;
+    FHeld = false;
+    if (const int topic = std::exchange(FHeldTopic, 0))
+        ShowHelpTopic(topic);
 }
 
 void THelpBubble::MouseEntered()

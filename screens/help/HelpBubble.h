@@ -61,6 +61,12 @@ public:
     void ShowHelpTopic(int topic) override;
     void HideHelp() override;
 
+    // While held (the program's start, until its first window is on the screen), a
+    // topic asked for is remembered, not shown, and a hide forgets it; the release
+    // shows the last topic still asked for.
+    void Hold();
+    void Release();
+
     // The mouse on the topic (its panel or text) holds the timer; leaving lets it run.
     void MouseEntered();
     void MouseLeft();
@@ -87,6 +93,8 @@ private:
     std::function<int()> FMainPanelHeight;
     std::unique_ptr<TTimer> FTimer;
     int FTopic = 0;
+    bool FHeld = false;
+    int FHeldTopic = 0;
 };
 
 // Where the bubble goes: 5 pixels from the left; with the panel at the left

@@ -525,6 +525,10 @@ void TMainPanelWindow::ApplyLooks(const TPanelLooks &looks)
 
 void TMainPanelWindow::SetColors(QWidget *control, const TColors &colors)
 {
+    // Every layout names the colours of every control; a style sheet set again
+    // unchanged would still be parsed and the control polished again.
+    if (const auto known = FColors.constFind(control); known != FColors.cend() && *known == colors)
+        return;
     FColors.insert(control, colors);
     const QString background =
         colors.Background.isEmpty() ? QStringLiteral("transparent") : QStringLiteral("#") + colors.Background;
@@ -1045,6 +1049,7 @@ void TMainPanelWindow::ShowAutoFlag(int type, bool on)
     if (!label)
         return;
     label->setStyleSheet(QStringLiteral("color: #%1;").arg(on ? QStringLiteral("00ff00") : QStringLiteral("e3dfdf")));
+    FColors.remove(label); // the next layout colours it again, whatever it names
     label->setToolTip(QString::fromUtf8(hints[type - 1]) + (on ? QStringLiteral("Bật") : QStringLiteral("Tắt")));
 }
 

@@ -175,6 +175,8 @@ private:
     {
         QString Background; // "rrggbb", empty for none
         QString Text;       // "rrggbb" or a system colour of PanelLayout.h
+
+        bool operator==(const TColors &) const = default;
     };
 
     void BuildPanel();

@@ -3,7 +3,8 @@
 // the mouse), a click on the text and "Tắt" close it without confirming, a
 // confirmed topic shows no window at all, "?" opens the topic's help page, both
 // places, failures of the seen-topics table caught and logged, and the topics
-// raised by the panel's layouts and the display window. Every topic is saved
+// raised by the panel's layouts and the display window, held at the start until
+// released. Every topic is saved
 // as a PNG picture under the build folder and checked for room.
 
 #include "support/HoverEvents.h"
@@ -120,6 +121,49 @@ private slots:
             W->Program.ShowHelpTopic(14);
             QVERIFY(!Bubble().isVisible());
         }
+    }
+
+    // At the program's start the bubble is held until the panel is drawn: a topic
+    // asked for meanwhile waits, the last one asked for shows at the release, and
+    // a hide meanwhile means none shows.
+    void heldUntilReleased_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("shownAfterRelease"); // 0: no bubble
+        QTest::newRow("a layout's topic") << "layout" << 2;
+        QTest::newRow("the last topic asked for") << "layout 5" << 5;
+        QTest::newRow("hidden before the release") << "layout hide" << 0;
+        QTest::newRow("asked for after a hide") << "hide 7" << 7;
+        QTest::newRow("nothing asked for") << "" << 0;
+    }
+    void heldUntilReleased()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, shownAfterRelease);
+        THelpBubble &logic = Bubble().Logic();
+        logic.Hold();
+        for (const QString &step : steps.split(u' ', Qt::SkipEmptyParts)) {
+            if (step == u"layout")
+                W->Program.Loop().StartReviewMode(); // its layout raises topic 2
+            else if (step == u"hide")
+                W->Program.HideHelp();
+            else
+                W->Program.ShowHelpTopic(step.toInt());
+            QVERIFY(!Bubble().isVisible());
+            QVERIFY(!logic.DisplayTimer().Enabled());
+        }
+        logic.Release();
+        QCOMPARE(Bubble().isVisible(), shownAfterRelease != 0);
+        if (shownAfterRelease != 0) {
+            QCOMPARE(logic.Topic(), shownAfterRelease);
+            QVERIFY(logic.DisplayTimer().Enabled());
+        }
+        // Released for good: a second release shows nothing again, and topics show at once.
+        W->Program.HideHelp();
+        logic.Release();
+        QVERIFY(!Bubble().isVisible());
+        W->Program.ShowHelpTopic(4);
+        QVERIFY(Bubble().isVisible());
     }
 
     void questionOpensTheTopicsPage()

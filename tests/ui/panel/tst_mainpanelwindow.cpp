@@ -256,6 +256,12 @@ private slots:
         QVERIFY(hearingFlag->isVisible());
         QCOMPARE(TextColor(hearingFlag), S("color:#00ff00"));
         QCOMPARE(hearingFlag->toolTip(), S("Tự động phản xạ Nghe: Bật"));
+        // The flag recoloured on its own, then the same layout again, whose colours did not
+        // change: the layout colours it as before.
+        form.ShowAutoFlag(3, false);
+        QCOMPARE(hearingFlag->styleSheet(), S("color: #e3dfdf;"));
+        program.Program.Loop().ArrangeMainPanel();
+        QCOMPARE(TextColor(hearingFlag), S("color:#00ff00"));
         QCOMPARE(program.Control("LabelAutoSeeing")->toolTip(), S("Tự động phản xạ Nhìn: Tắt"));
         QVERIFY(program.Control("ImageExit")->isVisible());
         QVERIFY(!program.Control("ImageClose")->isVisible());
