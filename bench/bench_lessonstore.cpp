@@ -1,6 +1,7 @@
 // Times the lesson statistics counters and the title look-ups on a large lesson:
 // 50,000 words learned over a year, 137 new words a day, in an encrypted lesson file.
-// Prints the median of many runs of each operation.
+// Prints the median of many runs of each operation, and of the whole-file check made
+// at the program's start.
 
 #include "BenchSupport.h"
 
@@ -158,5 +159,18 @@ int main(int argc, char **argv)
         db.Disconnect();
     });
     std::printf("%-30s %10s %10.3f %10.3f\n", "all of the above in a row", "", allWarm, allCold);
+
+    // The check of the whole file the program makes at every start and lesson switch, on the
+    // store opened just before (its pages read from the page cache through the codec).
+    QString damage;
+    const double check = BenchSupport::MedianMs(
+        [&db, &damage] {
+            db.Connect();
+            if (db.CheckReadable(TLessonStore::TStoreKind::Words, true, &damage) != TDatabaseFault::None)
+                std::printf("the check found: %s\n", qPrintable(damage));
+            db.Disconnect();
+        },
+        21);
+    std::printf("%-30s %10s %10s %10.3f\n", "whole-file check (open)", "", "", check);
     return 0;
 }
