@@ -1,5 +1,6 @@
 #include "storage/SettingsFileCheck.h"
 
+#include "storage/AsideNames.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
@@ -84,17 +85,6 @@ std::optional<QString> Utf16Text(const QByteArray &bytes)
     return text;
 }
 
-// A free dated name beside path: path + "." + what + "-yyyyMMdd-hhmmss" (and
-// "-2", "-3" ... when that is taken).
-QString DatedName(const QString &path, const QString &what, const QDateTime &now)
-{
-    const QString base = path + u'.' + what + u'-' + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
-        name = base + u'-' + QString::number(n);
-    return name;
-}
-
 bool Exists(const QString &path)
 {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
@@ -141,7 +131,7 @@ TSettingsRepairResult ReplaceSettingsWithBackup(const QDateTime &now)
     const QString path = GetSettingsFilePath();
     TSettingsRepairResult result;
     if (Exists(path)) {
-        const QString aside = DatedName(path, QStringLiteral("damaged"), now);
+        const QString aside = FreeDatedName(path, QStringLiteral("damaged"), now);
         if (!QFile::rename(path, aside))
             return {TSettingsRepair::Failed, {}};
         result.SetAside = aside;
@@ -173,7 +163,7 @@ TSettingsRepairResult RepairSettingsFile(const QDateTime &now)
     case TSettingsFileKind::Utf16: {
         QFile file(path);
         const std::optional<QString> text = file.open(QIODevice::ReadOnly) ? Utf16Text(file.readAll()) : std::nullopt;
-        const QString aside = DatedName(path, QStringLiteral("utf16"), now);
+        const QString aside = FreeDatedName(path, QStringLiteral("utf16"), now);
         if (text && CopyFileAsNew(path, aside) && WriteFileAtomically(path, text->toUtf8()))
             return {TSettingsRepair::Converted, aside};
         RemoveFileIfPresent(aside);
