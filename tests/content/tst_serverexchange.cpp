@@ -1,3 +1,4 @@
+#include "support/FakeClock.h"
 #include "support/LessonFixture.h"
 #include "support/RecordingNotices.h"
 #include "support/LogCapture.h"
@@ -88,6 +89,10 @@ class TestServerExchange : public QObject
     Q_OBJECT
 
 private:
+    // One fixed day: the dates written are compared with today, which must not move on
+    // at midnight in the middle of a run.
+    TFakeClock FClock{QDateTime(QDate(2026, 6, 15), QTime(10, 0))};
+    TScopedClock FClockScope{FClock};
     TTestHttpServer FServer;
     std::unique_ptr<QTemporaryDir> FRoot;
     TMainWindowState FState;

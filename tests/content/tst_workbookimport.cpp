@@ -1,4 +1,5 @@
 #include "support/FileBytes.h"
+#include "support/FakeClock.h"
 #include "support/LessonFixture.h"
 #include "support/RecordingLessonImportView.h"
 #include "support/RecordingNotices.h"
@@ -121,6 +122,10 @@ class TestWorkbookImport : public QObject
     Q_OBJECT
 
 private:
+    // One fixed day: the dates written are compared with today, which must not move on
+    // at midnight in the middle of a run.
+    TFakeClock FClock{QDateTime(QDate(2026, 6, 15), QTime(10, 0))};
+    TScopedClock FClockScope{FClock};
     TTestHttpServer FServer;
     std::unique_ptr<QTemporaryDir> FRoot;
     std::unique_ptr<TMainDatabase> FMain;
