@@ -3,8 +3,17 @@
 #include "platform/PlatformLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,33 +51,57 @@ QString SafeFileName(const QString &text)
     return safe;
 }
 
-TSingleInstance::TSingleInstance(const QString &folder)
-    : FFolder(WithoutTrailingSlash(folder)), FLock(FFolder + u'/' + LockFileName())
+TSingleInstance::TSingleInstance(const QString &folder) : FFolder(WithoutTrailingSlash(folder)) {}
+
+TSingleInstance::~TSingleInstance()
 {
-    // The default stale time stays: a lock file of a process that still runs
-    // is protected by that process's file lock however old it is, while a
-    // lock file nobody can read (cut short by a crash) is cleared once it is
-    // older than the stale time instead of blocking the program for good.
+    // Removed while still locked: a process that opened this file meanwhile
+    // finds, once it has the lock, that the name now leads elsewhere.
+    if (FLock.IsValid())
+        ::unlink(QFile::encodeName(LockFilePath()).constData());
 }
 
 bool TSingleInstance::TryLock()
 {
-    if (FLock.isLocked())
+    if (FLock.IsValid())
         return true;
     if (!QDir().mkpath(FFolder)) {
         qCWarning(lcPlatform) << "Cannot create the lock folder" << FFolder;
         return false;
     }
-    if (FLock.tryLock(0))
+    const QByteArray path = QFile::encodeName(LockFilePath());
+    // A few turns at most: each one only repeats after the holder removed the
+    // file between this process's open and its lock.
+    for (int turn = 0; turn < 8; ++turn) {
+        TUniqueFd fd(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd.IsValid()) {
+            qCWarning(lcPlatform) << "Cannot take the lock" << LockFilePath() << std::strerror(errno);
+            return false;
+        }
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                qCWarning(lcPlatform) << "Cannot take the lock" << LockFilePath() << std::strerror(errno);
+            return false; // held by another process
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd.Get(), &opened) != 0 || ::stat(path.constData(), &named) != 0 || opened.st_dev != named.st_dev
+            || opened.st_ino != named.st_ino)
+            continue; // the file was removed by the process that held it: try the name again
+        // Who holds it, for a person who looks: this process's id.
+        const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd.Get(), 0) != 0 || ::write(fd.Get(), holder.constData(), size_t(holder.size())) < 0)
+            qCDebug(lcPlatform) << "the lock file does not name its holder:" << std::strerror(errno);
+        FLock = std::move(fd);
         return true;
-    if (FLock.error() != QLockFile::LockFailedError)
-        qCWarning(lcPlatform) << "Cannot take the lock" << LockFilePath() << "error" << FLock.error();
+    }
+    qCWarning(lcPlatform) << "Cannot take the lock" << LockFilePath() << "(its file keeps being replaced)";
     return false;
 }
 
 bool TSingleInstance::IsLocked() const
 {
-    return FLock.isLocked();
+    return FLock.IsValid();
 }
 
 QString TSingleInstance::LockFilePath() const

@@ -1,18 +1,22 @@
 #pragma once
 
-#include <QLockFile>
+#include "platform/UniqueFd.h"
+
 #include <QString>
 
 // Keeps a second copy of the program from running for the same user. The
 // first process takes a lock file and holds it until its TSingleInstance is
 // destroyed; a later process finds the lock taken and should end before it
-// writes anything. A lock left behind by a process that died is taken over.
+// writes anything. The lock is the system's lock on the open file, which ends
+// with the process that holds it: a file left behind by a process that died
+// holds nothing and is taken over. Nothing is synced to the disk: a busy disk
+// never holds back the start.
 class TSingleInstance
 {
 public:
     // folder: where the lock file lives; created when missing.
     explicit TSingleInstance(const QString &folder = DefaultLockFolder());
-    ~TSingleInstance() = default; // QLockFile removes the lock it holds
+    ~TSingleInstance(); // removes the lock file it holds
     TSingleInstance(const TSingleInstance &) = delete;
     TSingleInstance &operator=(const TSingleInstance &) = delete;
 
@@ -32,7 +36,7 @@ public:
 
 private:
     QString FFolder;
-    QLockFile FLock;
+    TUniqueFd FLock; // open and locked while held
 };
 
 // Text reduced to lower-case ASCII letters and digits, with one '-' for every

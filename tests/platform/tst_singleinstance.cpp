@@ -208,7 +208,8 @@ private slots:
     }
 
     // Another live process keeps the lock however old its file looks; when
-    // it ends normally the lock is free, when it is killed its file is stale.
+    // it ends normally its file is gone, when it is killed its file is left but
+    // holds nothing.
     void otherProcessHolds_data()
     {
         QTest::addColumn<bool>("killed");
@@ -238,18 +239,30 @@ private slots:
         QCOMPARE(OtherProcessTries(FDir.path()), 1);
     }
 
-    // A lock file cut short by a crash names no process; once it is older
-    // than the stale time it no longer keeps the program out.
-    void unreadableLockFile()
+    // A lock file left behind (cut short by a crash, or naming a process long gone)
+    // is held by nobody: it no longer keeps the program out, however new it is.
+    void leftLockFile_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("ageSecs");
+        QTest::newRow("cut short, an hour old") << QByteArray("\n") << 3600;
+        QTest::newRow("cut short, just written") << QByteArray("\n") << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("another id") << QByteArray("999999\nvorla\n") << 0;
+    }
+    void leftLockFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, ageSecs);
         const QString path = FDir.filePath(TSingleInstance::LockFileName());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\n");
+        file.write(bytes);
         file.close();
-        SetModified(path, QDateTime::currentDateTime().addSecs(-3600));
+        SetModified(path, QDateTime::currentDateTime().addSecs(-ageSecs));
         TSingleInstance instance(FDir.path());
         QVERIFY(instance.TryLock());
+        QCOMPARE(OtherProcessTries(FDir.path()), 1);
     }
 };
 
