@@ -72,6 +72,16 @@ QString TBiff8SegmentReader::Chars(int count, bool wide)
 
 void TBiff8SegmentReader::AppendChars(QString &out, int count, bool wide)
 {
+    ReadChars(count, wide, &out);
+}
+
+void TBiff8SegmentReader::SkipChars(int count, bool wide)
+{
+    ReadChars(count, wide, nullptr);
+}
+
+void TBiff8SegmentReader::ReadChars(int count, bool wide, QString *out)
+{
     while (count > 0) {
         if (FAt == FSegments[FSegment].size()) {
             if (FSegment + 1 >= FSegments.size())
@@ -88,14 +98,15 @@ void TBiff8SegmentReader::AppendChars(QString &out, int count, bool wide)
         if (take == 0)
             ThrowDamagedWorkbook(QStringLiteral("text split inside a character"));
         const char *const chars = segment.constData() + FAt;
-        if (wide) {
-            const qsizetype from = out.size();
-            out.resize(from + take);
-            QChar *const target = out.data() + from;
+        if (!out) {
+        } else if (wide) {
+            const qsizetype from = out->size();
+            out->resize(from + take);
+            QChar *const target = out->data() + from;
             for (int i = 0; i < take; ++i)
                 target[i] = QChar(qFromLittleEndian<quint16>(chars + 2 * i));
         } else {
-            out.append(QLatin1StringView(chars, take));
+            out->append(QLatin1StringView(chars, take));
         }
         FAt += qint64(take) * width;
         count -= take;
