@@ -4,6 +4,7 @@
 #include "platform/Biff8Segments.h"
 #include "platform/Biff8SharedStrings.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/WorkbookError.h"
 #include "platform/WorkbookNumber.h"
 
@@ -401,6 +402,8 @@ TBiff8CellTexts ReadBiff8CellTexts(const TBiff8Stream &stream, const TBiff8Sheet
         [&](int rowCount, int columnCount) {
             cells.FRowCount = rowCount;
             cells.FColumnCount = columnCount;
+            cells.FCells.reserve(size_t(rowCount) * size_t(columnCount));
+            PrefaultPages(cells.FCells.data(), qsizetype(cells.FCells.capacity() * sizeof(quint32)));
             cells.FCells.assign(size_t(rowCount) * size_t(columnCount), 0);
             return true;
         },

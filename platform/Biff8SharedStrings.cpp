@@ -2,6 +2,7 @@
 
 #include "platform/Biff8Segments.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/WorkbookError.h"
 
 #include <algorithm>
@@ -130,6 +131,8 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
     const auto reserve = [&] {
         texts->Ends.reserve(unique);
         texts->Chars.reserve(qsizetype(bytes));
+        PrefaultPages(texts->Ends.data(), qsizetype(unique) * qsizetype(sizeof(quint32)));
+        PrefaultPages(texts->Chars.data(), qsizetype(bytes) * qsizetype(sizeof(QChar)));
     };
     if (!sharing)
         reserve();

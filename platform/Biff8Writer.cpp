@@ -3,6 +3,7 @@
 #include "platform/Biff8FormulaResults.h"
 #include "platform/Biff8SharedStrings.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/WorkbookError.h"
 #include "platform/WorkbookNumber.h"
 
@@ -374,6 +375,7 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
     // The untouched records between the edits are copied as one run of bytes each.
     QByteArray result;
     result.reserve(qMax<qsizetype>(position + stream.Trailing.size(), MinimumStreamSize));
+    PrefaultPages(result.data(), result.capacity());
     qint64 copied = 0;  // the old stream's bytes dealt with so far
     for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
         const int i = it.key();

@@ -6,6 +6,7 @@
 #include "platform/Biff8Writer.h"
 #include "platform/CompoundFile.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/PlatformLog.h"
 #include "platform/WorkbookNumber.h"
 
@@ -326,7 +327,21 @@ TCompoundFile TWorkbook::ReadCompound(const QString &path)
     const QByteArray head = file.peek(16);
     if (!TCompoundFile::HasSignature(head))
         ThrowNotBiff8(head);  // without reading the rest of what may be a large file
-    return TCompoundFile(file.readAll());
+    // Read into a block whose pages are taken at once (a workbook may be tens of MB).
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    PrefaultPages(bytes.data(), bytes.size());
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const qint64 read = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (read < 0)
+            throw EWorkbook(QStringLiteral("The file cannot be read."));
+        if (read == 0)
+            break;
+        filled += qsizetype(read);
+    }
+    bytes.truncate(filled);
+    bytes += file.readAll();  // what was added since the size was read
+    return TCompoundFile(bytes);
 }
 
 const TWorkbook::TBook &TWorkbook::Book() const
