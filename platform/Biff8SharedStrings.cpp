@@ -126,13 +126,21 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
     const qsizetype shared = likeBase ? likeBase->Count() : 0;
     bool sharing = shared > 0;
     auto texts = std::make_shared<TTexts>();  // the texts after the shared ones, or all of them
-    // No more characters than bytes: room for them all is taken once and given back
-    // after (pages never written take no memory).
+    // No more characters than bytes: room for them all is taken once, the characters
+    // written straight into it, and what is left over given back after.
+    QChar *chars = nullptr;  // the room, once taken
+    qsizetype used = 0;
     const auto reserve = [&] {
         texts->Ends.reserve(unique);
-        texts->Chars.reserve(qsizetype(bytes));
         PrefaultPages(texts->Ends.data(), qsizetype(unique) * qsizetype(sizeof(quint32)));
-        PrefaultPages(texts->Chars.data(), qsizetype(bytes) * qsizetype(sizeof(QChar)));
+        texts->Chars.resize(qsizetype(bytes));
+        chars = texts->Chars.data();
+        PrefaultPages(chars, qsizetype(bytes) * qsizetype(sizeof(QChar)));
+    };
+    const auto append = [&](QStringView text) {
+        std::copy(text.cbegin(), text.cend(), chars + used);
+        used += text.size();
+        texts->Ends.push_back(quint32(used));
     };
     if (!sharing)
         reserve();
@@ -169,11 +177,18 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
             if (likeBase->Text(n) != scratch) {
                 sharing = false;
                 reserve();
-                texts->Chars.append(QStringView(likeBase->Chars).first(n > 0 ? likeBase->Ends[n - 1] : 0));
+                append(QStringView(likeBase->Chars).first(n > 0 ? likeBase->Ends[n - 1] : 0));
                 texts->Ends.assign(likeBase->Ends.cbegin(), likeBase->Ends.cbegin() + n);
-                texts->Append(scratch);
+                append(scratch);
             }
-        } else {
+        } else if (chars) {
+            // Every character takes at least one byte of the table.
+            if (length > qsizetype(bytes) - used)
+                ThrowDamagedWorkbook(QStringLiteral("text cut off"));
+            reader.CopyChars(chars + used, length, flags & 0x01);
+            used += length;
+            texts->Ends.push_back(quint32(used));
+        } else {  // after like's texts: a few added by an update
             reader.AppendChars(texts->Chars, length, flags & 0x01);
             texts->Ends.push_back(quint32(texts->Chars.size()));
         }
@@ -188,6 +203,8 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
     }
     // Bytes after the last string belong to no string: they are dropped (the table is
     // then laid anew).
+    if (chars)
+        texts->Chars.resize(used);
     table.FReadCount = unique;
     table.FKeepsLayout = keeps && reader.Segment() == segments.size() - 1
                          && reader.At() == segments.last().size();
