@@ -182,6 +182,13 @@ void TestWorkbookFaults::validFiles_data()
         sheet.Records.removeIf(inRow1);
         sheet.Records.append({RString(1, 0, "dog"), Label(1, 1, "con chó")});
     })) << LessonGrid;
+    // Without a shared string table the new text makes one.
+    QStringList texts;
+    TSheet withoutTable = TextSheet("Lesson", LessonRows, texts);
+    for (TRecord &record : withoutTable.Records)
+        if (record.Type == 0x00FD)
+            record = Label(GetU16(record.Data, 0), GetU16(record.Data, 2), texts[GetU32(record.Data, 6)]);
+    QTest::newRow("no shared string table") << LessonFile(Biff8Stream({}, {withoutTable})) << LessonGrid;
     QTest::newRow("cells last to first") << LessonFile(LessonStream([](TSheet &sheet) {
         std::reverse(sheet.Records.begin(), sheet.Records.end());
     })) << LessonGrid;
