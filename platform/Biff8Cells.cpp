@@ -325,7 +325,8 @@ void VisitBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const
             }
             break;
         case Biff8::BoolErr:  // an error shows as an empty text
-            set(row, first, GetU8(data, 7) ? QString() : GetU8(data, 6) ? QStringLiteral("1") : QStringLiteral("0"), -1);
+            set(row, first,
+                GetU8(data, 7) ? QString() : GetU8(data, 6) ? QStringLiteral("1") : QStringLiteral("0"), -1);
             break;
         case Biff8::Formula:
             set(row, first, Biff8FormulaResult(stream, i, sheet.EofIndex, formats), -1);

@@ -311,7 +311,8 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
     // Where each old record goes: every record moves by what the edits before it added
     // or took away.
     const int recordCount = stream.RecordCount();
-    const qint64 recordsEnd = recordCount == 0 ? 0 : stream.Offset(recordCount - 1) + 4 + stream.Data(recordCount - 1).size();
+    const qint64 recordsEnd =
+        recordCount == 0 ? 0 : stream.Offset(recordCount - 1) + 4 + stream.Data(recordCount - 1).size();
     std::vector<int> editAt;
     std::vector<qint64> shiftAfter;  // how far the records after each edit moved
     qint64 shift = 0;
