@@ -4,6 +4,7 @@
 #include "platform/Biff8Segments.h"
 #include "platform/Biff8SharedStrings.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/WorkbookError.h"
 #include "platform/WorkbookNumber.h"
 
@@ -263,7 +264,8 @@ namespace {
 // not make it wider or longer), then set(row, column, text) for every value written and
 // clear(row, first, last) for blank cells over values written before (columns within
 // the table only). The text of a shared string comes as a QStringView into the string
-// table, every other text as a QString. Cells below the table's last row are not visited.
+// table with its index, every other text as a QString with the index -1. Cells below the
+// table's last row are not visited.
 template <typename TExtent, typename TSet, typename TClear>
 void VisitBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const TBiff8SharedStrings *strings,
                      const TBiff8NumberFormats &formats, TExtent extent, TSet set, TClear clear)
@@ -303,30 +305,31 @@ void VisitBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const
             const quint32 index = GetU32(data, 6);
             if (!strings || index >= strings->Count())
                 ThrowDamagedWorkbook(QStringLiteral("no shared string %1").arg(index));
-            set(row, first, strings->Text(index));
+            set(row, first, strings->Text(index), qint64(index));
             break;
         }
         case Biff8::Label:
         case Biff8::RString:
-            set(row, first, ReadBiff8Text(stream, i, 6));
+            set(row, first, ReadBiff8Text(stream, i, 6), -1);
             break;
         case Biff8::Number:
-            set(row, first, formats.Text(DoubleAt(data, 6), GetU16(data, 4)));
+            set(row, first, formats.Text(DoubleAt(data, 6), GetU16(data, 4)), -1);
             break;
         case Biff8::Rk:
-            set(row, first, formats.Text(RkValue(GetU32(data, 6)), GetU16(data, 4)));
+            set(row, first, formats.Text(RkValue(GetU32(data, 6)), GetU16(data, 4)), -1);
             break;
         case Biff8::MulRk:
             for (int column = first; column <= last; ++column) {
                 const qint64 at = 4 + 6 * qint64(column - first);
-                set(row, column, formats.Text(RkValue(GetU32(data, at + 2)), GetU16(data, at)));
+                set(row, column, formats.Text(RkValue(GetU32(data, at + 2)), GetU16(data, at)), -1);
             }
             break;
         case Biff8::BoolErr:  // an error shows as an empty text
-            set(row, first, GetU8(data, 7) ? QString() : GetU8(data, 6) ? QStringLiteral("1") : QStringLiteral("0"));
+            set(row, first,
+                GetU8(data, 7) ? QString() : GetU8(data, 6) ? QStringLiteral("1") : QStringLiteral("0"), -1);
             break;
         case Biff8::Formula:
-            set(row, first, Biff8FormulaResult(stream, i, sheet.EofIndex, formats));
+            set(row, first, Biff8FormulaResult(stream, i, sheet.EofIndex, formats), -1);
             break;
         default:  // BLANK, MULBLANK: a value written before is gone
             if (first < columnCount)
@@ -339,8 +342,7 @@ void VisitBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const
 } // namespace
 
 QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
-                                  const TBiff8SharedStrings *strings,
-                                  const TBiff8NumberFormats &formats, EBiff8SharedTexts sharedTexts)
+                                  const TBiff8SharedStrings *strings, const TBiff8NumberFormats &formats)
 {
     QList<QStringList> rows;
     VisitBiff8Cells(
@@ -349,11 +351,9 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
             rows = QList<QStringList>(rowCount, QStringList(columnCount));
             return true;
         },
-        [&](int row, int column, const auto &text) {
+        [&](int row, int column, const auto &text, qint64) {
             if constexpr (std::is_same_v<std::decay_t<decltype(text)>, QStringView>)
-                rows[row][column] = sharedTexts == EBiff8SharedTexts::Viewed
-                                        ? QString::fromRawData(text.data(), text.size())
-                                        : text.toString();
+                rows[row][column] = text.toString();
             else
                 rows[row][column] = text;
         },
@@ -366,35 +366,91 @@ QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet 
     return rows;
 }
 
+TBiff8CellTexts::TBiff8CellTexts(const QList<QStringList> &rows)
+{
+    FRowCount = int(rows.size());
+    FColumnCount = rows.isEmpty() ? 0 : int(rows[0].size());
+    FCells.assign(size_t(FRowCount) * size_t(FColumnCount), 0);
+    for (int row = 0; row < FRowCount; ++row) {
+        FRagged = FRagged || rows[row].size() != FColumnCount;
+        for (int column = 0; column < FColumnCount && column < rows[row].size(); ++column)
+            Set(row, column, rows[row][column]);
+    }
+}
+
+QStringView TBiff8CellTexts::Text(int row, int column, const TBiff8SharedStrings *strings) const
+{
+    const quint32 cell = FCells[size_t(row) * size_t(FColumnCount) + size_t(column)];
+    if (cell == 0)
+        return QStringView();
+    if (cell & Held)
+        return FHeld[cell & ~Held];
+    return strings->Text(cell - 1);
+}
+
+void TBiff8CellTexts::Set(int row, int column, const QString &text)
+{
+    FCells[size_t(row) * size_t(FColumnCount) + size_t(column)] = Held | quint32(FHeld.size());
+    FHeld.push_back(text);
+}
+
+TBiff8CellTexts ReadBiff8CellTexts(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
+                                   const TBiff8SharedStrings *strings, const TBiff8NumberFormats &formats)
+{
+    TBiff8CellTexts cells;
+    VisitBiff8Cells(
+        stream, sheet, strings, formats,
+        [&](int rowCount, int columnCount) {
+            cells.FRowCount = rowCount;
+            cells.FColumnCount = columnCount;
+            cells.FCells.reserve(size_t(rowCount) * size_t(columnCount));
+            PrefaultPages(cells.FCells.data(), qsizetype(cells.FCells.capacity() * sizeof(quint32)));
+            cells.FCells.assign(size_t(rowCount) * size_t(columnCount), 0);
+            return true;
+        },
+        [&](int row, int column, const auto &text, qint64 shared) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(text)>, QStringView>)
+                cells.FCells[size_t(row) * size_t(cells.FColumnCount) + size_t(column)] = quint32(shared + 1);
+            else
+                cells.Set(row, column, text);
+        },
+        [&](int row, int first, int last) {
+            for (int column = first; column <= last; ++column)
+                cells.FCells[size_t(row) * size_t(cells.FColumnCount) + size_t(column)] = 0;
+        });
+    return cells;
+}
+
 bool Biff8CellsEqual(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const TBiff8SharedStrings *strings,
-                     const TBiff8NumberFormats &formats, const QList<QStringList> &expected)
+                     const TBiff8NumberFormats &formats, const TBiff8CellTexts &expected,
+                     const TBiff8SharedStrings *expectedStrings)
 {
     // One flag a cell: whether the text last written there is the expected one. A cell
     // never written reads as empty.
     int width = 0;
     std::vector<bool> same;
     bool sizeSame = false;
+    const auto expectedText = [&](int row, int column) { return expected.Text(row, column, expectedStrings); };
     VisitBiff8Cells(
         stream, sheet, strings, formats,
         [&](int rowCount, int columnCount) {
             width = columnCount;
-            sizeSame = rowCount == expected.size()
-                       && std::all_of(expected.cbegin(), expected.cend(),
-                                      [&](const QStringList &row) { return row.size() == columnCount; });
+            sizeSame = !expected.FRagged && rowCount == expected.RowCount()
+                       && (rowCount == 0 || columnCount == expected.ColumnCount());
             if (!sizeSame)
                 return false;
             same.resize(size_t(rowCount) * size_t(columnCount));
             for (int row = 0; row < rowCount; ++row)
                 for (int column = 0; column < columnCount; ++column)
-                    same[size_t(row) * size_t(width) + size_t(column)] = expected[row][column].isEmpty();
+                    same[size_t(row) * size_t(width) + size_t(column)] = expectedText(row, column).isEmpty();
             return true;
         },
-        [&](int row, int column, const auto &text) {
-            same[size_t(row) * size_t(width) + size_t(column)] = text == expected[row][column];
+        [&](int row, int column, const auto &text, qint64) {
+            same[size_t(row) * size_t(width) + size_t(column)] = QStringView(text) == expectedText(row, column);
         },
         [&](int row, int first, int last) {
             for (int column = first; column <= last; ++column)
-                same[size_t(row) * size_t(width) + size_t(column)] = expected[row][column].isEmpty();
+                same[size_t(row) * size_t(width) + size_t(column)] = expectedText(row, column).isEmpty();
         });
     return sizeSame && std::all_of(same.cbegin(), same.cend(), [](bool cell) { return cell; });
 }

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 class TBiff8SharedStrings;
 
@@ -48,20 +51,52 @@ private:
 // record that is cut short, lies past the last of the 256 columns, refers to
 // a missing shared string or holds a text running past its record is damage
 // (EWorkbook). `strings` may be null for a workbook without a table.
-// With Viewed, the cells of shared strings are views into the string table's memory
-// instead of copies (no memory a cell): the cells then hold good only while that table,
-// or a copy of it, lives.
-enum class EBiff8SharedTexts : quint8 { Copied, Viewed };
 QList<QStringList> ReadBiff8Cells(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
                                   const TBiff8SharedStrings *strings,
-                                  const TBiff8NumberFormats &formats,
-                                  EBiff8SharedTexts sharedTexts = EBiff8SharedTexts::Copied);
+                                  const TBiff8NumberFormats &formats);
 
-// Whether ReadBiff8Cells would give exactly `expected` (texts compared as QString
-// does: a missing text equals an empty one), found while reading the cells, without
-// making the table. A damaged sheet raises EWorkbook as ReadBiff8Cells does.
+// The cells of one worksheet as ReadBiff8Cells reads them, in 4 bytes a cell: a text of
+// the shared string table by its index, any other text held here. A text of the table
+// is looked up in the table the cells were read with, or in one that holds the same
+// texts at those indices (as the table of an updated workbook does).
+class TBiff8CellTexts
+{
+public:
+    TBiff8CellTexts() = default;
+    // Cells given as rows of texts. Rows of different widths make cells that no sheet
+    // reads as.
+    explicit TBiff8CellTexts(const QList<QStringList> &rows);
+
+    int RowCount() const { return FRowCount; }
+    int ColumnCount() const { return FColumnCount; }
+    // `strings`: the table the cells were read with (null for none).
+    QStringView Text(int row, int column, const TBiff8SharedStrings *strings) const;
+    void Set(int row, int column, const QString &text);
+
+private:
+    friend TBiff8CellTexts ReadBiff8CellTexts(const TBiff8Stream &, const TBiff8Sheet &,
+                                              const TBiff8SharedStrings *, const TBiff8NumberFormats &);
+    friend bool Biff8CellsEqual(const TBiff8Stream &, const TBiff8Sheet &, const TBiff8SharedStrings *,
+                                const TBiff8NumberFormats &, const TBiff8CellTexts &, const TBiff8SharedStrings *);
+
+    static constexpr quint32 Held = 0x80000000u;  // marks an index into FHeld
+    int FRowCount = 0;
+    int FColumnCount = 0;
+    bool FRagged = false;
+    std::vector<quint32> FCells;  // row by row: 0 empty, a shared string's index + 1, or Held | index
+    std::vector<QString> FHeld;
+};
+
+TBiff8CellTexts ReadBiff8CellTexts(const TBiff8Stream &stream, const TBiff8Sheet &sheet,
+                                   const TBiff8SharedStrings *strings, const TBiff8NumberFormats &formats);
+
+// Whether ReadBiff8Cells would give exactly the cells `expected` (texts compared as
+// QString does: a missing text equals an empty one), found while reading the cells,
+// without making the table. `expectedStrings`: the table `expected` was read with. A
+// damaged sheet raises EWorkbook as ReadBiff8Cells does.
 bool Biff8CellsEqual(const TBiff8Stream &stream, const TBiff8Sheet &sheet, const TBiff8SharedStrings *strings,
-                     const TBiff8NumberFormats &formats, const QList<QStringList> &expected);
+                     const TBiff8NumberFormats &formats, const TBiff8CellTexts &expected,
+                     const TBiff8SharedStrings *expectedStrings);
 
 // True when the worksheet holds a cell with a value (not only blank cells).
 bool HasBiff8Values(const TBiff8Stream &stream, const TBiff8Sheet &sheet);

@@ -1,6 +1,7 @@
 #include "platform/Biff8Records.h"
 
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/WorkbookError.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ TBiff8Stream TBiff8Stream::Parse(const QByteArray &stream, const QByteArray &sto
     for (qsizetype at = 0; Fits(bytes, at, 4); at += 4 + GetU16(bytes, at + 2))
         ++records;
     result.FPlaces.reserve(records);
+    PrefaultPages(result.FPlaces.data(), records * qsizetype(sizeof(TPlace)));
     if (stream.size() > qsizetype(0xFFFFFFFF))
         ThrowDamagedWorkbook(QStringLiteral("the workbook stream is larger than 4 GB"));
     int depth = 0;

@@ -72,6 +72,23 @@ QString TBiff8SegmentReader::Chars(int count, bool wide)
 
 void TBiff8SegmentReader::AppendChars(QString &out, int count, bool wide)
 {
+    const qsizetype from = out.size();
+    out.resize(from + count);
+    ReadChars(count, wide, out.data() + from);
+}
+
+void TBiff8SegmentReader::CopyChars(QChar *out, int count, bool wide)
+{
+    ReadChars(count, wide, out);
+}
+
+void TBiff8SegmentReader::SkipChars(int count, bool wide)
+{
+    ReadChars(count, wide, nullptr);
+}
+
+void TBiff8SegmentReader::ReadChars(int count, bool wide, QChar *out)
+{
     while (count > 0) {
         if (FAt == FSegments[FSegment].size()) {
             if (FSegment + 1 >= FSegments.size())
@@ -88,15 +105,15 @@ void TBiff8SegmentReader::AppendChars(QString &out, int count, bool wide)
         if (take == 0)
             ThrowDamagedWorkbook(QStringLiteral("text split inside a character"));
         const char *const chars = segment.constData() + FAt;
-        if (wide) {
-            const qsizetype from = out.size();
-            out.resize(from + take);
-            QChar *const target = out.data() + from;
+        if (out && wide) {
             for (int i = 0; i < take; ++i)
-                target[i] = QChar(qFromLittleEndian<quint16>(chars + 2 * i));
-        } else {
-            out.append(QLatin1StringView(chars, take));
+                out[i] = QChar(qFromLittleEndian<quint16>(chars + 2 * i));
+        } else if (out) {
+            for (int i = 0; i < take; ++i)
+                out[i] = QChar(quint8(chars[i]));
         }
+        if (out)
+            out += take;
         FAt += qint64(take) * width;
         count -= take;
     }

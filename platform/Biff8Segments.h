@@ -29,8 +29,14 @@ public:
     QString Chars(int count, bool wide);
     // The same characters appended to `out` (no text of their own made).
     void AppendChars(QString &out, int count, bool wide);
+    // The same characters written to `out`, which has room for `count` of them.
+    void CopyChars(QChar *out, int count, bool wide);
+    // The same characters passed over.
+    void SkipChars(int count, bool wide);
 
 private:
+    void ReadChars(int count, bool wide, QChar *out);
+
     const QList<QByteArray> &FSegments;
     int FSegment = 0;
     qint64 FAt = 0;

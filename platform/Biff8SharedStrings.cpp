@@ -2,6 +2,7 @@
 
 #include "platform/Biff8Segments.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/WorkbookError.h"
 
 #include <algorithm>
@@ -33,6 +34,12 @@ public:
             head[4 + k] = char((count >> (8 * k)) & 0xFF);
         }
         Put(head, SstHead);
+    }
+    // Going on after the data of a record already written (`lastSize` bytes), which
+    // counts as record 0: its own head is not written here.
+    TSegmentWriter(QByteArray *out, const QList<int> *sizes, int lastSize)
+        : Sizes{lastSize}, FOut(out), FSizes(sizes)
+    {
     }
 
     QList<int> Sizes{0};  // the size of each record's data so far
@@ -119,44 +126,88 @@ TBiff8SharedStrings TBiff8SharedStrings::Parse(const TBiff8Stream &stream, int i
     const qsizetype shared = likeBase ? likeBase->Count() : 0;
     bool sharing = shared > 0;
     auto texts = std::make_shared<TTexts>();  // the texts after the shared ones, or all of them
-    // No more characters than bytes: room for them all is taken once and given back
-    // after (pages never written take no memory).
+    // No more characters than bytes: room for them all is taken once, the characters
+    // written straight into it, and what is left over given back after.
+    QChar *chars = nullptr;  // the room, once taken
+    qsizetype used = 0;
     const auto reserve = [&] {
         texts->Ends.reserve(unique);
-        texts->Chars.reserve(qsizetype(bytes));
+        PrefaultPages(texts->Ends.data(), qsizetype(unique) * qsizetype(sizeof(quint32)));
+        texts->Chars.resize(qsizetype(bytes));
+        chars = texts->Chars.data();
+        PrefaultPages(chars, qsizetype(bytes) * qsizetype(sizeof(QChar)));
+    };
+    const auto append = [&](QStringView text) {
+        std::copy(text.cbegin(), text.cend(), chars + used);
+        used += text.size();
+        texts->Ends.push_back(quint32(used));
     };
     if (!sharing)
         reserve();
     QString scratch;  // a text compared with like's while sharing
 
     TBiff8SegmentReader reader(segments);
+    // Whether `count` bytes from here on cross into the next record inside a 4-byte unit.
+    const auto cutsUnits = [&](qint64 count) {
+        qint64 done = 0;
+        for (int segment = reader.Segment(), at = reader.At(); segment < segments.size(); ++segment, at = 0) {
+            done += qMin<qint64>(count - done, segments[segment].size() - at);
+            if (done == count)
+                return false;
+            if (done % 4 != 0)
+                return true;
+        }
+        return false;
+    };
+    bool keeps = true;
     for (quint32 n = 0; n < unique; ++n) {
+        reader.SkipEmpty();
+        const int headSegment = reader.Segment();
         const int length = reader.U16();
         const quint8 flags = reader.U8();
         const int runs = (flags & 0x08) ? reader.U16() : 0;
         const quint32 extra = (flags & 0x04) ? reader.U32() : 0;
+        // A head cut between records, or apart from its first character, is laid anew.
+        if (reader.Segment() != headSegment
+            || (length > 0 && reader.At() == segments[reader.Segment()].size()))
+            keeps = false;
         if (sharing && n < shared) {
             scratch.resize(0);
             reader.AppendChars(scratch, length, flags & 0x01);
             if (likeBase->Text(n) != scratch) {
                 sharing = false;
                 reserve();
-                texts->Chars.append(QStringView(likeBase->Chars).first(n > 0 ? likeBase->Ends[n - 1] : 0));
+                append(QStringView(likeBase->Chars).first(n > 0 ? likeBase->Ends[n - 1] : 0));
                 texts->Ends.assign(likeBase->Ends.cbegin(), likeBase->Ends.cbegin() + n);
-                texts->Append(scratch);
+                append(scratch);
             }
-        } else {
+        } else if (chars) {
+            // Every character takes at least one byte of the table.
+            if (length > qsizetype(bytes) - used)
+                ThrowDamagedWorkbook(QStringLiteral("text cut off"));
+            reader.CopyChars(chars + used, length, flags & 0x01);
+            used += length;
+            texts->Ends.push_back(quint32(used));
+        } else {  // after like's texts: a few added by an update
             reader.AppendChars(texts->Chars, length, flags & 0x01);
             texts->Ends.push_back(quint32(texts->Chars.size()));
         }
         if (runs > 0 || extra > 0) {
+            if (keeps && cutsUnits(qint64(runs) * 4))
+                keeps = false;
             TExtras extras;
             extras.Runs = reader.Bytes(qint64(runs) * 4);
             extras.Phonetic = reader.Bytes(extra);
             table.FExtras.insert(n, extras);
         }
     }
-    // Bytes after the last string belong to no string: they are dropped.
+    // Bytes after the last string belong to no string: they are dropped (the table is
+    // then laid anew).
+    if (chars)
+        texts->Chars.resize(used);
+    table.FReadCount = unique;
+    table.FKeepsLayout = keeps && reader.Segment() == segments.size() - 1
+                         && reader.At() == segments.last().size();
     if (sharing && qsizetype(unique) >= shared) {
         table.FBase = like->FBase;
         table.FBaseCount = quint32(shared);
@@ -236,14 +287,48 @@ QList<TBiff8Record> TBiff8SharedStrings::ToRecords() const
     return records;
 }
 
-QList<int> TBiff8SharedStrings::Lay(QByteArray *bytes, const QList<int> *sizes) const
+QList<int> TBiff8SharedStrings::AppendedSizes(const TBiff8Stream &stream, int index) const
 {
-    TSegmentWriter out(bytes, sizes, FReferences, Count());
-    // Only the first string of each bucket of the index is looked for later.
+    return Lay(nullptr, nullptr, FReadCount, int(stream.Data(index + FRecordCount - 1).size()));
+}
+
+void TBiff8SharedStrings::WriteAppended(QByteArray &out, const QList<int> &sizes, const TBiff8Stream &stream,
+                                        int index) const
+{
+    // Where the first string of each bucket of the index lies in the records read.
     const quint32 per = StringsPerBucket();
+    QList<QByteArray> segments{stream.Data(index).mid(SstHead)};
+    for (int k = 1; k < FRecordCount; ++k)
+        segments.append(stream.Data(index + k));
     FPlaces.clear();
     FPlaces.reserve((Count() + per - 1) / per);
-    for (quint32 n = 0; n < Count(); ++n) {
+    TBiff8SegmentReader reader(segments);
+    for (quint32 n = 0; n < FReadCount; ++n) {
+        reader.SkipEmpty();
+        if (n % per == 0)
+            FPlaces.append({reader.Segment(), reader.At() + (reader.Segment() == 0 ? SstHead : 0)});
+        const int length = reader.U16();
+        const quint8 flags = reader.U8();
+        const int runs = (flags & 0x08) ? reader.U16() : 0;
+        const quint32 extra = (flags & 0x04) ? reader.U32() : 0;
+        reader.SkipChars(length, flags & 0x01);
+        reader.Skip(qint64(runs) * 4 + extra);
+    }
+    Lay(&out, &sizes, FReadCount, int(segments.last().size() + (FRecordCount == 1 ? SstHead : 0)));
+}
+
+QList<int> TBiff8SharedStrings::Lay(QByteArray *bytes, const QList<int> *sizes, quint32 first, int lastSize) const
+{
+    TSegmentWriter out = first == 0 ? TSegmentWriter(bytes, sizes, FReferences, Count())
+                                    : TSegmentWriter(bytes, sizes, lastSize);
+    // Only the first string of each bucket of the index is looked for later.
+    const quint32 per = StringsPerBucket();
+    const int firstRecord = first == 0 ? 0 : FRecordCount - 1;
+    if (first == 0) {
+        FPlaces.clear();
+        FPlaces.reserve((Count() + per - 1) / per);
+    }
+    for (quint32 n = first; n < Count(); ++n) {
         const QStringView text = Text(n);
         const auto extras = FExtras.constFind(quint32(n));
         const bool hasExtras = extras != FExtras.cend();
@@ -272,7 +357,7 @@ QList<int> TBiff8SharedStrings::Lay(QByteArray *bytes, const QList<int> *sizes) 
         if (out.Room() < headSize + (text.isEmpty() ? 0 : width))
             out.NewSegment();
         if (n % per == 0)
-            FPlaces.append({out.Record(), out.Size()});
+            FPlaces.append({firstRecord + out.Record(), out.Size()});
         out.Put(head, headSize);
         qsizetype done = 0;
         while (done < text.size()) {

@@ -43,6 +43,7 @@ public:
     quint32 Add(const QString &text);
     // Counts cells that refer to the table (the SST's cstTotal) up or down.
     void CountReferences(int delta);
+    quint32 References() const { return FReferences; }
 
     // The table laid out in SST and CONTINUE records: the size of each record's data.
     QList<int> RecordSizes() const;
@@ -51,8 +52,21 @@ public:
     void WriteRecords(QByteArray &out, const QList<int> &sizes) const;
     // The SST and CONTINUE records of the table.
     QList<TBiff8Record> ToRecords() const;
-    // EXTSST data for the table written by WriteRecords() (called before) with
-    // its records at the given stream positions; its size is ExtSstSize().
+    // Whether the records read are laid out as WriteRecords() would keep them for any
+    // reader (no string's head cut between records, no formatting run cut, nothing after
+    // the last string), so that an update keeps their bytes and lays only the strings
+    // added since after them.
+    bool KeepsLayout() const { return FKeepsLayout; }
+    // For such a table, whose SST record is the stream's record `index`: the strings
+    // added, laid on from the end of the last record read: the new size of that record,
+    // then the size of each CONTINUE record that follows it.
+    QList<int> AppendedSizes(const TBiff8Stream &stream, int index) const;
+    // Appends the bytes that follow the last record's data: the rest of that record, then
+    // the new CONTINUE records, type and size included; `sizes` as AppendedSizes() gave
+    // them.
+    void WriteAppended(QByteArray &out, const QList<int> &sizes, const TBiff8Stream &stream, int index) const;
+    // EXTSST data for the table written by WriteRecords() or WriteAppended() (called
+    // before) with its records at the given stream positions; its size is ExtSstSize().
     QByteArray ExtSstData(const QList<qint64> &recordOffsets) const;
     int ExtSstSize() const;
 
@@ -73,7 +87,9 @@ private:
 
     quint32 StringsPerBucket() const;
     // Lays the table out: only the records' sizes without `out`; else writes them there.
-    QList<int> Lay(QByteArray *out, const QList<int> *sizes) const;
+    // From `first` > 0 on, the strings are laid on after the data of the last record read
+    // (`lastSize` bytes), which is record 0 of the sizes.
+    QList<int> Lay(QByteArray *out, const QList<int> *sizes, quint32 first = 0, int lastSize = 0) const;
 
     // Texts kept one after another in one buffer: a table of millions of short texts
     // takes one allocation, not one a text.
@@ -107,4 +123,6 @@ private:
     mutable QList<TPlace> FPlaces;  // where the last lay-out put the first string of each index bucket
     quint32 FReferences = 0;
     int FRecordCount = 0;
+    quint32 FReadCount = 0;  // the strings the records read hold
+    bool FKeepsLayout = false;
 };

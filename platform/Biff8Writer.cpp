@@ -3,6 +3,7 @@
 #include "platform/Biff8FormulaResults.h"
 #include "platform/Biff8SharedStrings.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/WorkbookError.h"
 #include "platform/WorkbookNumber.h"
 
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,17 @@ bool IsSingleCell(quint16 type)
     default:
         return false;
     }
+}
+
+// A record as the stream holds it: type, size, data.
+QByteArray RecordBytes(quint16 type, const QByteArray &data)
+{
+    QByteArray bytes;
+    bytes.reserve(4 + data.size());
+    AppendU16(bytes, type);
+    AppendU16(bytes, quint16(data.size()));
+    bytes.append(data);
+    return bytes;
 }
 
 TBiff8Record CellRecord(quint16 type, quint16 row, quint16 column, quint16 format)
@@ -242,62 +256,84 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
                                                   it.value().value(column), numeric)});
     }
 
-    // The shared string table and its index, laid out anew whenever there is
-    // one (whatever split it was read with) or strings were added.
-    // The table is written straight into the new stream in place of record sstIndex
-    // (before it, for a new table).
-    QList<int> sstSizes;
-    bool sstBefore = false;
-    if (sstIndex >= 0 || strings.Count() > 0) {
-        sstSizes = strings.RecordSizes();
-        if (sstIndex >= 0) {
-            for (int k = 1; k < strings.RecordCount(); ++k)
-                replacements.insert(sstIndex + k, {});
-        } else {
-            sstIndex = stream.GlobalsEofIndex;  // a new table just before the globals' end
-            sstBefore = true;
-        }
-        if (extSstIndex >= 0) {
-            TBiff8Record index;
-            index.Type = Biff8::ExtSst;
-            index.Data = QByteArray(strings.ExtSstSize(), '\0');
-            replacements.insert(extSstIndex, {index});
-            for (int k = extSstIndex + 1; stream.Type(k) == Biff8::Continue; ++k)
-                replacements.insert(k, {});
-        }
+    // Every record that changes, by index: the bytes that take its place (type and size
+    // included; none for a record that goes). A record not named is copied as it was.
+    QMap<int, QByteArray> edits;
+    for (auto it = replacements.cbegin(); it != replacements.cend(); ++it) {
+        QByteArray &bytes = edits[it.key()];
+        for (const TBiff8Record &record : *it)
+            bytes += RecordBytes(record.Type, record.Data);
     }
 
-    // Where each old record goes, and where the new shared string records lie.
-    QList<qint64> movedTo(stream.RecordCount() + 1);
-    QList<qint64> sstPositions;
-    qint64 position = 0;
-    for (int i = 0; i < stream.RecordCount(); ++i) {
-        movedTo[i] = position;
-        if (i == sstIndex) {
-            for (int size : std::as_const(sstSizes)) {
-                sstPositions.append(position);
-                position += 4 + size;
-            }
-            if (sstBefore)
-                position += 4 + stream.Data(i).size();
-            continue;
+    // The shared string table and its index. A table read in a layout every reader
+    // takes as we do keeps the bytes of its records, the strings added laid on after
+    // them; any other table (or a new one) is laid out anew, whatever split it was read
+    // with, and written straight into the new stream in place of record sstIndex (before
+    // it, for a new table).
+    const int lastSst = sstIndex >= 0 ? sstIndex + strings.RecordCount() - 1 : -1;
+    const bool keep = sstIndex >= 0 && strings.KeepsLayout()
+                      && stream.Data(lastSst).size() <= Biff8::MaxRecordData;
+    QList<int> sstSizes;
+    qint64 tableSize = 0;  // of the table laid out anew
+    if (keep) {
+        sstSizes = strings.AppendedSizes(stream, sstIndex);
+        QByteArray head = stream.Data(sstIndex);
+        PutU32(head, 0, strings.References());
+        PutU32(head, 4, strings.Count());
+        if (lastSst != sstIndex)
+            edits.insert(sstIndex, RecordBytes(Biff8::Sst, head));
+        QByteArray last = RecordBytes(stream.Type(lastSst), lastSst == sstIndex ? head : stream.Data(lastSst));
+        PutU16(last, 2, quint16(sstSizes[0]));
+        strings.WriteAppended(last, sstSizes, stream, sstIndex);
+        edits.insert(lastSst, last);
+    } else if (sstIndex >= 0 || strings.Count() > 0) {
+        sstSizes = strings.RecordSizes();
+        for (int size : std::as_const(sstSizes))
+            tableSize += 4 + size;
+        if (sstIndex >= 0) {
+            for (int k = 1; k < strings.RecordCount(); ++k)
+                edits.insert(sstIndex + k, QByteArray());
+            edits.insert(sstIndex, QByteArray());
+        } else {
+            sstIndex = stream.GlobalsEofIndex;  // a new table just before the globals' end
+            edits.insert(sstIndex, RecordBytes(stream.Type(sstIndex), stream.Data(sstIndex)));
         }
-        const auto found = replacements.constFind(i);
-        if (found == replacements.cend()) {
-            position += 4 + stream.Data(i).size();
-            continue;
-        }
-        for (const TBiff8Record &record : *found)
-            position += 4 + record.Data.size();
     }
-    movedTo[stream.RecordCount()] = position;
+    if ((keep || !sstSizes.isEmpty()) && extSstIndex >= 0) {
+        edits.insert(extSstIndex, RecordBytes(Biff8::ExtSst, QByteArray(strings.ExtSstSize(), '\0')));
+        for (int k = extSstIndex + 1; stream.Type(k) == Biff8::Continue; ++k)
+            edits.insert(k, QByteArray());
+    }
+    const auto editSize = [&](int i, const QByteArray &bytes) {
+        return bytes.size() + (i == sstIndex && !keep ? tableSize : 0);
+    };
+
+    // Where each old record goes: every record moves by what the edits before it added
+    // or took away.
+    const int recordCount = stream.RecordCount();
+    const qint64 recordsEnd =
+        recordCount == 0 ? 0 : stream.Offset(recordCount - 1) + 4 + stream.Data(recordCount - 1).size();
+    std::vector<int> editAt;
+    std::vector<qint64> shiftAfter;  // how far the records after each edit moved
+    qint64 shift = 0;
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+        shift += editSize(it.key(), *it) - (4 + stream.Data(it.key()).size());
+        editAt.push_back(it.key());
+        shiftAfter.push_back(shift);
+    }
+    // Where record i (recordCount: the end of the records) begins in the new stream.
+    const auto movedTo = [&](int i) {
+        const size_t k = size_t(std::lower_bound(editAt.cbegin(), editAt.cend(), i) - editAt.cbegin());
+        return (i < recordCount ? stream.Offset(i) : recordsEnd) + (k == 0 ? 0 : shiftAfter[k - 1]);
+    };
+    const qint64 position = movedTo(recordCount);
     if (position + stream.Trailing.size() > qint64(0xFFFFFFFF))
         throw EWorkbook(QStringLiteral("The workbook would grow too large."));
 
     // A position in the old stream moved with the record it lay in.
     const auto moved = [&](qint64 old) {
         const int i = stream.IndexAtOrBefore(old);
-        return i < 0 ? old : movedTo[i] + (old - stream.Offset(i));
+        return i < 0 ? old : movedTo(i) + (old - stream.Offset(i));
     };
 
     // The records that hold stream positions, brought up to date.
@@ -320,7 +356,7 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
             const int rowIndex = back == 0 ? -1 : stream.IndexAtOffset(firstRow);
             if (rowIndex < 0)
                 return data;
-            PutU32(data, 0, quint32(movedTo[i] - moved(firstRow)));
+            PutU32(data, 0, quint32(movedTo(i) - moved(firstRow)));
             qint64 oldFrom = firstRow + 4 + stream.Data(rowIndex).size();
             qint64 newFrom = moved(oldFrom);
             for (qsizetype at = 4; at + 2 <= data.size(); at += 2) {
@@ -337,37 +373,43 @@ QByteArray RewriteBiff8Cells(const TBiff8Stream &stream, int sheetNumber,
         return data;
     };
 
+    // The untouched records between the edits are copied as one run of bytes each.
     QByteArray result;
     result.reserve(qMax<qsizetype>(position + stream.Trailing.size(), MinimumStreamSize));
-    const auto write = [&](quint16 type, const QByteArray &data) {
-        AppendU16(result, type);
-        AppendU16(result, quint16(data.size()));
-        result.append(data);
-    };
-    qint64 extSstAt = -1;
-    for (int i = 0; i < stream.RecordCount(); ++i) {
-        if (i == sstIndex) {
+    PrefaultPages(result.data(), result.capacity());
+    qint64 copied = 0;  // the old stream's bytes dealt with so far
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+        const int i = it.key();
+        result.append(stream.Bytes.constData() + copied, stream.Offset(i) - copied);
+        if (i == sstIndex && !keep)
             strings.WriteRecords(result, sstSizes);
-            if (sstBefore)
-                write(stream.Type(i), stream.Data(i));
-            continue;
-        }
-        const auto found = replacements.constFind(i);
-        if (found == replacements.cend()) {
-            const quint16 type = stream.Type(i);
-            const bool positions = type == Biff8::BoundSheet || type == Biff8::Index || type == Biff8::DbCell;
-            write(type, positions ? patched(i) : stream.Data(i));
-            continue;
-        }
-        for (const TBiff8Record &record : *found) {
-            if (i == extSstIndex && !sstSizes.isEmpty() && record.Type == Biff8::ExtSst)
-                extSstAt = result.size() + 4;
-            write(record.Type, record.Data);
+        result.append(*it);
+        copied = stream.Offset(i) + 4 + stream.Data(i).size();
+    }
+    result.append(stream.Bytes.constData() + copied, recordsEnd - copied);
+    for (int i = 0; i < recordCount; ++i) {
+        const quint16 type = stream.Type(i);
+        if ((type == Biff8::BoundSheet || type == Biff8::Index || type == Biff8::DbCell) && !edits.contains(i)) {
+            const QByteArray data = patched(i);
+            std::memcpy(result.data() + movedTo(i) + 4, data.constData(), size_t(data.size()));
         }
     }
-    if (extSstAt >= 0) {
+    if ((keep || !sstSizes.isEmpty()) && extSstIndex >= 0) {
+        // Where the table's records lie now: those kept, then those laid on after them;
+        // or those laid out anew.
+        QList<qint64> sstPositions;
+        qint64 at = movedTo(sstIndex);
+        if (keep) {
+            for (int k = sstIndex; k <= lastSst; ++k)
+                sstPositions.append(movedTo(k));
+            at = movedTo(lastSst) + 4 + sstSizes[0];
+        }
+        for (qsizetype k = keep ? 1 : 0; k < sstSizes.size(); ++k) {
+            sstPositions.append(at);
+            at += 4 + sstSizes[k];
+        }
         const QByteArray index = strings.ExtSstData(sstPositions);
-        result.replace(extSstAt, index.size(), index);
+        result.replace(movedTo(extSstIndex) + 4, index.size(), index);
     }
     result.append(stream.Trailing);
     if (result.size() < MinimumStreamSize)

@@ -6,6 +6,7 @@
 #include "platform/Biff8Writer.h"
 #include "platform/CompoundFile.h"
 #include "platform/LittleEndian.h"
+#include "platform/MemoryPages.h"
 #include "platform/PlatformLog.h"
 #include "platform/WorkbookNumber.h"
 
@@ -157,10 +158,8 @@ struct TWorkbook::TBook
     // The cells of one sheet as read, or the message of the error reading them.
     struct TSheetCells
     {
-        QList<QStringList> Cells;
+        TBiff8CellTexts Cells;
         QString Error;
-
-        bool operator==(const TSheetCells &) const = default;
     };
 
     TBiff8Stream Stream;
@@ -172,19 +171,21 @@ struct TWorkbook::TBook
     static std::shared_ptr<TBook> Parse(const QByteArray &workbookStream, const QByteArray &storage,
                                         const TBiff8SharedStrings *like);
     int SheetIndex(const QString &tableName) const;
-    QList<QStringList> Cells(int sheet, EBiff8SharedTexts sharedTexts = EBiff8SharedTexts::Copied) const;
-    // The cells' shared texts are views into Strings (see ReadBiff8Cells).
+    const TBiff8SharedStrings *StringTable() const { return Strings ? &*Strings : nullptr; }
+    // The cells' shared texts are found in Strings (see TBiff8CellTexts).
     TSheetCells TryCells(int sheet) const;
-    // Whether TryCells(sheet) would give `expected`, found without making the table.
-    bool ReadsAs(int sheet, const TSheetCells &expected) const;
+    // Whether TryCells(sheet) would give `expected`, read with the shared string table
+    // `expectedStrings`, found without making the table.
+    bool ReadsAs(int sheet, const TSheetCells &expected, const TBiff8SharedStrings *expectedStrings) const;
     TWorkbookTable Table(int sheet) const;
-    TWorkbookTable Table(int sheet, QList<QStringList> cells) const;
+    // The column names of the first row; a sheet without them is an EWorkbook.
+    static QStringList Header(QStringList firstRow);
 };
 
 // What an updated workbook must read as: its other streams, its sheets'
 // names and cells, and the old shared strings (their texts are shared with
-// the new table's where they are equal). The cells' shared texts are views into
-// Strings, which therefore lives as long as they do.
+// the new table's where they are equal). The cells' shared texts are those of
+// Strings.
 struct TWorkbook::TExpectation
 {
     QByteArray Stream;  // the new workbook stream, which the new image must hold
@@ -232,49 +233,45 @@ int TWorkbook::TBook::SheetIndex(const QString &tableName) const
     throw EWorkbook(QStringLiteral("The workbook has no sheet %1.").arg(tableName));
 }
 
-QList<QStringList> TWorkbook::TBook::Cells(int sheet, EBiff8SharedTexts sharedTexts) const
-{
-    return ReadBiff8Cells(Stream, Stream.Sheets[Sheets[sheet].StreamIndex],
-                          Strings ? &*Strings : nullptr, Formats, sharedTexts);
-}
-
 TWorkbook::TBook::TSheetCells TWorkbook::TBook::TryCells(int sheet) const
 {
     try {
-        return {Cells(sheet, EBiff8SharedTexts::Viewed), QString()};
+        return {ReadBiff8CellTexts(Stream, Stream.Sheets[Sheets[sheet].StreamIndex], StringTable(), Formats),
+                QString()};
     } catch (const EWorkbook &error) {
         return {{}, error.Message()};
     }
 }
 
-bool TWorkbook::TBook::ReadsAs(int sheet, const TSheetCells &expected) const
+bool TWorkbook::TBook::ReadsAs(int sheet, const TSheetCells &expected,
+                               const TBiff8SharedStrings *expectedStrings) const
 {
     try {
         return expected.Error.isEmpty()
-               && Biff8CellsEqual(Stream, Stream.Sheets[Sheets[sheet].StreamIndex], Strings ? &*Strings : nullptr,
-                                  Formats, expected.Cells);
+               && Biff8CellsEqual(Stream, Stream.Sheets[Sheets[sheet].StreamIndex], StringTable(), Formats,
+                                  expected.Cells, expectedStrings);
     } catch (const EWorkbook &error) {
-        return expected.Cells.isEmpty() && error.Message() == expected.Error;
+        return !expected.Error.isEmpty() && error.Message() == expected.Error;
     }
 }
 
 TWorkbookTable TWorkbook::TBook::Table(int sheet) const
 {
-    return Table(sheet, Cells(sheet));
-}
-
-TWorkbookTable TWorkbook::TBook::Table(int sheet, QList<QStringList> cells) const
-{
+    QList<QStringList> cells =
+        ReadBiff8Cells(Stream, Stream.Sheets[Sheets[sheet].StreamIndex], StringTable(), Formats);
     TWorkbookTable table;
     table.Name = Sheets[sheet].TableName;
-    if (!cells.isEmpty())
-        table.Columns = cells.takeFirst();
-    if (std::all_of(table.Columns.cbegin(), table.Columns.cend(),
-                    [](const QString &name) { return name.isEmpty(); }))
-        throw EWorkbook(QStringLiteral("The sheet has no header row: its first row must hold "
-                                       "the column names."));
+    table.Columns = Header(cells.isEmpty() ? QStringList() : cells.takeFirst());
     table.Rows = std::move(cells);
     return table;
+}
+
+QStringList TWorkbook::TBook::Header(QStringList firstRow)
+{
+    if (std::all_of(firstRow.cbegin(), firstRow.cend(), [](const QString &name) { return name.isEmpty(); }))
+        throw EWorkbook(QStringLiteral("The sheet has no header row: its first row must hold "
+                                       "the column names."));
+    return firstRow;
 }
 
 TWorkbook::TWorkbook(const QString &path)
@@ -330,7 +327,21 @@ TCompoundFile TWorkbook::ReadCompound(const QString &path)
     const QByteArray head = file.peek(16);
     if (!TCompoundFile::HasSignature(head))
         ThrowNotBiff8(head);  // without reading the rest of what may be a large file
-    return TCompoundFile(file.readAll());
+    // Read into a block whose pages are taken at once (a workbook may be tens of MB).
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    PrefaultPages(bytes.data(), bytes.size());
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const qint64 read = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (read < 0)
+            throw EWorkbook(QStringLiteral("The file cannot be read."));
+        if (read == 0)
+            break;
+        filled += qsizetype(read);
+    }
+    bytes.truncate(filled);
+    bytes += file.readAll();  // what was added since the size was read
+    return TCompoundFile(bytes);
 }
 
 const TWorkbook::TBook &TWorkbook::Book() const
@@ -408,34 +419,40 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
         FBook = book;
     }
     const int sheet = book->SheetIndex(tableName);
-    // The cells' shared texts are views into the book's string table, which the
-    // expectation keeps (no copy of millions of texts).
-    const QList<QStringList> grid = book->Cells(sheet, EBiff8SharedTexts::Viewed);
-    const TWorkbookTable table = book->Table(sheet, grid);
+    // The cells in 4 bytes each, the shared texts found in the book's string table,
+    // which the expectation keeps (no copy of millions of texts).
+    const TBiff8SharedStrings *const strings = book->StringTable();
+    TBook::TSheetCells sheetCells{
+        ReadBiff8CellTexts(book->Stream, book->Stream.Sheets[book->Sheets[sheet].StreamIndex], strings, book->Formats),
+        QString()};
+    const TBiff8CellTexts &grid = sheetCells.Cells;
+    TWorkbookTable header;
+    for (int column = 0; grid.RowCount() > 0 && column < grid.ColumnCount(); ++column)
+        header.Columns.append(grid.Text(0, column, strings).toString());
+    header.Columns = TBook::Header(header.Columns);
     QList<QList<int>> columns;
     for (const QList<TWorkbookCellChange> &changes : updates) {
         columns.append(QList<int>());
         for (const TWorkbookCellChange &change : changes) {
-            columns.last().append(table.ColumnIndex(change.Column));
+            columns.last().append(header.ColumnIndex(change.Column));
             if (columns.last().last() < 0)
                 throw EWorkbook(QStringLiteral("The sheet has no column named \"%1\".").arg(change.Column));
         }
     }
     QList<TBiff8CellChange> cells;
     int matched = 0;
-    for (qsizetype row = 0; row < table.Rows.size(); ++row) {
-        const QStringList &texts = table.Rows[row];
+    for (int row = 1; row < grid.RowCount(); ++row) {
         for (qsizetype u = 0; u < updates.size(); ++u) {
             const QList<TWorkbookCellChange> &changes = updates[u];
             bool matches = !changes.isEmpty();
             for (qsizetype k = 0; k < changes.size() && matches; ++k)
-                matches = !changes[k].OldText.isEmpty() && texts.value(columns[u][k]) == changes[k].OldText;
+                matches = !changes[k].OldText.isEmpty() && grid.Text(row, columns[u][k], strings) == changes[k].OldText;
             if (!matches)
                 continue;
             ++matched;
             for (qsizetype k = 0; k < changes.size(); ++k)
-                if (texts.value(columns[u][k]) != changes[k].NewText)
-                    cells.append({quint16(row + 1), quint16(columns[u][k]), changes[k].NewText});
+                if (grid.Text(row, columns[u][k], strings) != changes[k].NewText)
+                    cells.append({quint16(row), quint16(columns[u][k]), changes[k].NewText});
             break;
         }
     }
@@ -446,7 +463,7 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
     // records are let go (they are not needed to read the new one back).
     TExpectation expected;
     expected.Stream = RewriteBiff8Cells(book->Stream, book->Sheets[sheet].StreamIndex, cells,
-                                        book->Formats.DateFormats(), book->Strings ? &*book->Strings : nullptr);
+                                        book->Formats.DateFormats(), strings);
     expected.OtherStreams = compound.StreamsExcept(WorkbookStream);
     expected.Strings = book->Strings;
     for (qsizetype i = 0; i < book->Sheets.size(); ++i) {
@@ -455,11 +472,11 @@ TWorkbook::TPreparedUpdate TWorkbook::PrepareUpdate(const QString &tableName,
             expected.Sheets.append(book->TryCells(int(i)));
             continue;
         }
-        expected.Sheets.append({grid, QString()});
         for (const TBiff8CellChange &cell : std::as_const(cells))
-            expected.Sheets.last().Cells[cell.Row][cell.Column] = cell.Text;
+            sheetCells.Cells.Set(cell.Row, cell.Column, cell.Text);
+        expected.Sheets.append(std::move(sheetCells));
     }
-    // Only what the check needs is held from here on (the grids keep the texts).
+    // Only what the check needs is held from here on (the old string table keeps the texts).
     FBook.reset();
     book.reset();
     // The new image is made in the file's bytes, which nothing else holds now.
@@ -491,7 +508,7 @@ void TWorkbook::SaveChecked(TExpectation expected, const QByteArray &image)
             same = after->Sheets.size() == expected.TableNames.size();
             for (qsizetype i = 0; i < expected.TableNames.size() && same; ++i)
                 same = after->Sheets[i].TableName == expected.TableNames[i]
-                    && after->ReadsAs(int(i), expected.Sheets[i]);
+                    && after->ReadsAs(int(i), expected.Sheets[i], like);
         }
     } catch (const EWorkbook &error) {
         qCWarning(lcPlatform) << "the rewritten workbook cannot be read:" << error.Message();

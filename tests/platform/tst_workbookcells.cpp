@@ -196,6 +196,9 @@ void TestWorkbookCells::cellsComparedWhileRead()
     const TBiff8Stream stream = TBiff8Stream::Parse(Biff8Stream({}, {{"Cells", records}}));
     const TBiff8NumberFormats formats = TBiff8NumberFormats::Parse(stream);
     const QList<QStringList> table = ReadBiff8Cells(stream, stream.Sheets[0], nullptr, formats);
+    const auto equal = [&](const QList<QStringList> &cells) {
+        return Biff8CellsEqual(stream, stream.Sheets[0], nullptr, formats, TBiff8CellTexts(cells), nullptr);
+    };
     QList<QList<QStringList>> others;
     for (qsizetype row = 0; row < table.size(); ++row) {
         for (qsizetype column = 0; column < table[row].size(); ++column) {
@@ -215,9 +218,9 @@ void TestWorkbookCells::cellsComparedWhileRead()
             row.append(QString());
         others.append(wider);                                                        // a column more
     }
-    QVERIFY(Biff8CellsEqual(stream, stream.Sheets[0], nullptr, formats, table));
+    QVERIFY(equal(table));
     for (const QList<QStringList> &other : std::as_const(others))
-        QCOMPARE(Biff8CellsEqual(stream, stream.Sheets[0], nullptr, formats, other), other == table);
+        QCOMPARE(equal(other), other == table);
 }
 
 // Numbers as a spreadsheet's General format shows them (15 significant

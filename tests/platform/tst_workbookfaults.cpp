@@ -171,6 +171,31 @@ void TestWorkbookFaults::validFiles_data()
         sheet.Records.append(Blank(2, 2));
     })) << TGrid{{"word", "meaning", "delete", ""}, {"dog", "con chó", "1", ""},  // a blank widens nothing
                  {"cat", "đồ ăn", "", ""}};
+    // Texts held in the cell records themselves, which the update matches as it matches
+    // shared ones, and cells in an order the update must not rely on.
+    const auto inRow1 = [](const TRecord &record) { return record.Type == 0x00FD && GetU16(record.Data, 0) == 1; };
+    QTest::newRow("texts in the cells (LABEL)") << LessonFile(LessonStream([&](TSheet &sheet) {
+        sheet.Records.removeIf(inRow1);
+        sheet.Records.append({Label(1, 0, "dog"), Label(1, 1, "con chó")});
+    })) << LessonGrid;
+    QTest::newRow("rich text in the cell (RSTRING)") << LessonFile(LessonStream([&](TSheet &sheet) {
+        sheet.Records.removeIf(inRow1);
+        sheet.Records.append({RString(1, 0, "dog"), Label(1, 1, "con chó")});
+    })) << LessonGrid;
+    // Without a shared string table the new text makes one.
+    QStringList texts;
+    TSheet withoutTable = TextSheet("Lesson", LessonRows, texts);
+    for (TRecord &record : withoutTable.Records)
+        if (record.Type == 0x00FD)
+            record = Label(GetU16(record.Data, 0), GetU16(record.Data, 2), texts[GetU32(record.Data, 6)]);
+    QTest::newRow("no shared string table") << LessonFile(Biff8Stream({}, {withoutTable})) << LessonGrid;
+    QTest::newRow("cells last to first") << LessonFile(LessonStream([](TSheet &sheet) {
+        std::reverse(sheet.Records.begin(), sheet.Records.end());
+    })) << LessonGrid;
+    QTest::newRow("a cell written twice: the last counts") << LessonFile(LessonStream([](TSheet &sheet) {
+        sheet.Records.prepend(Label(1, 0, "dog, an old text"));
+        sheet.Records.append(Label(2, 0, "cat"));
+    })) << LessonGrid;
 }
 
 void TestWorkbookFaults::validFiles()

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(QList<WorkbookBuilder::TRecord>)
+
 using namespace WorkbookBuilder;
 
 namespace {
@@ -60,22 +62,41 @@ QList<TRecord> HandSst(const QStringList &texts, int capacity, bool splitHeads)
     return result;
 }
 
-// The texts of the stream's shared string table read as a strict reader reads them:
-// a string's head never cut between records, a record that continues characters
-// beginning with their width byte. Sets `problem` at the first thing such a reader
-// would read differently.
-QStringList StrictSharedStrings(const QByteArray &stream, QString *problem)
+// The records of the stream's shared string table (SST and CONTINUE) and where each
+// begins in the stream.
+QList<QByteArray> SharedStringRecords(const QByteArray &stream, QList<qint64> *starts = nullptr)
 {
     QList<QByteArray> records;
     for (qint64 at = 0; Fits(stream, at, 4);) {
         const quint16 type = GetU16(stream, at);
         const quint16 size = GetU16(stream, at + 2);
-        if (type == 0x00FC || (type == 0x003C && !records.isEmpty()))
+        if (type == 0x00FC || (type == 0x003C && !records.isEmpty())) {
             records.append(stream.mid(at + 4, size));
-        else if (!records.isEmpty())
+            if (starts)
+                starts->append(at);
+        } else if (!records.isEmpty()) {
             break;
+        }
         at += 4 + size;
     }
+    return records;
+}
+
+// Where a string's head lies: in the stream, and from the start of its record.
+struct THeadPlace
+{
+    qint64 Position = 0;
+    qint64 InRecord = 0;
+};
+
+// The texts of the stream's shared string table read as a strict reader reads them:
+// a string's head never cut between records, a record that continues characters
+// beginning with their width byte. Sets `problem` at the first thing such a reader
+// would read differently; `heads` gets where each string's head lies.
+QStringList StrictSharedStrings(const QByteArray &stream, QString *problem, QList<THeadPlace> *heads = nullptr)
+{
+    QList<qint64> starts;
+    const QList<QByteArray> records = SharedStringRecords(stream, &starts);
     QStringList texts;
     if (records.isEmpty())
         return texts;
@@ -91,6 +112,8 @@ QStringList StrictSharedStrings(const QByteArray &stream, QString *problem)
             *problem = QStringLiteral("head of string %1 cut").arg(n);
             return texts;
         }
+        if (heads)
+            heads->append({starts[k] + 4 + at, 4 + at});
         int count = GetU16(records[k], at);
         const quint8 flags = GetU8(records[k], at + 2);
         bool wide = flags & 1;
@@ -165,6 +188,13 @@ QList<QStringList> NotesRows(const QStringList &notes)
     return rows;
 }
 
+// A string with formatting runs (4 bytes each) and phonetic data, its characters narrow.
+QByteArray RichString(const QString &text, int runs, int phonetic)
+{
+    return U16(quint16(text.size())) + QByteArray(1, char(0x0C)) + U16(quint16(runs)) + U32(quint32(phonetic))
+           + text.toLatin1() + QByteArray(4 * runs, 'r') + QByteArray(phonetic, 'p');
+}
+
 QList<QList<TWorkbookCellChange>> MarkDeleted(const QStringList &words)
 {
     QList<QList<TWorkbookCellChange>> updates;
@@ -189,6 +219,8 @@ private slots:
     void blankCellsTakeNoRoom();
     void tableReadAlongAnother_data();
     void tableReadAlongAnother();
+    void tableKeptOrLaidAnew_data();
+    void tableKeptOrLaidAnew();
 
 private:
     QTemporaryDir FDir;
@@ -386,6 +418,140 @@ void TestWorkbookStrings::tableReadAlongAnother()
         QCOMPARE(table.Text(quint32(i)).toString(), texts[i]);
     for (qsizetype i = 0; i < other.size(); ++i)
         QCOMPARE(otherTable.Text(quint32(i)).toString(), other[i]);
+}
+
+// An update keeps the records of a table that every reader reads as we do, its new
+// strings laid on after the last one (in the last record, then in new ones), and lays
+// any other table out anew. Either way the table reads strictly with the new strings
+// at its end, and its index (EXTSST) points at the first string of every bucket, the
+// bucket grown where the strings added need it.
+void TestWorkbookStrings::tableKeptOrLaidAnew_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QList<TRecord>>("table");  // SST and CONTINUE records of all the texts
+    QTest::addColumn<bool>("kept");
+    // The notes, then the lesson's texts (as TwoSheetWorkbook orders them).
+    const auto allTexts = [](const QStringList &notes) {
+        QStringList texts;
+        TwoSheetWorkbook(notes, FullRecord, false, texts);
+        return texts;
+    };
+    const auto head = [](const QStringList &texts) {
+        return U32(quint32(texts.size())) + U32(quint32(texts.size()));
+    };
+    const auto plainBytes = [](const QStringList &texts) {
+        QByteArray bytes;
+        for (const QString &text : texts)
+            bytes += UnicodeString(text);
+        return bytes;
+    };
+
+    const QStringList few{"một", "two"};
+    QTest::newRow("Excel's layout, one record") << few << HandSst(allTexts(few), FullRecord, false) << true;
+
+    // A long note whose length fills the last record to its last byte.
+    bool full = false;
+    for (int length = 3 * FullRecord - 400; length < 3 * FullRecord && !full; ++length) {
+        const QStringList notes{Plain(length)};
+        const QList<TRecord> table = HandSst(allTexts(notes), FullRecord, false);
+        full = table.size() == 3 && table.last().Data.size() == FullRecord;
+        if (full)
+            QTest::newRow("Excel's layout, the last record full") << notes << table << true;
+    }
+    QVERIFY(full);
+
+    // 1,152 strings make buckets of 9; the two strings added make them 10.
+    QStringList many;
+    for (qsizetype n = allTexts({}).size(); n < 1152; ++n)
+        many.append(QStringLiteral("n%1").arg(n));
+    QTest::newRow("1,152 strings in records of 1,000 bytes") << many << HandSst(allTexts(many), 1000, false) << true;
+
+    // A rich text with phonetic data last but one, its runs cut between two records.
+    const QStringList rich{"rich"};
+    QStringList texts = allTexts(rich);
+    const QByteArray before = head(texts) + plainBytes(texts.mid(0, 1));
+    const QByteArray richBytes = RichString("rich", 3, 5);
+    const QByteArray after = plainBytes(texts.mid(2));
+    const qsizetype runs = before.size() + 2 + 1 + 2 + 4 + 4;  // where the runs begin
+    const QByteArray all = before + richBytes + after;
+    QTest::newRow("rich text, runs cut between two runs")
+        << rich << QList<TRecord>{{0x00FC, all.left(runs + 4)}, {0x003C, all.mid(runs + 4)}} << true;
+    QTest::newRow("rich text, runs cut inside a run")
+        << rich << QList<TRecord>{{0x00FC, all.left(runs + 2)}, {0x003C, all.mid(runs + 2)}} << false;
+
+    QTest::newRow("heads split between records")
+        << few << HandSst(allTexts(few), 37, true) << false;
+    QList<TRecord> trailing = HandSst(allTexts(few), FullRecord, false);
+    trailing.last().Data.append(QByteArray(3, '\0'));
+    QTest::newRow("bytes after the last string") << few << trailing << false;
+}
+
+void TestWorkbookStrings::tableKeptOrLaidAnew()
+{
+    QFETCH(QStringList, notes);
+    QFETCH(QList<TRecord>, table);
+    QFETCH(bool, kept);
+    QStringList texts;
+    TwoSheetWorkbook(notes, FullRecord, false, texts);  // only for the sheets' texts
+    TSheet notesSheet{QStringLiteral("Notes"), {LabelSst(0, 0, 0)}};
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        notesSheet.Records.append(LabelSst(quint16(i + 1), 0, quint32(i + 1)));
+    QStringList lessonTexts = texts;
+    const TSheet lesson = TextSheet(QStringLiteral("Lesson"),
+                                    {{"word", "meaning", "delete"}, {"dog", "con chó", "1"},
+                                     {"cat", "con mèo", ""}, {"fish", "con cá", "1"}},
+                                    lessonTexts);
+    QCOMPARE(lessonTexts, texts);
+    // An index of the right size whose entries the update fills in.
+    const int oldPer = qMax(8, (int(texts.size()) + 127) / 128);
+    const QList<TRecord> globals = table + QList<TRecord>{
+        {0x00FF, U16(quint16(oldPer)) + QByteArray(8 * ((texts.size() + oldPer - 1) / oldPer), '\0')}};
+    const QString path = FDir.filePath(QStringLiteral("kept.xls"));
+    QVERIFY(WriteFileBytes(path, CompoundFile({{QStringLiteral("Workbook"),
+                                                Biff8Stream(globals, {notesSheet, lesson})}})));
+
+    TWorkbook book(path);
+    QCOMPARE(book.ReadTable("Notes$").Rows, NotesRows(notes));
+    QCOMPARE(book.ApplyRowUpdates("Lesson$", MarkDeleted({"dog", "fish"})), 2);
+    const TWorkbook reread(path);
+    QCOMPARE(reread.ReadTable("Notes$").Rows, NotesRows(notes));
+    QCOMPARE(reread.ReadTable("Lesson$").Rows, (QList<QStringList>{{"DELETED - dog", "con chó", "2"},
+                                                                   {"cat", "con mèo", ""},
+                                                                   {"DELETED - fish", "con cá", "2"}}));
+
+    const QByteArray stream = TCompoundFile(ReadFileBytes(path)).ReadStream("Workbook");
+    QString problem;
+    QList<THeadPlace> heads;
+    const QStringList strict = StrictSharedStrings(stream, &problem, &heads);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(strict, texts + QStringList({"DELETED - dog", "DELETED - fish"}));
+
+    // Kept: each old record's data begins the new one's (the last goes on with the new
+    // strings), the counts in the head aside.
+    const QList<QByteArray> records = SharedStringRecords(stream);
+    bool prefix = records.size() >= table.size();
+    for (qsizetype k = 0; k < table.size() && prefix; ++k) {
+        const qsizetype from = k == 0 ? 8 : 0;
+        const QByteArray old = table[k].Data.mid(from);
+        const QByteArray now = records[k].mid(from);
+        prefix = k + 1 < table.size() ? now == old : now.startsWith(old);
+    }
+    QCOMPARE(prefix, kept);
+
+    // The index: the first string of every bucket.
+    qint64 at = 0;
+    while (Fits(stream, at, 4) && GetU16(stream, at) != 0x00FF)
+        at += 4 + GetU16(stream, at + 2);
+    QVERIFY(Fits(stream, at, 6));
+    const QByteArray index = stream.mid(at + 4, GetU16(stream, at + 2));
+    const int per = qMax(8, (int(strict.size()) + 127) / 128);
+    QCOMPARE(int(GetU16(index, 0)), per);
+    QCOMPARE(index.size(), 2 + 8 * ((strict.size() + per - 1) / per));
+    for (qsizetype bucket = 0; 2 + 8 * bucket < index.size(); ++bucket) {
+        const THeadPlace &first = heads[bucket * per];
+        QCOMPARE(qint64(GetU32(index, 2 + 8 * bucket)), first.Position);
+        QCOMPARE(qint64(GetU16(index, 2 + 8 * bucket + 4)), first.InRecord);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookStrings)
