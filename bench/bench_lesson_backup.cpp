@@ -11,7 +11,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,7 +110,7 @@ int main(int argc, char *argv[])
 
     const QString archive = world.Backup.BackupLessons() + QStringLiteral("/Bai hoc 7.zip");
     const QStringList lessonFiles = allFiles.mid(6 * 3, 3);
-    // Settings writes go through the write-back the program keeps, and the one write of
+    // As in the program, settings writes go through its write-back, and the one write of
     // the settings file they come to (with its disk sync) is timed with the add.
     TSettingsWriteBack settingsWriteBack;
     // Each side gets the same settle before its run: the written pages on the disk, its
@@ -124,10 +127,21 @@ int main(int argc, char *argv[])
             cpOneTimes.push_back(BenchSupport::MedianMs([&] { Copy(lessonFiles, target); }, 1,
                                                         [&] { Settle(QString(), lessonFiles); }));
         };
+        // The program adds a lesson from a pass of its event loop (the button's click), as
+        // here; only the add itself is timed.
         const auto add = [&] {
-            addTimes.push_back(BenchSupport::MedianMs(
-                [&] { allAdded = world.Import.AddLessonFromArchive(archive) && FlushSettings() && allAdded; }, 1,
-                [&] { Settle(QString(), {archive}); }));
+            Settle(QString(), {archive});
+            double ms = -1;
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                QElapsedTimer clock;
+                clock.start();
+                allAdded = world.Import.AddLessonFromArchive(archive) && FlushSettings() && allAdded;
+                ms = double(clock.nsecsElapsed()) / 1e6;
+                loop.quit();
+            });
+            loop.exec();
+            addTimes.push_back(ms);
         };
         if (run % 2 == 0) {
             copy();
