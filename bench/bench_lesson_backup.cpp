@@ -34,10 +34,16 @@ constexpr int AddRuns = 15;
 // dirty page is on the disk (neither side pays for the other's write-back), and the
 // files the run reads are in the page cache (the system may have dropped pages it
 // found cold meanwhile).
-void Settle(const QString &oldOutput, const QStringList &inputs)
+void Settle(const QStringList &oldOutputs, const QStringList &inputs)
 {
-    if (!oldOutput.isEmpty())
-        QDir(oldOutput).removeRecursively();
+    for (const QString &output : oldOutputs) {
+        if (output.isEmpty())
+            continue;
+        if (QFileInfo(output).isDir())
+            QDir(output).removeRecursively();
+        else
+            QFile::remove(output);
+    }
     ::sync();
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (const QString &input : inputs) {
@@ -92,14 +98,14 @@ int main(int argc, char *argv[])
         std::vector<double> cpTimes, backupTimes;
         for (int run = 0; run < Runs; ++run) {
             cpTimes.push_back(BenchSupport::MedianMs([&] { Copy(allFiles, copyTarget); }, 1,
-                                                     [&] { Settle(copyTarget, allFiles); }));
+                                                     [&] { Settle({copyTarget}, allFiles); }));
             backupTimes.push_back(BenchSupport::MedianMs([&] { lastBackup = world.Backup.BackupLessons(); }, 1, [&] {
                 // A new stamp (folder) for every run.
-                Settle(lastBackup, allFiles);
+                Settle({lastBackup}, allFiles);
                 world.Clock.AdvanceSecs(1);
             }));
         }
-        Settle(copyTarget, {});
+        Settle({copyTarget}, {});
         const double cpAll = Median(cpTimes);
         const double backup = Median(backupTimes);
         std::printf("backup: %.1f ms, cp --reflink=never: %.1f ms, ratio %.2f (target 1.5)\n", backup, cpAll,
@@ -113,35 +119,43 @@ int main(int argc, char *argv[])
     // As in the program, settings writes go through its write-back, and the one write of
     // the settings file they come to (with its disk sync) is timed with the add.
     TSettingsWriteBack settingsWriteBack;
-    // Each side gets the same settle before its run: the written pages on the disk, its
-    // inputs (the lesson's files, the archive) in the page cache. Neither side's
-    // earlier output is removed before it runs (each copy goes to a folder of its own,
-    // each add makes a new lesson), so that neither gets freshly freed pages; the two
-    // take turns at going first.
+    // Each side gets the same settle before its run: its own output of the run before
+    // removed (the copy's files; the lesson the add made, with its extraction folder),
+    // the written pages on the disk, its inputs (the lesson's files, the archive) in the
+    // page cache. The two take turns at going first.
+    const QString copyTarget = world.Root.filePath(QStringLiteral("cp-one"));
+    QStringList added; // what the last add put on the disk
     std::vector<double> cpOneTimes, addTimes;
     bool allAdded = true;
     const double loadBefore = BenchSupport::LoadAverage1();
     for (int run = 0; run < AddRuns; ++run) {
-        const QString target = world.Root.filePath(QStringLiteral("cp-one-%1").arg(run));
         const auto copy = [&] {
-            cpOneTimes.push_back(BenchSupport::MedianMs([&] { Copy(lessonFiles, target); }, 1,
-                                                        [&] { Settle(QString(), lessonFiles); }));
+            cpOneTimes.push_back(BenchSupport::MedianMs([&] { Copy(lessonFiles, copyTarget); }, 1,
+                                                        [&] { Settle({copyTarget}, lessonFiles); }));
         };
         // The program adds a lesson from a pass of its event loop (the button's click), as
         // here; only the add itself is timed.
         const auto add = [&] {
-            Settle(QString(), {archive});
+            Settle(added, {archive});
             double ms = -1;
+            bool ok = false;
             QEventLoop loop;
             QTimer::singleShot(0, &loop, [&] {
                 QElapsedTimer clock;
                 clock.start();
-                allAdded = world.Import.AddLessonFromArchive(archive) && FlushSettings() && allAdded;
+                ok = world.Import.AddLessonFromArchive(archive) && FlushSettings();
                 ms = double(clock.nsecsElapsed()) / 1e6;
                 loop.quit();
             });
             loop.exec();
             addTimes.push_back(ms);
+            allAdded = allAdded && ok;
+            // The lesson just added is current; its files go before the next add (which
+            // makes another lesson current before it reads any lesson's file).
+            const QString id = QString::number(world.State.Session.CurrentLesson.id);
+            added = ok ? QStringList{GetLessonDbPathFor(id), GetLessonSoundDbPath(id, QStringLiteral("us")),
+                                     GetLessonSoundDbPath(id, QStringLiteral("uk")), world.Import.ExtractionFolder()}
+                       : QStringList();
         };
         if (run % 2 == 0) {
             copy();
