@@ -144,6 +144,18 @@ inline double MedianMs(const std::function<void()> &run, int runs,
     return SpreadMs(run, runs, prepare).MedianMs;
 }
 
+// The machine's load average over the last minute (-1 when unknown), printed beside
+// figures that other work on the machine moves.
+inline double LoadAverage1()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = file.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1;
+}
+
 // Wall-clock and CPU time of one operation, in milliseconds.
 struct TTimes
 {

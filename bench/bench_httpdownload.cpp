@@ -1,16 +1,22 @@
 // A 50 MB download from the local test server on loopback, two ways, taken in
 // turn over a few runs; each is reported as its median (with the fastest and the
 // slowest run), and the worker against bare libcurl as the median of the
-// run-by-run ratios:
+// run-by-run ratios, with the machine's load beside them:
 //   bare libcurl   curl_easy_perform of the same URL straight into a file
+//                  (timed from the file's creation to its close)
 //   worker         THTTPDownload into its ".tmp", progress handed to this
-//                  (GUI) thread
+//                  (GUI) thread (timed from start() to its Done)
+// Both get the same settle before each run: the files of earlier runs gone and
+// the disk synced, so that each writes a new file and neither pays for the
+// other's write-back (nor for truncating a file of its own last run). Which of
+// the two goes first alternates.
 // and for the worker: the throughput against bare libcurl (target: at least
 // 80 %), the growth of the process's resident memory while it runs (target:
 // flat, nowhere near the body's size) and the longest time this thread was
 // kept from its events (target: at most 5 ms), sampled by a 1 ms timer, with
 // the longest time one progress signal took on it.
 
+#include "BenchSupport.h"
 #include "support/TestHttpServer.h"
 
 #include "platform/HttpDownload.h"
@@ -28,10 +34,12 @@
 #include <cstdio>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 Size = 50 * 1000 * 1000;
-constexpr int Runs = 9;
+constexpr int Runs = 15;
 
 qint64 ResidentKiB()
 {
@@ -50,22 +58,33 @@ size_t WriteFile(char *data, size_t size, size_t count, void *user)
     return std::fwrite(data, size, count, static_cast<std::FILE *>(user)) * size;
 }
 
+// Before every timed run of either side: no file of an earlier run, every dirty
+// page on the disk.
+void Settle(const QStringList &files)
+{
+    for (const QString &file : files)
+        QFile::remove(file);
+    ::sync();
+}
+
 double BareCurlMs(const QByteArray &url, const QString &target)
 {
-    std::FILE *file = std::fopen(QFile::encodeName(target).constData(), "wb");
-    if (!file)
-        return -1;
     CURL *curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
     QElapsedTimer clock;
     clock.start();
+    std::FILE *file = std::fopen(QFile::encodeName(target).constData(), "wb");
+    if (!file) {
+        curl_easy_cleanup(curl);
+        return -1;
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
     const CURLcode code = curl_easy_perform(curl);
+    const bool closed = std::fclose(file) == 0;
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     curl_easy_cleanup(curl);
-    std::fclose(file);
-    return code == CURLE_OK ? ms : -1;
+    return code == CURLE_OK && closed ? ms : -1;
 }
 
 struct TWorkerRun
@@ -138,17 +157,35 @@ int main(int argc, char **argv)
     const QString url = server.Address() + QStringLiteral("/big");
     QTemporaryDir dir;
 
+    const QString bareFile = dir.filePath(QStringLiteral("bare.bin"));
+    const QString workerFile = DownloadTempFile(dir.filePath(QStringLiteral("worker.bin")));
     std::vector<double> bare, worker, shareOfBare;
     double longestGap = 0;
     double longestHandler = 0;
     qint64 rssGrowth = 0;
+    const double loadBefore = BenchSupport::LoadAverage1();
     for (int i = 0; i < Runs; ++i) {
-        const double ms = BareCurlMs(url.toUtf8(), dir.filePath(QStringLiteral("bare.bin")));
+        double ms = -1;
+        TWorkerRun run;
+        const auto bareSide = [&] {
+            Settle({bareFile, workerFile});
+            ms = BareCurlMs(url.toUtf8(), bareFile);
+        };
+        const auto workerSide = [&] {
+            Settle({bareFile, workerFile});
+            run = WorkerRun(url, workerFile);
+        };
+        if (i % 2 == 0) {
+            bareSide();
+            workerSide();
+        } else {
+            workerSide();
+            bareSide();
+        }
         if (ms < 0) {
             std::fprintf(stderr, "bare libcurl download failed\n");
             return 1;
         }
-        const TWorkerRun run = WorkerRun(url, DownloadTempFile(dir.filePath(QStringLiteral("worker.bin"))));
         if (run.Ms < 0) {
             std::fprintf(stderr, "worker download failed\n");
             return 1;
@@ -167,7 +204,9 @@ int main(int argc, char **argv)
     const auto low = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
     const auto high = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
     const double mb = double(Size) / 1e6;
-    std::printf("medians of %d runs (fastest - slowest)\n", Runs);
+    const double loadAfter = BenchSupport::LoadAverage1();
+    std::printf("medians of %d runs (fastest - slowest); load average %.2f before, %.2f after\n", Runs, loadBefore,
+                loadAfter);
     std::printf("bare libcurl   %8.1f ms  %7.1f MB/s  (%.1f - %.1f ms)\n", median(bare), mb / median(bare) * 1000,
                 low(bare), high(bare));
     std::printf("worker         %8.1f ms  %7.1f MB/s  (%.1f - %.1f ms)\n", median(worker),

@@ -1,13 +1,20 @@
 // Backing up 20 lessons of 5,000 words with both sound stores, and adding one back
-// from its archive, against `cp --reflink=never` of the same files (medians).
+// from its archive, against `cp --reflink=never` of the same files (medians, with the
+// fastest and slowest run and the machine's load). "backup" or "add" as the argument
+// runs only that part.
 
 #include "BenchSupport.h"
 #include "storage/Folders.h"
+#include "storage/Settings.h"
+#include "storage/SettingsWriteBack.h"
 #include "support/LessonWorld.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,15 +28,22 @@ constexpr int Lessons = 20;
 constexpr int Words = 5000;
 constexpr int SoundBytes = 4000; // a short word's mp3
 constexpr int Runs = 9;
+constexpr int AddRuns = 15;
 
 // Before every timed run of either side: the previous run's output is gone, every
 // dirty page is on the disk (neither side pays for the other's write-back), and the
 // files the run reads are in the page cache (the system may have dropped pages it
 // found cold meanwhile).
-void Settle(const QString &oldOutput, const QStringList &inputs)
+void Settle(const QStringList &oldOutputs, const QStringList &inputs)
 {
-    if (!oldOutput.isEmpty())
-        QDir(oldOutput).removeRecursively();
+    for (const QString &output : oldOutputs) {
+        if (output.isEmpty())
+            continue;
+        if (QFileInfo(output).isDir())
+            QDir(output).removeRecursively();
+        else
+            QFile::remove(output);
+    }
     ::sync();
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (const QString &input : inputs) {
@@ -59,6 +73,7 @@ double Median(std::vector<double> times)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QString part = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     TLessonWorld world;
     QStringList allFiles;
     for (int i = 1; i <= Lessons; ++i) {
@@ -76,51 +91,98 @@ int main(int argc, char *argv[])
     std::printf("%d lessons of %d words, both sound stores: %d files, %.1f MB\n", Lessons, Words,
                 int(allFiles.size()), double(bytes) / 1e6);
 
-    // The two sides take turns, each run settled first; medians of each.
-    const QString copyTarget = world.Root.filePath(QStringLiteral("cp-target"));
-    QString lastBackup;
-    std::vector<double> cpTimes, backupTimes;
-    for (int run = 0; run < Runs; ++run) {
-        cpTimes.push_back(BenchSupport::MedianMs([&] { Copy(allFiles, copyTarget); }, 1,
-                                                 [&] { Settle(copyTarget, allFiles); }));
-        backupTimes.push_back(BenchSupport::MedianMs([&] { lastBackup = world.Backup.BackupLessons(); }, 1, [&] {
-            // A new stamp (folder) for every run.
-            Settle(lastBackup, allFiles);
-            world.Clock.AdvanceSecs(1);
-        }));
+    if (part != u"add") {
+        // The two sides take turns, each run settled first; medians of each.
+        const QString copyTarget = world.Root.filePath(QStringLiteral("cp-target"));
+        QString lastBackup;
+        std::vector<double> cpTimes, backupTimes;
+        for (int run = 0; run < Runs; ++run) {
+            cpTimes.push_back(BenchSupport::MedianMs([&] { Copy(allFiles, copyTarget); }, 1,
+                                                     [&] { Settle({copyTarget}, allFiles); }));
+            backupTimes.push_back(BenchSupport::MedianMs([&] { lastBackup = world.Backup.BackupLessons(); }, 1, [&] {
+                // A new stamp (folder) for every run.
+                Settle({lastBackup}, allFiles);
+                world.Clock.AdvanceSecs(1);
+            }));
+        }
+        Settle({copyTarget}, {});
+        const double cpAll = Median(cpTimes);
+        const double backup = Median(backupTimes);
+        std::printf("backup: %.1f ms, cp --reflink=never: %.1f ms, ratio %.2f (target 1.5)\n", backup, cpAll,
+                    backup / cpAll);
     }
-    Settle(copyTarget, {});
-    const double cpAll = Median(cpTimes);
-    const double backup = Median(backupTimes);
-    std::printf("backup: %.1f ms, cp --reflink=never: %.1f ms, ratio %.2f (target 1.5)\n", backup, cpAll,
-                backup / cpAll);
+    if (part == u"backup")
+        return 0;
 
-    lastBackup = world.Backup.BackupLessons();
-    const QString archive = lastBackup + QStringLiteral("/Bai hoc 7.zip");
+    const QString archive = world.Backup.BackupLessons() + QStringLiteral("/Bai hoc 7.zip");
     const QStringList lessonFiles = allFiles.mid(6 * 3, 3);
+    // As in the program, settings writes go through its write-back, and the one write of
+    // the settings file they come to (with its disk sync) is timed with the add.
+    TSettingsWriteBack settingsWriteBack;
+    // Each side gets the same settle before its run: its own output of the run before
+    // removed (the copy's files; the lesson the add made, with its extraction folder),
+    // the written pages on the disk, its inputs (the lesson's files, the archive) in the
+    // page cache. The two take turns at going first.
+    const QString copyTarget = world.Root.filePath(QStringLiteral("cp-one"));
+    QStringList added; // what the last add put on the disk
     std::vector<double> cpOneTimes, addTimes;
     bool allAdded = true;
-    for (int run = 0; run < Runs; ++run) {
-        cpOneTimes.push_back(BenchSupport::MedianMs([&] { Copy(lessonFiles, copyTarget); }, 1,
-                                                    [&] { Settle(copyTarget, lessonFiles); }));
-        // Each run adds the lesson once more, under a new id, and makes it current. As the
-        // copy's target before it, the previous run's extraction folder goes first (the
-        // system hands out freshly freed pages faster than long-free ones).
-        addTimes.push_back(BenchSupport::MedianMs(
-            [&] { allAdded = world.Import.AddLessonFromArchive(archive) && allAdded; }, 1,
-            [&] { Settle(world.Import.ExtractionFolder(), {archive}); }));
+    const double loadBefore = BenchSupport::LoadAverage1();
+    for (int run = 0; run < AddRuns; ++run) {
+        const auto copy = [&] {
+            cpOneTimes.push_back(BenchSupport::MedianMs([&] { Copy(lessonFiles, copyTarget); }, 1,
+                                                        [&] { Settle({copyTarget}, lessonFiles); }));
+        };
+        // The program adds a lesson from a pass of its event loop (the button's click), as
+        // here; only the add itself is timed.
+        const auto add = [&] {
+            Settle(added, {archive});
+            double ms = -1;
+            bool ok = false;
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                QElapsedTimer clock;
+                clock.start();
+                ok = world.Import.AddLessonFromArchive(archive) && FlushSettings();
+                ms = double(clock.nsecsElapsed()) / 1e6;
+                loop.quit();
+            });
+            loop.exec();
+            addTimes.push_back(ms);
+            allAdded = allAdded && ok;
+            // The lesson just added is current; its files go before the next add (which
+            // makes another lesson current before it reads any lesson's file).
+            const QString id = QString::number(world.State.Session.CurrentLesson.id);
+            added = ok ? QStringList{GetLessonDbPathFor(id), GetLessonSoundDbPath(id, QStringLiteral("us")),
+                                     GetLessonSoundDbPath(id, QStringLiteral("uk")), world.Import.ExtractionFolder()}
+                       : QStringList();
+        };
+        if (run % 2 == 0) {
+            copy();
+            add();
+        } else {
+            add();
+            copy();
+        }
     }
+    const double loadAfter = BenchSupport::LoadAverage1();
     const double cpOne = Median(cpOneTimes);
     const double add = Median(addTimes);
-    // The ratio run by run as well: each add against the copy just before it, so that a
+    // The ratio run by run as well: each add against the copy of its pair, so that a
     // change of the machine's load between runs moves both sides of a pair alike.
     std::vector<double> ratios;
     for (std::size_t run = 0; run < addTimes.size(); ++run)
         ratios.push_back(addTimes[run] / cpOneTimes[run]);
     std::sort(ratios.begin(), ratios.end());
-    std::printf("add from archive (extract, check, install, select): %.1f ms, cp --reflink=never of its files: "
-                "%.1f ms, ratio %.2f; run by run median %.2f (%.2f-%.2f) (target 2.5)%s\n",
-                add, cpOne, add / cpOne, Median(ratios), ratios.front(), ratios.back(),
+    const auto low = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
+    const auto high = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("add from archive (extract, check, install, select, settings on disk), medians of %d runs "
+                "(fastest - slowest):\n",
+                AddRuns);
+    std::printf("  add %.1f ms (%.1f - %.1f), cp --reflink=never of its files %.1f ms (%.1f - %.1f), ratio %.2f\n",
+                add, low(addTimes), high(addTimes), cpOne, low(cpOneTimes), high(cpOneTimes), add / cpOne);
+    std::printf("  run by run: median %.2f (%.2f - %.2f) (target 2.5); load average %.2f before, %.2f after%s\n",
+                Median(ratios), ratios.front(), ratios.back(), loadBefore, loadAfter,
                 allAdded ? "" : " -- an import FAILED");
     return allAdded ? 0 : 1;
 }

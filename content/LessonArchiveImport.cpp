@@ -188,6 +188,9 @@ bool TLessonArchiveImport::AddZippedLesson(const QString &folder, const QString 
         ShowErrorBox(FailedText());
         return false;
     }
+    // Its check read the words file page by page; it has only been moved since, so the
+    // selection below does not read it all again.
+    RememberCheckedWhole(GetLessonDbPathFor(QString::number(lesson.id)));
     if (!FState.MainDatabase->SaveLessonInfo(lesson, FState.Session.CurrentLesson.uid)) {
         // The catalogue said why in its box; files without a row would be lost to the user.
         const QString id = QString::number(lesson.id);

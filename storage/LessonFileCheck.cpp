@@ -5,9 +5,43 @@
 #include "storage/Settings.h"
 #include "storage/SqliteApi.h"
 
+#include <QFile>
+#include <QMutex>
+
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <optional>
 
 namespace {
+
+// What tells one state of a file from another without reading it.
+struct TFileIdentity
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    timespec Changed{};
+
+    bool operator==(const TFileIdentity &other) const
+    {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size
+               && Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec
+               && Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+    }
+};
+
+std::optional<TFileIdentity> IdentityOf(const QString &path)
+{
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return TFileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+QMutex CheckedWholeMutex;
+std::optional<TFileIdentity> CheckedWhole; // under CheckedWholeMutex
 
 // One value of a constant query; an empty text when no row comes; throws nothing.
 bool QueryText(sqlite3 *db, const char *sql, QString &value, QString &error)
@@ -91,4 +125,20 @@ TLessonFileCheck CheckOutsideLessonFile(const QString &path, TLessonFileKind kin
     }
     check.Verdict = TLessonFileVerdict::Good;
     return check;
+}
+
+void RememberCheckedWhole(const QString &path)
+{
+    const std::optional<TFileIdentity> identity = IdentityOf(path);
+    const QMutexLocker lock(&CheckedWholeMutex);
+    CheckedWhole = identity;
+}
+
+bool TakeCheckedWhole(const QString &path)
+{
+    const std::optional<TFileIdentity> identity = IdentityOf(path);
+    const QMutexLocker lock(&CheckedWholeMutex);
+    const bool same = identity && CheckedWhole && *identity == *CheckedWhole;
+    CheckedWhole.reset();
+    return same;
 }

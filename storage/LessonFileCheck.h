@@ -24,3 +24,14 @@ struct TLessonFileCheck
 };
 
 TLessonFileCheck CheckOutsideLessonFile(const QString &path, TLessonFileKind kind);
+
+// A words file found good by CheckOutsideLessonFile has been read page by page. Once it
+// is in place, the next whole-file check of that same file (the lesson is selected right
+// after it was added) need not read it all again: the caller remembers the file as it is
+// now, and that check takes the memory instead, once. The file counts as the same only
+// while its device, inode, size and both change times (content and status) are the ones
+// it had when remembered. One file is remembered at a time.
+void RememberCheckedWhole(const QString &path);
+// True when path is the file remembered and has not changed since; the memory is gone
+// after this call either way.
+bool TakeCheckedWhole(const QString &path);

@@ -15,6 +15,7 @@
 #include "learning/StartupRules.h"
 #include "learning/WordSchedule.h"
 #include "storage/Files.h"
+#include "storage/LessonFileCheck.h"
 #include "storage/SqliteErrors.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
@@ -253,9 +254,10 @@ void TMainWindowLife::InitializeMainWindow()
     LoadCurrentLesson();
     const bool lessonMissing = OpenLessonDatabase();
     // The whole lesson file is read once: damage anywhere in it is found now, not by
-    // whichever operation happens on the damaged page later.
+    // whichever operation happens on the damaged page later. A lesson just added from an
+    // archive was read whole by the import's check and is unchanged since: not again.
     QString damage;
-    const bool lessonDamaged = !lessonMissing
+    const bool lessonDamaged = !lessonMissing && !TakeCheckedWhole(FState.LessonDatabase->DatabaseName())
                                && FState.LessonDatabase->CheckReadable(TLessonStore::TStoreKind::Words, true, &damage)
                                       == TDatabaseFault::Damaged;
     if (lessonDamaged)
