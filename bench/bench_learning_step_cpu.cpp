@@ -43,7 +43,7 @@
 namespace {
 
 constexpr int WarmUpMs = 15000; // start-up, the start countdown and the first card
-constexpr int SampleMs = 100;
+constexpr int SampleMs = 250; // a light sampler: the windows it watches stay up for seconds
 
 double CpuMs()
 {
