@@ -1,5 +1,6 @@
 #include "ui/ChildMask.h"
 
+#include <QGuiApplication>
 #include <QRegion>
 
 namespace {
@@ -43,9 +44,17 @@ void ShowOnlyChildren(QWidget *form)
 {
     if (!form)
         return;
-    form->setAttribute(Qt::WA_TranslucentBackground, false);
-    form->setAttribute(Qt::WA_NoSystemBackground);
     form->setAutoFillBackground(false);
+    // Only where the mask cuts the window's shape (X11, Windows) may the window
+    // leave the rest unpainted; elsewhere (a Wayland mask takes only the
+    // clicks) it stays see-through.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb" || platform == u"windows") {
+        form->setAttribute(Qt::WA_TranslucentBackground, false);
+        form->setAttribute(Qt::WA_NoSystemBackground);
+    } else {
+        form->setAttribute(Qt::WA_TranslucentBackground);
+    }
     ApplyChildMask(form);
 }
 

@@ -10,10 +10,11 @@
 void ApplyChildMask(QWidget *form);
 
 // Makes form a window of that kind: shaped by ApplyChildMask, which it applies
-// now, so that nothing of it shows before its first arrangement. What the mask
-// leaves is painted whole by the children, so the window itself paints nothing
-// and has no see-through backing store to clear: a repaint of the full-screen
-// window costs only the children it reaches.
+// now, so that nothing of it shows before its first arrangement. Where the
+// mask cuts the window's shape (X11, Windows), what it leaves is painted whole
+// by the children, so the window itself paints nothing and has no see-through
+// backing store to clear: a repaint of the full-screen window costs only the
+// children it reaches. Elsewhere the window stays see-through.
 void ShowOnlyChildren(QWidget *form);
 
 // A coloured label used as a button panel: white text on the colour.
