@@ -10,6 +10,7 @@
 #include "support/RecordingWaiter.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedRandom.h"
+#include "ui/ChildMask.h"
 #include "ui/WindowForms.h"
 #include "ui/WindowLooks.h"
 
@@ -443,6 +444,42 @@ private slots:
         QCOMPARE(copy->alignment(), word->alignment());
         QVERIFY(copy->wordWrap());
         QCOMPARE(CloneControl<QLabel>(nullptr, 1), nullptr);
+    }
+
+    // A full-screen window shows its visible children; a plain container shows
+    // only its own visible children, so the gaps between them stay see-through,
+    // while a container with a colour of its own shows whole.
+    void childMask()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto *word = new QLabel(QStringLiteral("word"), &window);
+        word->setGeometry(10, 10, 50, 20);
+        PaintPanel(word, QStringLiteral("e0a015"));
+        auto *hidden = new QLabel(&window);
+        hidden->setGeometry(400, 10, 50, 20);
+        hidden->hide();
+        auto *options = new QWidget(&window);
+        options->setGeometry(100, 100, 200, 100);
+        for (int row = 0; row < 2; ++row)
+            (new QLabel(QStringLiteral("option"), options))->setGeometry(0, row * 40, 200, 30);
+        auto *typing = new QWidget(&window);
+        typing->setGeometry(100, 300, 200, 40);
+        PaintPanel(typing, QStringLiteral("e0a015"));
+        new QLabel(QStringLiteral("box"), typing);
+        ShowOnlyChildren(&window);
+        const QRegion expected = QRegion(10, 10, 50, 20) + QRegion(100, 100, 200, 30) + QRegion(100, 140, 200, 30)
+                                 + QRegion(100, 300, 200, 40);
+        QCOMPARE(window.mask(), expected);
+        QVERIFY(!window.mask().contains(QPoint(150, 135))); // between the options
+        // Away from a platform that cuts the window to its mask it stays see-through.
+        QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+        options->hide();
+        typing->hide();
+        word->hide();
+        ApplyChildMask(&window);
+        QVERIFY(!window.mask().isEmpty()); // not cleared: nothing shows
+        QVERIFY(!window.mask().intersects(window.rect()));
     }
 
     void transparentWindow()

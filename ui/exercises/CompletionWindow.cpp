@@ -29,7 +29,6 @@ TCompletionWindow::TCompletionWindow(TMainWindowState &state, TMainWindowPorts &
     setObjectName(QStringLiteral("FormLearnDone"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     ShowHintsWithoutFocus(this);
-    MakeTransparent(this);
     QFont font(QStringLiteral("DejaVu Sans"), 12);
     SmoothFont(font);
     PanelMessage = new QLabel(this); // owned by the window
@@ -51,6 +50,7 @@ TCompletionWindow::TCompletionWindow(TMainWindowState &state, TMainWindowPorts &
         Choices[i] = choice;
     }
     Choices[0]->setToolTip(QStringLiteral("Học lại từ bạn chưa nhớ (L)"));
+    ShowOnlyChildren(this);
     FCompletion = std::make_unique<TStepCompletion>(state, ports, loop, exercises, extras, *this);
 }
 

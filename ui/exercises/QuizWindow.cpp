@@ -63,7 +63,6 @@ TQuizWindow::TQuizWindow(TMainWindowState &state, TMainWindowPorts &ports, TQuiz
     // the keys 1 to 4 and the typed words reach it, also when it was started
     // from the step windows, which never take the focus themselves.
     setAttribute(Qt::WA_ShowWithoutActivating, mode == qmTest && state.Session.QuizInLearning);
-    MakeTransparent(this);
     LabelWord = MakeLabel(this, QStringLiteral("LabelWord"), 18, QStringLiteral("e0a015"));
     LabelWord->setMouseTracking(true);
     LabelWord->installEventFilter(this);
@@ -108,6 +107,7 @@ TQuizWindow::TQuizWindow(TMainWindowState &state, TMainWindowPorts &ports, TQuiz
     }
     PanelType->hide();
     PanelTestOptions->hide();
+    ShowOnlyChildren(this);
     FQuiz = std::make_unique<TPractiseQuiz>(state, ports, host, *this, mode, total);
     FQuiz->OnTick = [this] { ShowClock(); };
 }

@@ -50,7 +50,10 @@ TStepWindow::TStepWindow(TMainWindowState &state, TLearningLoop &loop, TExercise
     PanelSee->move(PanelPractise->x(), 0);
     resize(5 * (kWidth + kGap), 3 * (kPanel + kGap));
     FMenuTimer->SetInterval(300);
+    // Hides Hear and See once; a leave of Practise, Hear or See starts it again
+    // (an entry stops it), so it does not tick on while nothing is to hide.
     FMenuTimer->OnTimer = [this] {
+        FMenuTimer->SetEnabled(false);
         PanelHear->hide();
         PanelSee->hide();
         Relayout();

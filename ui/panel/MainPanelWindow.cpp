@@ -950,9 +950,13 @@ void TMainPanelWindow::LabelDisplayClick()
 void TMainPanelWindow::ShowSoundOnlyBanner(bool shown)
 {
     if (!shown) {
-        if (FSoundOnlyBanner)
+        // Asked at every tick of the loop: the panel is repainted only when the
+        // banner goes (a repaint of the whole panel each second would cost CPU
+        // for nothing to see).
+        if (FSoundOnlyBanner && FSoundOnlyBanner->isVisible()) {
             FSoundOnlyBanner->hide();
-        update();
+            update();
+        }
         return;
     }
     if (!FSoundOnlyBanner) {

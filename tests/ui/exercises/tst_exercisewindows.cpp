@@ -301,6 +301,17 @@ private slots:
         QCoreApplication::sendEvent(form.PanelPractise, &leave);
         w.Scheduler.AdvanceBy(300);
         QVERIFY(!form.PanelHear->isVisible());
+        // With nothing left to hide the menu timer rests; the next hover and
+        // leave hide Hear and See again 300 ms after the leave.
+        QVERIFY(!form.MenuTimer().Enabled());
+        QCoreApplication::sendEvent(form.PanelPractise, &enter);
+        QVERIFY(form.PanelSee->isVisible());
+        QCoreApplication::sendEvent(form.PanelPractise, &leave);
+        w.Scheduler.AdvanceBy(299);
+        QVERIFY(form.PanelSee->isVisible());
+        w.Scheduler.AdvanceBy(1);
+        QVERIFY(!form.PanelSee->isVisible());
+        QVERIFY(!form.MenuTimer().Enabled());
         TAnswerKeys keys(w);
         QTest::mouseClick(form.PanelTest, Qt::LeftButton);
         QVERIFY(!form.isVisible());
