@@ -35,16 +35,7 @@ root=$(mktemp -d)
 xvfb=
 bus=
 trap 'kill ${xvfb:+$xvfb} ${bus:+$bus} 2>/dev/null; rm -rf "$root"' EXIT
-start_display "$root"
-mkdir -m 0700 "$root/runtime"
-export XDG_RUNTIME_DIR=$root/runtime
-if command -v dbus-daemon >/dev/null; then
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$root/bus" 4>"$root/buspid"
-    bus=$(cat "$root/buspid")
-    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$root/bus")
-else
-    echo "no dbus-daemon: measured without a session bus" >&2
-fi
+start_session "$root"
 
 mkdir -p "$root/cache-program" "$root/cache-floor"
 run_program() { XDG_CACHE_HOME=$root/cache-program "$probe" 20000 Vorla "$program"; }

@@ -24,12 +24,8 @@ root=$(mktemp -d)
 xvfb=
 bus=
 trap 'kill ${xvfb:+$xvfb} ${bus:+$bus} 2>/dev/null; rm -rf "$root"' EXIT
-start_display "$root"
-mkdir -m 0700 "$root/runtime"
-export XDG_RUNTIME_DIR=$root/runtime XDG_CACHE_HOME=$root/cache
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$root/bus" 4>"$root/buspid"
-bus=$(cat "$root/buspid")
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$root/bus")
+start_session "$root"
+export XDG_CACHE_HOME=$root/cache
 
 # Builds when it must, and makes the data folder and the font cache.
 "$probe" 1800000 Vorla "$here/scripts/run" >/dev/null

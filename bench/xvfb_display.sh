@@ -17,3 +17,21 @@ start_display() {
     export VORLA_ROOT=$1/vorla DISPLAY=:$(head -n1 "$1/display") QT_QPA_PLATFORM=xcb
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 }
+
+# start_session ROOT: start_display, then what a desktop session also has: a private
+# runtime folder (XDG_RUNTIME_DIR) and a session bus of its own (without it every
+# D-Bus look-up of the toolkit waits for a bus that is not there). Sets bus to the
+# bus's process id for the caller's clean-up (empty without dbus-daemon).
+start_session() {
+    start_display "$1"
+    mkdir -m 0700 "$1/runtime"
+    export XDG_RUNTIME_DIR=$1/runtime
+    bus=
+    if command -v dbus-daemon >/dev/null; then
+        dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$1/bus" 4>"$1/buspid"
+        bus=$(cat "$1/buspid")
+        export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$1/bus")
+    else
+        echo "no dbus-daemon: measured without a session bus" >&2
+    fi
+}
