@@ -1,5 +1,7 @@
 #include "ui/ChildMask.h"
 
+#include "ui/WindowLooks.h"
+
 #include <QGuiApplication>
 #include <QRegion>
 
@@ -44,16 +46,16 @@ void ShowOnlyChildren(QWidget *form)
 {
     if (!form)
         return;
-    form->setAutoFillBackground(false);
     // Only where the mask cuts the window's shape (X11, Windows) may the window
     // leave the rest unpainted; elsewhere (a Wayland mask takes only the
     // clicks) it stays see-through.
     const QString platform = QGuiApplication::platformName();
     if (platform == u"xcb" || platform == u"windows") {
+        form->setAutoFillBackground(false);
         form->setAttribute(Qt::WA_TranslucentBackground, false);
         form->setAttribute(Qt::WA_NoSystemBackground);
     } else {
-        form->setAttribute(Qt::WA_TranslucentBackground);
+        MakeTransparent(form);
     }
     ApplyChildMask(form);
 }
