@@ -305,12 +305,81 @@ bool CopyFileAsNew(const QString &source, const QString &target)
             break;
         }
     }
+    // The bytes reach the disk before the copy takes its name: a power cut never
+    // leaves the name on an empty or cut file.
+    done = done && FileWriteCallsSeam().Get().Sync(out) == 0;
     done = ::close(out) == 0 && done;
     ::close(in);
     // link() gives the file its name only when the name is free.
     done = done && ::link(temporary.constData(), QFile::encodeName(target).constData()) == 0;
     ::unlink(temporary.constData());
     return done;
+}
+
+bool WriteFileAsNew(const QString &path, const QByteArray &bytes, int *error)
+{
+    const auto fail = [error](int number) {
+        if (error)
+            *error = number;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(ENOENT);
+    const QByteArray name = QFile::encodeName(path);
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return fail(EEXIST);
+    QByteArray temporary;
+    const int fd = CreateTemporaryBeside(path, false, temporary);
+    if (fd < 0)
+        return fail(errno);
+    TFileWriteCalls &calls = FileWriteCallsSeam().Get();
+    bool done = WriteAll(calls, fd, bytes) && calls.Sync(fd) == 0;
+    int number = done ? 0 : errno;
+    if (calls.Close(fd) != 0 && done) {
+        done = false;
+        number = errno;
+    }
+    // link() gives the file its name only when the name is free.
+    if (done && ::link(temporary.constData(), name.constData()) != 0) {
+        done = false;
+        number = errno;
+    }
+    ::unlink(temporary.constData());
+    if (!done)
+        return fail(number);
+    if (error)
+        *error = 0;
+    return true;
+}
+
+namespace {
+
+// Syncs what is open at path (opened with flags) through the write calls in use.
+bool SyncOpened(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool done = FileWriteCallsSeam().Get().Sync(fd) == 0;
+    const int number = errno;
+    ::close(fd);
+    errno = number;
+    return done;
+}
+
+} // namespace
+
+bool SyncFile(const QString &path)
+{
+    return SyncOpened(path, O_RDONLY);
+}
+
+bool SyncFolder(const QString &folder)
+{
+    if (SyncOpened(folder, O_RDONLY | O_DIRECTORY))
+        return true;
+    // A file system that cannot sync a folder keeps its names as it keeps them.
+    return errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
 }
 
 bool MoveFileAsNew(const QString &source, const QString &target)

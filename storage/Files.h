@@ -20,10 +20,11 @@
 // error number.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, int *error = nullptr);
 
-// The system calls through which WriteFileAtomically makes its temporary file
-// and puts bytes into it, so that a test can play a full disk, a short write, a
-// disk that fails its sync or a read-only folder. Each behaves as its system
-// call: -1 and errno on failure.
+// The system calls through which WriteFileAtomically and WriteFileAsNew make
+// their temporary file and put bytes into it, and through which every sync of
+// this unit goes (CopyFileAsNew, SyncFile, SyncFolder too), so that a test can
+// play a full disk, a short write, a disk that fails its sync or a read-only
+// folder. Each behaves as its system call: -1 and errno on failure.
 class TFileWriteCalls
 {
 public:
@@ -64,9 +65,23 @@ bool ShellCopyFile(const QString &source, const QString &target, bool silent = t
 bool CopyFileReplacing(const QString &source, const QString &target);
 
 // Copies source to target only when target does not exist, never over a file: the
-// bytes go to a temporary file beside target, which then takes the name in one step
-// that fails when the name is taken. False on any failure (nothing left behind).
+// bytes go to a temporary file beside target, are synced to the disk, and the file
+// then takes the name in one step that fails when the name is taken. False on any
+// failure (nothing left behind). The new name reaches the disk with its folder
+// (SyncFolder).
 bool CopyFileAsNew(const QString &source, const QString &target);
+
+// Writes bytes as a new file at path, never over a file, as CopyFileAsNew copies:
+// through a temporary file beside path, synced, that takes the name only when it
+// is free. False on any failure (nothing left behind), with error (when given)
+// set to the system's error number (EEXIST when the name is taken).
+bool WriteFileAsNew(const QString &path, const QByteArray &bytes, int *error = nullptr);
+
+// Syncs a file's bytes, or a folder's names, to the disk (through the write
+// calls in use). False on failure; a file system that cannot sync a folder at
+// all counts as done.
+bool SyncFile(const QString &path);
+bool SyncFolder(const QString &folder);
 
 // Moves the regular file source (not a link) to target only when target does not exist:
 // on the same file system the file itself takes the new name (its bytes are not

@@ -396,6 +396,25 @@ public:
 
     void AddPending(const QString &path, TPendingWrite write) { FPending[path].Put(std::move(write)); }
 
+    // The file as it is now with its keys held for later, and extra (when
+    // given) after them; nothing for a file that could not be read, which is
+    // never replaced.
+    std::optional<TIniContent> WithHeldKeys(const QString &path, const TPendingWrite *extra)
+    {
+        TIniContent c = Current(path);
+        if (c.State == TFileState::Unreadable)
+            return std::nullopt;
+        std::vector<const TPendingWrite *> writes;
+        if (const auto pending = FPending.constFind(path); pending != FPending.cend())
+            for (const TPendingWrite &w : pending->Writes)
+                writes.push_back(&w);
+        if (extra)
+            writes.push_back(extra);
+        for (const TPendingWrite *w : writes)
+            c = Parse({TFileState::Ok, WithValue(c, w->Section, w->Key, w->Value)});
+        return c;
+    }
+
     // Writes the file's keys held for later, and extra (when given) after them,
     // in one atomic replacement. On failure nothing changes: the file stays as
     // it was, the held keys stay held, extra is dropped; error gets the system's
@@ -403,25 +422,30 @@ public:
     bool Write(const QString &path, const TPendingWrite *extra, int &error)
     {
         error = 0;
-        const auto pending = FPending.constFind(path);
-        if (pending == FPending.cend() && !extra)
+        if (!FPending.contains(path) && !extra)
             return true;
-        TIniContent c = Current(path);
-        if (c.State == TFileState::Unreadable)
+        std::optional<TIniContent> c = WithHeldKeys(path, extra);
+        if (!c)
             return false; // never replace what we could not read
-        std::vector<const TPendingWrite *> writes;
-        if (pending != FPending.cend())
-            for (const TPendingWrite &w : pending->Writes)
-                writes.push_back(&w);
-        if (extra)
-            writes.push_back(extra);
-        for (const TPendingWrite *w : writes)
-            c = Parse({TFileState::Ok, WithValue(c, w->Section, w->Key, w->Value)});
-        if (!WriteFileAtomically(path, c.Bytes, &error))
+        if (!WriteFileAtomically(path, c->Bytes, &error))
             return false;
         FPending.remove(path);
-        Wrote(path, std::move(c));
+        Wrote(path, std::move(*c));
         return true;
+    }
+
+    // The keys held for from are held for to from now on, after any held for
+    // it already (a key held for both takes from's value).
+    void MovePending(const QString &from, const QString &to)
+    {
+        const auto source = FPending.constFind(from);
+        if (from == to || source == FPending.cend())
+            return;
+        TPendingFile moved = *source;
+        FPending.remove(from);
+        TPendingFile &target = FPending[to];
+        for (TPendingWrite &write : moved.Writes)
+            target.Put(std::move(write));
     }
 
     // Writes the held keys of every file; a file that fails keeps its keys.
@@ -569,6 +593,25 @@ bool FlushIniWrites(int *error)
     if (error)
         *error = number;
     return done;
+}
+
+std::optional<QByteArray> IniFileWithHeldWrites(const QString &file)
+{
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    if (!cache.HasPending(file))
+        return std::nullopt;
+    const std::optional<TIniContent> c = cache.WithHeldKeys(file, nullptr);
+    if (!c)
+        return std::nullopt;
+    return c->Bytes;
+}
+
+void MoveIniWrites(const QString &from, const QString &to)
+{
+    TIniCache &cache = Cache();
+    const QMutexLocker lock(&cache.Mutex);
+    cache.MovePending(from, to);
 }
 
 bool HasPendingIniWrites()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -59,6 +60,15 @@ bool WriteIniStringLater(const QString &file, const QString &section, const QStr
 // and are still read back, and the next flush tries again. error (when given):
 // the system's error number of the first replacement that failed.
 bool FlushIniWrites(int *error = nullptr);
+
+// The bytes the file will hold once its keys held for later are written; nothing
+// when no keys are held for it, or it cannot be read (it would not be written).
+std::optional<QByteArray> IniFileWithHeldWrites(const QString &file);
+
+// The keys held for later for the file from are held for the file to from now
+// on (for a caller that put from's content, with them, into to): every read of
+// to gives them, and the next flush writes them into to, not into from.
+void MoveIniWrites(const QString &from, const QString &to);
 
 // Whether keys are held for later, for any file or for this one.
 bool HasPendingIniWrites();

@@ -69,6 +69,17 @@ void DiscardPendingSettings()
     DiscardIniWrites(GetSettingsFilePath());
 }
 
+std::optional<QByteArray> SettingsFileWithHeldChanges()
+{
+    return IniFileWithHeldWrites(GetSettingsFilePath());
+}
+
+bool MoveHeldSettings(const QString &formerFile)
+{
+    MoveIniWrites(formerFile, GetSettingsFilePath());
+    return FlushSettings();
+}
+
 bool SettingsFileExists()
 {
     return QFileInfo::exists(GetSettingsFilePath()) || HasPendingIniWrites(GetSettingsFilePath());

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The settings store: section "Preferences" of DataFolder + "Vorla.ini", read
 // and written one key at a time. Reads come from the parsed file, kept until
 // the file changes (see IniFile.h), so they are cheap enough for every tick;
@@ -112,6 +114,14 @@ bool FlushSettings();
 // Forgets the changes held in memory and what was read of the file, for a
 // caller that replaces the file with another.
 void DiscardPendingSettings();
+// The settings file's bytes with the changes held in memory, as the next flush
+// will write them; nothing when no change is held (or the file cannot be read).
+std::optional<QByteArray> SettingsFileWithHeldChanges();
+// After the data folder changed: the changes still held for the settings file
+// of the folder left (formerFile), which its copy in the new folder already
+// holds, are held for the settings file in use from now on and written into it
+// at once. False when that write failed (they stay held for the file in use).
+bool MoveHeldSettings(const QString &formerFile);
 // The settings file exists, or will at the next flush.
 bool SettingsFileExists();
 

@@ -47,3 +47,12 @@ void ReportSettingsSave(const QString &file, bool done, int error)
     if (Listening && Listening->FListener)
         Listening->FListener({file, number});
 }
+
+void ReportSettingsFileLeft(const QString &file)
+{
+    if (!Failing().remove(file))
+        return;
+    qCInfo(lcVorla).noquote() << QFileInfo(file).fileName() << "no longer used:" << file;
+    if (Listening && Listening->FListener)
+        Listening->FListener({file, 0});
+}

@@ -29,6 +29,7 @@ public:
 
 private:
     friend void ReportSettingsSave(const QString &file, bool done, int error);
+    friend void ReportSettingsFileLeft(const QString &file);
     TSettingsSaveListener FListener;
     TSettingsSaveListening *FOuter;
 };
@@ -37,3 +38,8 @@ private:
 // number. A failure without a number (a file the store refuses to rewrite, or
 // a name that cannot be one line) is no save attempt and is not reported.
 void ReportSettingsSave(const QString &file, bool done, int error);
+
+// The file is no longer used (the data folder moved away from it): a failure
+// it had is over, and its listener hears so as of a file written (Error 0).
+// Nothing when it was not failing.
+void ReportSettingsFileLeft(const QString &file);

@@ -8,6 +8,7 @@
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "storage/SettingsSaveReport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +39,31 @@ bool SameFile(const QString &a, const QString &b)
     return true;
 }
 
+// The file holds exactly these bytes.
+bool HoldsBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    const QByteArray held = file.readAll();
+    return file.error() == QFileDevice::NoError && held == bytes;
+}
+
+// The levels of folder that do not exist yet, the outermost first.
+QStringList MissingFolders(const QString &folder)
+{
+    QStringList missing;
+    for (QString level = QDir::cleanPath(QDir(folder).absolutePath());
+         !QFileInfo::exists(level) && !QFileInfo(level).isSymLink();) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).absolutePath();
+        if (parent == level)
+            break;
+        level = parent;
+    }
+    return missing;
+}
+
 } // namespace
 
 QString DataFolderFor(const QString &chosenFolder)
@@ -55,12 +81,14 @@ class TDataFolderMove::TCopies
 public:
     TCopies(const QString &source, const QString &target)
     {
-        QStringList files = ListDatFiles(source);
+        for (const QString &file : ListDatFiles(source))
+            FFiles.append({file, target + QFileInfo(file).fileName(), false, false, false});
+        // The settings go as the program holds them: changes the old folder did
+        // not take (a full or read-only disk) are written into the copy.
         const QString settings = source + QStringLiteral("Vorla.ini");
-        if (QFileInfo::exists(settings))
-            files.append(settings);
-        for (const QString &file : std::as_const(files))
-            FFiles.append({file, target + QFileInfo(file).fileName(), false, false});
+        const bool inUse = settings == GetSettingsFilePath();
+        if (QFileInfo::exists(settings) || (inUse && SettingsFileWithHeldChanges()))
+            FFiles.append({settings, target + QStringLiteral("Vorla.ini"), inUse, false, false});
     }
 
     // Looks at what the new folder holds under each name. False, with the error
@@ -76,7 +104,7 @@ public:
                 ShowErrorBox(CopyErrorText(file.Source));
                 return false;
             }
-            file.Same = SameFile(file.Source, file.Target);
+            file.Same = IsCopy(file, Held(file));
             file.Replace = !file.Same;
         }
         return true;
@@ -92,20 +120,31 @@ public:
         return names;
     }
 
-    // Puts the differing files aside and copies every file not there yet. False,
-    // with the error box, after taking back what was done.
+    // Puts the differing files aside and copies every file not there yet, each
+    // on the disk (synced) when this returns. False, with the error box, after
+    // taking back what was done.
     bool Carry(const QDateTime &now)
     {
-        for (const TFile &file : std::as_const(FFiles)) {
+        for (TFile &file : FFiles) {
+            // The settings as they are now: they may have changed while the user
+            // was asked. A copy there that no longer matches is kept aside too.
+            const std::optional<QByteArray> held = Held(file);
+            if (file.Settings && file.Same && !IsCopy(file, held)) {
+                file.Same = false;
+                file.Replace = true;
+            }
             // A rollback journal left beside a file there would be played into the one in use.
             const QString journal = file.Target + QStringLiteral("-journal");
             const bool journalThere = QFileInfo::exists(journal) || QFileInfo(journal).isSymLink();
             bool done = (!file.Replace || PutAside(file.Target, now)) && (!journalThere || PutAside(journal, now));
             if (done && !file.Same) {
-                done = CopyFileAsNew(file.Source, file.Target);
+                done = held ? WriteFileAsNew(file.Target, *held) : CopyFileAsNew(file.Source, file.Target);
                 if (done)
                     FMade.append(file.Target);
-                done = done && SameFile(file.Source, file.Target);
+                done = done && IsCopy(file, held);
+            } else if (done) {
+                // Already there (a move cut short left it): on the disk too before it is used.
+                done = SyncFile(file.Target);
             }
             if (!done) {
                 qCWarning(lcVorla) << "data folder move: cannot copy" << file.Source << "to" << file.Target;
@@ -135,9 +174,23 @@ private:
     {
         QString Source;
         QString Target;
-        bool Same;    // the new folder holds the same bytes: nothing to do
-        bool Replace; // it holds other bytes: put aside, then copied
+        bool Settings; // the settings file in use: changes held in memory go with it
+        bool Same;     // the new folder holds the same bytes: nothing to do
+        bool Replace;  // it holds other bytes: put aside, then copied
     };
+
+    // What the settings file in use holds with the changes held in memory, when
+    // any are held (else the file itself is copied).
+    static std::optional<QByteArray> Held(const TFile &file)
+    {
+        return file.Settings ? SettingsFileWithHeldChanges() : std::nullopt;
+    }
+
+    // The target holds what the source holds (held: the settings with their changes).
+    static bool IsCopy(const TFile &file, const std::optional<QByteArray> &held)
+    {
+        return held ? HoldsBytes(file.Target, *held) : SameFile(file.Source, file.Target);
+    }
 
     bool PutAside(const QString &path, const QDateTime &now)
     {
@@ -171,6 +224,17 @@ QString TDataFolderMove::CopyErrorText(const QString &file)
            + QStringLiteral("\r\nDữ liệu vẫn được lưu ở thư mục cũ.");
 }
 
+QString TDataFolderMove::WriteErrorText(const QString &folder)
+{
+    return QStringLiteral("Không thể lưu dữ liệu vào thư mục: ") + folder
+           + QStringLiteral("\r\nDữ liệu vẫn được lưu ở thư mục cũ.");
+}
+
+QString TDataFolderMove::RestartText()
+{
+    return QStringLiteral("Vui lòng khởi động lại Vorla để áp dụng thay đổi!");
+}
+
 QString TDataFolderMove::DifferentFilesQuestion(const QString &folder, const QStringList &names,
                                                 const QDateTime &now)
 {
@@ -192,9 +256,12 @@ bool TDataFolderMove::MoveTo(const QString &chosenFolder)
     const QString newFolder = DataFolderFor(chosenFolder);
     const bool sameFolder = Flattened(oldFolder) == Flattened(newFolder);
 
-    // The settings file is copied as the program holds it, not as it was a moment ago.
+    // The settings file is copied as the program holds it, not as it was a moment
+    // ago; what the old folder does not take goes into the copy.
     if (!FlushSettings())
-        qCWarning(lcVorla) << "data folder move: settings not written before the copy";
+        qCWarning(lcVorla) << "data folder move: settings not written in the old folder; the copy takes them";
+    const QString formerSettings = GetSettingsFilePath();
+    const QString formerBackup = GetSettingsBackupPath();
     // One moment names the files put aside, as the question shows them.
     const QDateTime now = Clock().Now();
     std::optional<TCopies> copies;
@@ -206,6 +273,7 @@ bool TDataFolderMove::MoveTo(const QString &chosenFolder)
         if (!different.isEmpty() && !AskYesNo(DifferentFilesQuestion(newFolder, different, now)))
             return false;
     }
+    const QStringList made = MissingFolders(newFolder);
     if (!QDir().mkpath(newFolder)) {
         ShowErrorBox(FolderErrorText(newFolder));
         return false;
@@ -214,6 +282,20 @@ bool TDataFolderMove::MoveTo(const QString &chosenFolder)
         FNotices.ShowNotice(QStringLiteral("Đang chuyển dữ liệu. Vui lòng đợi..."));
         if (!copies->Carry(now))
             return false;
+        // The names of the copies, and of the folders made for them, reach the
+        // disk before "App.ini" names the new folder: a power cut never leaves it
+        // naming a folder without them.
+        QStringList folders{newFolder};
+        for (const QString &folder : made)
+            folders.append(QFileInfo(folder).absolutePath());
+        for (const QString &folder : std::as_const(folders)) {
+            if (!SyncFolder(folder)) {
+                qCWarning(lcVorla) << "data folder move: cannot sync the folder" << folder;
+                copies->Undo();
+                ShowErrorBox(WriteErrorText(newFolder));
+                return false;
+            }
+        }
     }
     if (!SetDataDir(chosenFolder)) {
         ShowErrorBox(FolderErrorText(newFolder));
@@ -222,6 +304,14 @@ bool TDataFolderMove::MoveTo(const QString &chosenFolder)
             copies->Undo();
         return false;
     }
+    // The settings of the old folder are no longer used: their failures are over,
+    // and the changes held for them, now in the copy, belong to the file in use.
+    if (!sameFolder) {
+        ReportSettingsFileLeft(formerSettings);
+        ReportSettingsFileLeft(formerBackup);
+    }
+    if (formerSettings != GetSettingsFilePath() && !MoveHeldSettings(formerSettings))
+        qCWarning(lcVorla) << "data folder move: the settings held in memory are not written yet";
     ReopenDatabases(chosenFolder);
     return true;
 }
@@ -250,6 +340,6 @@ void TDataFolderMove::ReopenDatabases(const QString &chosenFolder)
         FNotices.ShowInfo(QStringLiteral("Dữ liệu đã được chuyển đến: \r\n") + chosenFolder);
     } catch (const std::exception &e) {
         qCWarning(lcVorla) << "data folder move: reopening failed:" << e.what();
-        ShowInfoBox(QStringLiteral("Please restart Vimo for the changes to take effect!"));
+        ShowInfoBox(RestartText());
     }
 }

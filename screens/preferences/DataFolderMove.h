@@ -11,9 +11,11 @@
 // Moving the data folder (the settings file, the catalogue and the lessons) to
 // a folder the user chose. The program goes on with the data it used before the
 // move, never with older copies that lie in the new folder: every lesson file,
-// the catalogue and the settings are copied there (the settings written out
-// first), each copy is checked, and only then does "App.ini" name the new
-// folder and the databases reopen from it.
+// the catalogue and the settings are copied there (the settings as the program
+// holds them, changes the old folder could not take included), each copy is
+// checked and synced to the disk with the new folder's names, and only then
+// does "App.ini" name the new folder and the databases reopen from it. Settings
+// changes still held in memory then belong to the new folder's file.
 //
 // A file of the same name already in the new folder stays when it holds the
 // same bytes. When it differs, the user is asked once for all such files: keep
@@ -39,6 +41,9 @@ public:
     // The box texts (the program's own).
     static QString FolderErrorText(const QString &folder);
     static QString CopyErrorText(const QString &file);
+    static QString WriteErrorText(const QString &folder);
+    // After the move, when the databases could not be opened from the new folder.
+    static QString RestartText();
     // The question when the new folder holds other files of these names (the
     // example of a name aside is dated now).
     static QString DifferentFilesQuestion(const QString &folder, const QStringList &names, const QDateTime &now);

@@ -107,6 +107,41 @@ private slots:
         QCOMPARE(FilesIn(folder), QStringList{"lesson.txt"});
     }
 
+    // A new file written or copied never over another: under each failure no
+    // file and no temporary is left; a name already taken keeps its file.
+    void newFileKeepsTheFolderAsItWas_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<TWriteFault>("fault");
+        AddFaultRows({});
+    }
+    void newFileKeepsTheFolderAsItWas()
+    {
+        QFETCH(TWriteFault, fault);
+        const QString folder = FRoot->path() + "/new";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteFileBytes(folder + "/taken.ini", "old bytes"));
+        const QString source = FRoot->path() + "/source.dat";
+        QVERIFY(WriteFileBytes(source, QByteArray(5000, 's')));
+        int error = -1;
+        QVERIFY(!WriteFileAsNew(folder + "/taken.ini", "new", &error));
+        QCOMPARE(error, EEXIST);
+        {
+            TFaultyFileWrites disk;
+            disk.Fault = fault;
+            QVERIFY(!WriteFileAsNew(folder + "/settings.ini", QByteArray(5000, 'n'), &error));
+            QCOMPARE(error, TFaultyFileWrites::ErrorOf(fault));
+            // A copy whose bytes do not reach the disk takes no name.
+            if (fault == TWriteFault::FailedSync)
+                QVERIFY(!CopyFileAsNew(source, folder + "/copy.dat"));
+        }
+        QCOMPARE(FilesIn(folder), QStringList{"taken.ini"});
+        QCOMPARE(ReadFileBytes(folder + "/taken.ini"), QByteArray("old bytes"));
+        QVERIFY(WriteFileAsNew(folder + "/settings.ini", "new", &error));
+        QCOMPARE(error, 0);
+        QCOMPARE(ReadFileBytes(folder + "/settings.ini"), QByteArray("new"));
+    }
+
     // A replacement that works keeps the file's mode and a link to the file.
     void replacementKeepsModeAndLink()
     {

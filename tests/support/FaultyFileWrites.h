@@ -3,13 +3,17 @@
 // Write failures of a disk, played through the file-write seam: a full disk
 // (at once, or after a short write), a disk that fails its sync or the close,
 // a read-only folder. Installed for its lifetime; Fault can change at any time.
+// With Folder set, only what lies in that folder fails (another disk): the rest
+// is written as usual.
 
 #include "storage/Files.h"
 
+#include <QFile>
 #include <QMetaType>
 #include <QString>
 
 #include <cerrno>
+#include <unistd.h>
 
 enum class TWriteFault { None, ShortWrite, FailedWrite, FailedSync, FailedClose, ReadOnlyFolder };
 
@@ -17,6 +21,7 @@ class TFaultyFileWrites final : public TFileWriteCalls
 {
 public:
     TWriteFault Fault = TWriteFault::None;
+    QString Folder; // ends in '/'; empty: everywhere
 
     TFaultyFileWrites() : FInstalled(FileWriteCallsSeam(), *this) {}
 
@@ -41,7 +46,7 @@ public:
     int Create(const char *path, int flags, mode_t mode) override
     {
         FShortWritten = false;
-        if (Fault == TWriteFault::ReadOnlyFolder) {
+        if (Fault == TWriteFault::ReadOnlyFolder && Hits(QFile::decodeName(path))) {
             errno = EROFS;
             return -1;
         }
@@ -49,6 +54,8 @@ public:
     }
     ssize_t Write(int fd, const char *data, size_t size) override
     {
+        if (!Hits(fd))
+            return TFileWriteCalls::Write(fd, data, size);
         if (Fault == TWriteFault::FailedWrite || (Fault == TWriteFault::ShortWrite && FShortWritten)) {
             errno = ENOSPC;
             return -1;
@@ -63,7 +70,7 @@ public:
     }
     int Sync(int fd) override
     {
-        if (Fault == TWriteFault::FailedSync) {
+        if (Fault == TWriteFault::FailedSync && Hits(fd)) {
             errno = EIO;
             return -1;
         }
@@ -71,8 +78,9 @@ public:
     }
     int Close(int fd) override
     {
+        const bool hit = Hits(fd);
         const int result = TFileWriteCalls::Close(fd); // the handle goes in any case
-        if (Fault == TWriteFault::FailedClose) {
+        if (Fault == TWriteFault::FailedClose && hit) {
             errno = EIO;
             return -1;
         }
@@ -80,6 +88,18 @@ public:
     }
 
 private:
+    bool Hits(const QString &path) const { return Folder.isEmpty() || (path + u'/').startsWith(Folder); }
+    // What the handle is open on, as the system names it.
+    bool Hits(int fd) const
+    {
+        if (Folder.isEmpty())
+            return true;
+        char target[4096];
+        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), target,
+                                     sizeof target - 1);
+        return n > 0 && Hits(QFile::decodeName(QByteArray(target, n)));
+    }
+
     TScopedSeam<TFileWriteCalls> FInstalled;
     bool FShortWritten = false;
 };

@@ -5,10 +5,14 @@
 #include "screens/preferences/Preferences.h"
 
 #include "platform/Autostart.h"
+#include "screens/notices/SettingsSaveNotice.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
+#include "storage/IniFile.h"
 #include "storage/LessonStore.h"
 #include "storage/Settings.h"
+#include "storage/SettingsWriteBack.h"
+#include "support/FaultyFileWrites.h"
 #include "support/LessonWorld.h"
 #include "support/RecordingPreferencesView.h"
 #include "support/TestHttpServer.h"
@@ -16,8 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,6 +114,57 @@ struct TMoveWorld : TPreferencesWorld
     QString Home;
     const QString Chosen = Root.filePath(QStringLiteral("Target"));
     const QString Target = Chosen + QStringLiteral("/Vorla/");
+};
+
+// The folder as the system names it (links resolved), ending in '/', also when
+// it does not exist yet.
+QString RealFolder(const QString &existing, const QString &below = {})
+{
+    return QFileInfo(existing).canonicalFilePath() + u'/' + below;
+}
+
+// The syncs through the file-write calls. When the temporary file of "App.ini"
+// is made, it notes which of the Watched paths, as they lie then, were synced
+// before. With FailFolders, the disk cannot sync a folder's names.
+class TSyncLog final : public TFileWriteCalls
+{
+public:
+    TSyncLog() : FInstalled(FileWriteCallsSeam(), *this) {}
+    bool FailFolders = false;
+    QStringList Watched;
+    std::optional<QStringList> SyncedBeforeAppIni;
+
+    int Create(const char *path, int flags, mode_t mode) override
+    {
+        if (!SyncedBeforeAppIni && QFileInfo(QFile::decodeName(path)).fileName().startsWith(u".App.ini.tmp-")) {
+            SyncedBeforeAppIni.emplace();
+            for (const QString &watched : std::as_const(Watched)) {
+                struct stat st{};
+                if (::stat(QFile::encodeName(watched).constData(), &st) == 0
+                    && FSynced.contains({quint64(st.st_dev), quint64(st.st_ino)}))
+                    SyncedBeforeAppIni->append(watched);
+            }
+        }
+        return TFileWriteCalls::Create(path, flags, mode);
+    }
+    int Sync(int fd) override
+    {
+        struct stat st{};
+        if (::fstat(fd, &st) != 0)
+            return -1;
+        if (FailFolders && S_ISDIR(st.st_mode)) {
+            errno = EIO;
+            return -1;
+        }
+        const int result = TFileWriteCalls::Sync(fd);
+        if (result == 0)
+            FSynced.insert({quint64(st.st_dev), quint64(st.st_ino)});
+        return result;
+    }
+
+private:
+    QSet<std::pair<quint64, quint64>> FSynced;
+    TScopedSeam<TFileWriteCalls> FInstalled;
 };
 
 // The date and time in names put aside now (the world's fixed clock).
@@ -661,6 +720,169 @@ private slots:
         QCOMPARE(GetDataDir(), oldFolder);
         QCOMPARE(w.State.MainDatabase->DatabaseName(), oldFolder + QStringLiteral("vorla.dat"));
         QVERIFY(!QFile::exists(newFolder + QStringLiteral("12.dat")));
+        QVERIFY(!w.Ports.Holds.IsHeld());
+    }
+
+    // Every file in the new folder, and the names of the new folder and of those
+    // made for it, are on the disk before "App.ini" names it: also a copy a move
+    // cut short left there, which is not copied again.
+    void dataFolderMoveSyncsBeforeNamingTheFolder_data()
+    {
+        QTest::addColumn<bool>("copyThere");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("a copy left by a move cut short") << true;
+    }
+    void dataFolderMoveSyncsBeforeNamingTheFolder()
+    {
+        QFETCH(bool, copyThere);
+        TMoveWorld w;
+        if (copyThere) {
+            QVERIFY(QDir().mkpath(w.Target));
+            QVERIFY(CopyFileAsNew(w.Home + QStringLiteral("12.dat"), w.Target + QStringLiteral("12.dat")));
+        }
+        TSyncLog log;
+        log.Watched = {w.Target + QStringLiteral("12.dat"), w.Target + QStringLiteral("vorla.dat"),
+                       w.Target + QStringLiteral("Vorla.ini"), w.Target};
+        if (!copyThere)
+            log.Watched << w.Chosen << w.Root.path(); // the folders made, in their parents
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(DataFolder(), w.Target);
+        QVERIFY(log.SyncedBeforeAppIni);
+        QCOMPARE(*log.SyncedBeforeAppIni, log.Watched);
+    }
+
+    // A disk that cannot sync the copies, or the new folder's names: the move
+    // fails before "App.ini" names the new folder, the copies made go, and the
+    // data stays where it was, whole.
+    void dataFolderMoveFailedSyncChangesNothing_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("a copy not synced") << false;
+        QTest::newRow("the folder's names not synced") << true;
+    }
+    void dataFolderMoveFailedSyncChangesNothing()
+    {
+        QFETCH(bool, folder);
+        TMoveWorld w;
+        const QStringList names{QStringLiteral("12.dat"), QStringLiteral("vorla.dat"), QStringLiteral("Vorla.ini")};
+        QMap<QString, QByteArray> before;
+        for (const QString &name : names)
+            before[name] = Bytes(w.Home + name);
+        const QByteArray appIni = Bytes(GetAppIniPath());
+        std::optional<TFaultyFileWrites> disk;
+        std::optional<TSyncLog> log;
+        if (folder) {
+            log.emplace();
+            log->FailFolders = true;
+        } else {
+            disk.emplace();
+            disk->Folder = RealFolder(w.Root.path(), QStringLiteral("Target/Vorla/"));
+            disk->Fault = TWriteFault::FailedSync;
+        }
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(w.BoxTexts(), QStringList{folder ? TDataFolderMove::WriteErrorText(w.Target)
+                                                  : TDataFolderMove::CopyErrorText(w.Home + QStringLiteral("12.dat"))});
+        QCOMPARE(Bytes(GetAppIniPath()), appIni);
+        QCOMPARE(GetDataDir(), w.Home);
+        QCOMPARE(DataFolder(), w.Home);
+        QCOMPARE(QDir(w.Target).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        for (const QString &name : names)
+            QCOMPARE(Bytes(w.Home + name), before[name]);
+        QCOMPARE(w.State.MainDatabase->DatabaseName(), w.Home + QStringLiteral("vorla.dat"));
+        QVERIFY(!w.Ports.Holds.IsHeld());
+    }
+
+    // The data on a second disk that no longer takes writes (App.ini's folder
+    // and the new folder do): a setting changed there and held in memory goes
+    // into the new folder's file with the move, nothing stays held for the old
+    // file, and the save notice no longer counts it: a failure of the file in
+    // use is told at once.
+    void dataFolderMoveTakesTheHeldSettings_data()
+    {
+        QTest::addColumn<TWriteFault>("fault");
+        QTest::newRow("full disk") << TWriteFault::FailedWrite;
+        QTest::newRow("read-only disk") << TWriteFault::ReadOnlyFolder;
+        QTest::newRow("failed sync") << TWriteFault::FailedSync;
+    }
+    void dataFolderMoveTakesTheHeldSettings()
+    {
+        QFETCH(TWriteFault, fault);
+        TPreferencesWorld w;
+        TLessonWorld::AddLesson(12, QStringLiteral("Bài 12"), 3);
+        w.Start(QStringLiteral("12"));
+        const QString secondDisk = w.Root.filePath(QStringLiteral("Disk2"));
+        const QString chosen = w.Root.filePath(QStringLiteral("Target"));
+        const QString oldFolder = secondDisk + QStringLiteral("/Vorla/");
+        const QString newFolder = chosen + QStringLiteral("/Vorla/");
+        w.Dialogs.Folders << secondDisk << chosen;
+        w.Prefs.DataFolderClicked();
+        QCOMPARE(DataFolder(), oldFolder);
+        w.Ports.Notices.Shown.clear();
+        QVERIFY(SetAccent(QStringLiteral("us")));
+        const QByteArray stored = Bytes(oldFolder + QStringLiteral("Vorla.ini"));
+        QVERIFY(stored.contains("\r\nAccent=us\r\n"));
+
+        const TSettingsSaveNotice saveNotice(w.Ports.Notices);
+        TFaultyFileWrites disk;
+        const qsizetype timers = w.Timers.Made.size();
+        TSettingsWriteBack writeBack;
+        TManualTimer *writeBackTimer = w.Timers.Made.at(timers);
+        disk.Folder = RealFolder(oldFolder);
+        disk.Fault = fault;
+        QVERIFY(WriteSetting(Key(SettingKey::Accent), QStringLiteral("uk")));
+        QVERIFY(writeBackTimer->Fire());
+        QCOMPARE(Bytes(oldFolder + QStringLiteral("Vorla.ini")), stored);
+        QCOMPARE(w.NoticeTexts().size(), 1); // the old file cannot be saved
+        w.Ports.Notices.Shown.clear();
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(DataFolder(), newFolder);
+        QCOMPARE(GetAccent(), QStringLiteral("uk"));
+        QByteArray expected = stored;
+        expected.replace("\r\nAccent=us\r\n", "\r\nAccent=uk\r\n");
+        QCOMPARE(Bytes(newFolder + QStringLiteral("Vorla.ini")), expected);
+        QVERIFY(!HasPendingIniWrites());
+        QCOMPARE(Bytes(oldFolder + QStringLiteral("Vorla.ini")), stored); // the old disk untouched
+        QCOMPARE(w.NoticeTexts(), QStringList({QStringLiteral("Đang chuyển dữ liệu. Vui lòng đợi..."),
+                                               QStringLiteral("Dữ liệu đã được chuyển đến: \r\n") + chosen}));
+
+        // Nothing more is tried on the old disk.
+        writeBackTimer->Fire();
+        QCOMPARE(w.NoticeTexts().size(), 2);
+
+        // The file in use failing now is told at once.
+        disk.Folder = RealFolder(newFolder);
+        QVERIFY(SetAccent(QStringLiteral("us")));
+        QVERIFY(writeBackTimer->Fire());
+        QCOMPARE(w.NoticeTexts().size(), 3);
+        QCOMPARE(w.NoticeTexts().last(),
+                 TSettingsSaveNotice::Text(GetSettingsFilePath(), TFaultyFileWrites::ErrorOf(fault)));
+        disk.Fault = TWriteFault::None;
+        QVERIFY(FlushSettings());
+        QVERIFY(Bytes(newFolder + QStringLiteral("Vorla.ini")).contains("\r\nAccent=us\r\n"));
+    }
+
+    // Opening the databases from the new folder fails (a handler run while the
+    // program waits raises): the box asks, in the program's own words, for a
+    // restart, and "App.ini" names the new folder.
+    void dataFolderMoveReopenFailureAsksForARestart()
+    {
+        TMoveWorld w;
+        QVERIFY(QFile::remove(w.Home + QStringLiteral("12.dat"))); // the sample lesson takes its place, after a wait
+        w.Waiter.OnWait = [](int) { throw std::runtime_error("a handler failed"); };
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(w.Boxes.Shown.size(), 1);
+        QCOMPARE(w.Boxes.Shown.first().Kind, TBoxKind::Information);
+        QCOMPARE(w.Boxes.Shown.first().Text, QStringLiteral("Vui lòng khởi động lại Vorla để áp dụng thay đổi!"));
+        QCOMPARE(TDataFolderMove::RestartText(), w.Boxes.Shown.first().Text);
+        QCOMPARE(GetDataDir(), w.Target);
         QVERIFY(!w.Ports.Holds.IsHeld());
     }
 
