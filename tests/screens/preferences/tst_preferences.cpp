@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -123,16 +124,19 @@ QString RealFolder(const QString &existing, const QString &below = {})
     return QFileInfo(existing).canonicalFilePath() + u'/' + below;
 }
 
-// The syncs through the file-write calls. When the temporary file of "App.ini"
-// is made, it notes which of the Watched paths, as they lie then, were synced
-// before. With FailFolders, the disk cannot sync a folder's names.
+// The syncs through the file-write calls (passed on to the calls in use
+// before, a fault layer for one). When the temporary file of "App.ini" is
+// made, it notes which of the Watched paths, as they lie then, were synced
+// before, and runs OnAppIni. With FailFolders, the disk cannot sync a
+// folder's names.
 class TSyncLog final : public TFileWriteCalls
 {
 public:
-    TSyncLog() : FInstalled(FileWriteCallsSeam(), *this) {}
+    TSyncLog() : FNext(FileWriteCallsSeam().Get()), FInstalled(FileWriteCallsSeam(), *this) {}
     bool FailFolders = false;
     QStringList Watched;
     std::optional<QStringList> SyncedBeforeAppIni;
+    std::function<void()> OnAppIni;
 
     int Create(const char *path, int flags, mode_t mode) override
     {
@@ -144,9 +148,13 @@ public:
                     && FSynced.contains({quint64(st.st_dev), quint64(st.st_ino)}))
                     SyncedBeforeAppIni->append(watched);
             }
+            if (OnAppIni)
+                OnAppIni();
         }
-        return TFileWriteCalls::Create(path, flags, mode);
+        return FNext.Create(path, flags, mode);
     }
+    ssize_t Write(int fd, const char *data, size_t size) override { return FNext.Write(fd, data, size); }
+    int Close(int fd) override { return FNext.Close(fd); }
     int Sync(int fd) override
     {
         struct stat st{};
@@ -156,7 +164,7 @@ public:
             errno = EIO;
             return -1;
         }
-        const int result = TFileWriteCalls::Sync(fd);
+        const int result = FNext.Sync(fd);
         if (result == 0)
             FSynced.insert({quint64(st.st_dev), quint64(st.st_ino)});
         return result;
@@ -164,6 +172,7 @@ public:
 
 private:
     QSet<std::pair<quint64, quint64>> FSynced;
+    TFileWriteCalls &FNext;
     TScopedSeam<TFileWriteCalls> FInstalled;
 };
 
@@ -838,13 +847,18 @@ private slots:
         QCOMPARE(Bytes(oldFolder + QStringLiteral("Vorla.ini")), stored);
         QCOMPARE(w.NoticeTexts().size(), 1); // the old file cannot be saved
         w.Ports.Notices.Shown.clear();
-
-        w.Prefs.DataFolderClicked();
+        QByteArray whenNamed; // the new folder's settings when App.ini names it
+        {
+            TSyncLog log;
+            log.OnAppIni = [&] { whenNamed = Bytes(newFolder + QStringLiteral("Vorla.ini")); };
+            w.Prefs.DataFolderClicked();
+        }
 
         QCOMPARE(DataFolder(), newFolder);
         QCOMPARE(GetAccent(), QStringLiteral("uk"));
         QByteArray expected = stored;
         expected.replace("\r\nAccent=us\r\n", "\r\nAccent=uk\r\n");
+        QCOMPARE(whenNamed, expected);
         QCOMPARE(Bytes(newFolder + QStringLiteral("Vorla.ini")), expected);
         QVERIFY(!HasPendingIniWrites());
         QCOMPARE(Bytes(oldFolder + QStringLiteral("Vorla.ini")), stored); // the old disk untouched
@@ -865,6 +879,28 @@ private slots:
         disk.Fault = TWriteFault::None;
         QVERIFY(FlushSettings());
         QVERIFY(Bytes(newFolder + QStringLiteral("Vorla.ini")).contains("\r\nAccent=us\r\n"));
+    }
+
+    // A setting changed while the question about the files there is open goes
+    // with the move: a copy of the settings there that matched before is kept
+    // aside, not taken for the file in use.
+    void dataFolderMoveTakesSettingsChangedDuringTheQuestion()
+    {
+        TMoveWorld w;
+        Write(w.Target + QStringLiteral("vorla.dat"), "older catalogue");
+        const QByteArray before = Bytes(w.Home + QStringLiteral("Vorla.ini"));
+        Write(w.Target + QStringLiteral("Vorla.ini"), before);
+        w.Boxes.Answers << TBoxAnswer::Yes;
+        w.Boxes.OnShow = [](const TMessageBox &) { QVERIFY(WriteSetting(Key(SettingKey::WordPerDay), "33")); };
+
+        w.Prefs.DataFolderClicked();
+
+        QCOMPARE(w.Boxes.Shown.size(), 1);
+        QVERIFY(!w.Boxes.Shown.first().Text.contains(QStringLiteral("Vorla.ini")));
+        QCOMPARE(DataFolder(), w.Target);
+        QCOMPARE(GetWordPerDay(), QStringLiteral("33"));
+        QCOMPARE(Bytes(w.Target + QStringLiteral("Vorla.ini")), Bytes(w.Home + QStringLiteral("Vorla.ini")));
+        QCOMPARE(Bytes(w.Target + QStringLiteral("Vorla.ini.replaced-") + StampNow(w)), before);
     }
 
     // Opening the databases from the new folder fails (a handler run while the
