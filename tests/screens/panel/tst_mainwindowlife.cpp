@@ -319,6 +319,30 @@ private slots:
             QCOMPARE(GetTheme(), QStringLiteral("D"));
     }
 
+    // A catalogue gone from a data folder that holds settings and lessons: the one made
+    // from the template lists the lesson files again, under names of our own.
+    void missingCatalogueListsTheLessonFiles()
+    {
+        QDir().mkpath(DataFolder());
+        SetTheme(QStringLiteral("D"));
+        {
+            TLessonFixture file(GetLessonDbPathFor(QStringLiteral("-3")));
+            file.AddWord(QStringLiteral("a"));
+            file.AddWord(QStringLiteral("b"));
+        }
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-3"));
+
+        W->Life.InitializeMainWindow();
+
+        QVERIFY(W->State.Session.FirstRun);
+        QCOMPARE(W->State.Session.CurrentLesson.id, -3);
+        const QList<TLessonListItem> list = W->State.MainDatabase->ReadLessonList();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().caption, QStringLiteral("-3"));
+        QCOMPARE(list.first().subItems.mid(1, 2), (QStringList{QStringLiteral("Bài học -3"), QStringLiteral("2")}));
+        QVERIFY(W->Boxes.Shown.isEmpty());
+    }
+
     // The current lesson's file damaged anywhere: the start goes on in the sample
     // lesson after one box naming the lesson, and the damaged file is kept aside.
     void damagedLessonAtStart_data() { DamageKinds(); }
