@@ -162,8 +162,14 @@ void TWordSchedule::RecoverDamagedLesson()
     // Today's list of the sample lesson stands before the box's wait lets the loop run.
     FSession.ScheduleDate.clear();
     BuildTodaySchedule(sbStartOfDay);
+    // The counters are the sample lesson's from now on, also in the settings a restart reads.
+    SetTotalWords(FLesson.CountWords());
+    StoreLearnedCount();
+    StoreLovedCount();
     FDamageFound = false;
     FLesson.ClearDamageSeen();
+    if (FLessonReplaced)
+        FLessonReplaced();
     ShowErrorBox(ScheduleTexts::DamagedLesson(aside, lessonName));
     FRecovering = false;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TLessonStore;
 
 // What a schedule build does (`ScheduleBuildKind`).
@@ -158,6 +160,9 @@ public:
     // sound store) with today's list, and an error box names the lesson. Does nothing
     // while a recovery runs (the sample lesson damaged too).
     void RecoverDamagedLesson();
+    // Called once a recovery has made the sample lesson current and stored its counters
+    // (whoever shows them reads them again).
+    void SetLessonReplacedHook(std::function<void()> hook) { FLessonReplaced = std::move(hook); }
     // Runs the recovery when an operation since the last check found the lesson
     // damaged (errors the store swallowed included); true when it ran.
     bool RecoverIfDamaged();
@@ -195,4 +200,5 @@ private:
     TDisplayModeObserver &FModeObserver;
     bool FDamageFound = false; // an error showed the lesson damaged; recovery pending
     bool FRecovering = false;
+    std::function<void()> FLessonReplaced;
 };

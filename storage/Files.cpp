@@ -498,3 +498,16 @@ QString SetFileAside(const QString &path)
     qCWarning(lcVorla).noquote() << "damaged file not set aside, every name taken:" << path;
     return {};
 }
+
+QStringList SetAsideCopies(const QString &path)
+{
+    QStringList copies;
+    if (path.isEmpty())
+        return copies;
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = path + QStringLiteral(".bad") + (n == 1 ? QString() : QString::number(n));
+        if (QFileInfo(aside).isFile())
+            copies << aside;
+    }
+    return copies;
+}

@@ -52,6 +52,9 @@ bool RemoveFileIfPresent(const QString &path);
 // then "<name>.bad2", ...), never replacing an older one and never deleting anything.
 // The new name, or empty when nothing was moved (no file, or the rename failed).
 QString SetFileAside(const QString &path);
+// The copies SetFileAside made of path that are still there, in the order it names them
+// (the last is the newest unless older ones were removed since).
+QStringList SetAsideCopies(const QString &path);
 
 // Copies the file source to target and never overwrites: when target exists,
 // the copy is made under a new name beside it ("name - Copy.ext", then

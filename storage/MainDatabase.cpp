@@ -249,6 +249,25 @@ QList<QPair<qint32, QString>> TMainDatabase::ReadLessonNames()
     return lessons;
 }
 
+bool TMainDatabase::HasLessonRow(qint32 id)
+{
+    return !QueryValue(QStringLiteral("SELECT 1 FROM lessons WHERE id = ? LIMIT 1"), {id}).isEmpty();
+}
+
+void TMainDatabase::RestoreLessonRows(const QList<TLessonInfo> &lessons)
+{
+    TSavepoint savepoint(*this, "restore_lessons");
+    for (const TLessonInfo &lesson : lessons)
+        ExecuteBound(QStringLiteral("INSERT INTO lessons (id, lesson_name, built_in, num, visible, ord, start_date, "
+                                    "lastfixed_date, is_done, point, user, code, remote, share, sound_request, "
+                                    "sound_result, uid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {lesson.id, lesson.lesson_name, lesson.built_in, lesson.num, lesson.visible, lesson.ord,
+                      lesson.start_date, lesson.lastfixed_date, lesson.is_done, lesson.point, lesson.user,
+                      lesson.code, lesson.remote, lesson.share, lesson.sound_request, lesson.sound_result,
+                      lesson.uid});
+    savepoint.Release();
+}
+
 QList<TLessonListItem> TMainDatabase::ReadLessonList()
 {
     QList<TLessonListItem> items;

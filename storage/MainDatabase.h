@@ -104,6 +104,11 @@ public:
     void DeleteLessonRow(const QString &id);
     // Every row's id and name, in the table's order.
     QList<QPair<qint32, QString>> ReadLessonNames();
+    // Whether a row has the id.
+    bool HasLessonRow(qint32 id);
+    // Puts the rows back as they are (every column, point included), in one savepoint:
+    // all or none. Errors pass to the caller.
+    void RestoreLessonRows(const QList<TLessonInfo> &lessons);
 
     // --- Lesson list ------------------------------------------------------------------
     // The lessons whose code is not "SYN", by `ord` ascending, without the deleted one.

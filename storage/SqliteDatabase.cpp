@@ -86,6 +86,13 @@ void TSqliteDatabase::SetDatabaseName(const QString &name)
     FDatabaseName = name;
 }
 
+void TSqliteDatabase::SetReadOnly(bool readOnly)
+{
+    if (GetConnected())
+        throw ESQLite3(SDatabaseOpen);
+    FReadOnly = readOnly;
+}
+
 void TSqliteDatabase::SetPassword(const QByteArray &password)
 {
     if (GetConnected())
@@ -108,9 +115,9 @@ void TSqliteDatabase::Connect()
     if (const int code = RegisterPageCodecVfs(); code != SQLITE_OK)
         throw ESQLite3(code);
     sqlite3 *raw = nullptr;
-    // Read-write only: a missing file fails instead of being created.
+    // Never SQLITE_OPEN_CREATE: a missing file fails instead of being created.
     const int code = sqlite3_open_v2(UnicodeToUtf8Str(FDatabaseName).constData(), &raw,
-                                     SQLITE_OPEN_READWRITE, nullptr);
+                                     FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     SQLiteConnectionPtr handle(raw);
     if (code != SQLITE_OK) {
         if ((code & 0xFF) == SQLITE_CANTOPEN)

@@ -53,6 +53,9 @@ public:
     QString DatabaseName() const { return FDatabaseName; }
     // Raises ESQLite3 while connected.
     void SetDatabaseName(const QString &name);
+    // Opens the file read-only from the next open on: nothing is ever written to it (a
+    // damaged file kept for rescue is read this way). Raises ESQLite3 while connected.
+    void SetReadOnly(bool readOnly);
 
     // The key handed to the page codec after every open; empty means no encryption.
     QByteArray Password() const { return FPassword; }
@@ -140,6 +143,7 @@ private:
     SQLiteConnectionPtr FHandle;
     QString FDatabaseName;
     QByteArray FPassword;
+    bool FReadOnly = false;
     // Guards StatementList; recursive because detaching happens while closing all.
     mutable QRecursiveMutex FStatementLock;
     QList<TSqliteStatement *> FStatementList;

@@ -77,10 +77,10 @@ bool TMainWindowLife::FormCreate()
 void TMainWindowLife::OpenMainDatabase()
 {
     FState.MainDatabase = std::make_unique<TMainDatabase>(GetMainDbPath());
+    bool madeAnew = false;
     if (!FileExists(GetMainDbPath())) {
         if (SettingsFileExists()) {
-            if (ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath(), false))
-                FState.Session.FirstRun = true;
+            madeAnew = ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath(), false);
         } else {
             // The data folder holds no settings (a folder that went away, or a new
             // machine): the per-user data root takes its place.
@@ -88,9 +88,10 @@ void TMainWindowLife::OpenMainDatabase()
             FState.MainDatabase->SetDatabaseName(GetMainDbPath());
             // Without a catalogue the program could never keep a lesson: a root
             // that has none gets the template too.
-            if (!FileExists(GetMainDbPath()) && ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath(), false))
-                FState.Session.FirstRun = true;
+            madeAnew = !FileExists(GetMainDbPath()) && ShellCopyFile(GetMainDbTemplatePath(), GetMainDbPath(), false);
         }
+        if (madeAnew)
+            FState.Session.FirstRun = true;
     }
     // The data folder is final: its settings file is judged before the first write.
     RepairSettingsFile();
@@ -99,11 +100,18 @@ void TMainWindowLife::OpenMainDatabase()
     // and ForceUpdate is left as it is.
     FState.MainDatabase->Connect();
     QString damage;
-    if (FileExists(GetMainDbPath()) && FState.MainDatabase->CheckCatalogue(&damage) == TDatabaseFault::Damaged)
+    if (FileExists(GetMainDbPath()) && FState.MainDatabase->CheckCatalogue(&damage) == TDatabaseFault::Damaged) {
         ReplaceDamagedCatalogue(damage);
+    } else if (madeAnew) {
+        // Lesson files the lost catalogue listed are listed again.
+        const TRelistedLessons relisted = RelistLessonFiles(*FState.MainDatabase, QString());
+        if (!relisted.Listed.isEmpty())
+            qCInfo(lcVorla) << relisted.Listed.size() << "lesson files listed in the new catalogue";
+    }
 }
 
-QString TMainWindowLife::DamagedCatalogueText(const QString &asideName, bool freshCatalogue)
+QString TMainWindowLife::DamagedCatalogueText(const QString &asideName, bool freshCatalogue,
+                                              const TRelistedLessons &relisted)
 {
     const QString file = QFileInfo(GetMainDbPath()).fileName();
     QString text = QStringLiteral("File dữ liệu chính ") + file + QStringLiteral(" (danh sách bài học) bị hỏng!\r\n");
@@ -111,10 +119,34 @@ QString TMainWindowLife::DamagedCatalogueText(const QString &asideName, bool fre
         return text + QStringLiteral("Không thể cất file hỏng sang chỗ khác: Vorla giữ nguyên file và chạy tiếp "
                                      "nhưng không đọc được danh sách bài học.");
     text += QStringLiteral("File hỏng được giữ lại ở: ") + asideName + QStringLiteral("\r\n");
-    if (freshCatalogue)
-        return text + QStringLiteral("Vorla đã tạo danh sách bài học mới từ file mẫu. "
-                                     "Các file bài học và cấu hình của bạn vẫn được giữ nguyên.");
-    return text + QStringLiteral("Vorla không tạo được danh sách bài học mới từ file mẫu.");
+    if (!freshCatalogue)
+        return text + QStringLiteral("Vorla không tạo được danh sách bài học mới từ file mẫu.");
+    text += QStringLiteral("Vorla đã tạo danh sách bài học mới từ file mẫu");
+    if (!relisted.Listed.isEmpty())
+        text += QStringLiteral(" và đưa lại ") + QString::number(relisted.Listed.size())
+                + QStringLiteral(" bài học của bạn vào danh sách");
+    text += QStringLiteral(". Các file bài học và cấu hình của bạn vẫn được giữ nguyên.");
+    if (relisted.Failed)
+        text += QStringLiteral("\r\nKhông đưa lại được các bài học vào danh sách mới: "
+                               "file của chúng vẫn nằm trong thư mục dữ liệu.");
+    if (!relisted.TemporaryNames.isEmpty()) {
+        constexpr int NamesShown = 5;
+        QStringList names = relisted.TemporaryNames.mid(0, NamesShown);
+        if (relisted.TemporaryNames.size() > NamesShown)
+            names << QStringLiteral("...");
+        text += QStringLiteral("\r\nKhông đọc được tên cũ của ") + QString::number(relisted.TemporaryNames.size())
+                + QStringLiteral(" bài học, tạm đặt tên: ") + names.join(QStringLiteral(", ")) + QStringLiteral(".");
+    }
+    return text;
+}
+
+QString TMainWindowLife::MissingLessonText(const QString &lessonName, const QString &keptCopy)
+{
+    QString text = QStringLiteral("Không tìm thấy file dữ liệu của bài học: ") + lessonName + QStringLiteral("!");
+    if (!keptCopy.isEmpty())
+        text += QStringLiteral("\r\nFile bài học hỏng được giữ lại ở: ") + keptCopy;
+    return text + QStringLiteral("\r\n") + QStringLiteral("Vorla sẽ chuyển sang bài học \"")
+           + QString::fromUtf8(SampleLessonName) + QStringLiteral("!\"");
 }
 
 void TMainWindowLife::ReplaceDamagedCatalogue(const QString &damage)
@@ -136,7 +168,10 @@ void TMainWindowLife::ReplaceDamagedCatalogue(const QString &damage)
     qCWarning(lcVorla).noquote() << "damaged catalogue" << path << "(" + damage + ")" << (aside.isEmpty() ? QStringLiteral("kept in place") : "set aside as " + aside)
                                  << (fresh ? "; a fresh one made from the template" : "");
     FState.MainDatabase->Connect();
-    ShowErrorBox(DamagedCatalogueText(QFileInfo(aside).fileName(), fresh));
+    // The lesson files of the data folder are listed again, under their old names
+    // where the damaged copy still gives them.
+    const TRelistedLessons relisted = fresh ? RelistLessonFiles(*FState.MainDatabase, aside) : TRelistedLessons();
+    ShowErrorBox(DamagedCatalogueText(QFileInfo(aside).fileName(), fresh, relisted));
 }
 
 void TMainWindowLife::RepairSettingsFile()
@@ -222,18 +257,25 @@ void TMainWindowLife::UpdateLessonWordCount()
     }
 }
 
+void TMainWindowLife::StoreLessonCounters()
+{
+    SetTotalWords(FState.LessonDatabase->CountWords());
+    FState.Schedule->StoreLearnedCount();
+    FState.Schedule->StoreLovedCount();
+}
+
 bool TMainWindowLife::OpenLessonDatabase()
 {
     bool missing = false;
     FState.LessonDatabase = std::make_unique<TLessonStore>(GetCurrentLessonDbPath());
     if (!FileExists(GetCurrentLessonDbPath())) {
         const QString lostName = FState.Session.CurrentLesson.lesson_name;
+        // A lesson whose file was found damaged has its copy kept aside: the notice leads there.
+        const QStringList kept = SetAsideCopies(GetCurrentLessonDbPath());
         WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("trial"));
         FState.Session.CurrentLesson = TLessonInfo();
         FState.LessonDatabase->SetDatabaseName(GetCurrentLessonDbPath());
-        FPorts.Notices.ShowWarning(QStringLiteral("Không tìm thấy file dữ liệu của bài học: ") + lostName
-                                   + QStringLiteral("!") + QStringLiteral("\r\n") + QStringLiteral("Vorla sẽ chuyển sang bài học \"")
-                                   + QString::fromUtf8(SampleLessonName) + QStringLiteral("!\""));
+        FPorts.Notices.ShowWarning(MissingLessonText(lostName, kept.isEmpty() ? QString() : kept.last()));
         missing = true;
     }
     FState.LessonDatabase->Connect();
@@ -276,9 +318,16 @@ void TMainWindowLife::InitializeMainWindow()
     FState.Schedule = std::make_unique<TWordSchedule>(session, *FState.LessonDatabase, *FState.SoundDatabase,
                                                       FPorts.Notices, FPorts.ModeLabel);
     if (lessonDamaged)
-        FState.Schedule->RecoverDamagedLesson(); // the sample lesson, with today's list
+        FState.Schedule->RecoverDamagedLesson(); // the sample lesson, with today's list and its counters
     else
         FState.Schedule->BuildTodaySchedule(sbStartOfDay);
+    if (lessonMissing)
+        StoreLessonCounters(); // the lost lesson's counters are not the sample lesson's
+    // A lesson found damaged later gives way to the sample lesson: the panel shows its counters.
+    FState.Schedule->SetLessonReplacedHook([this] {
+        FPorts.Panel.UpdateCounters();
+        FLoop.ArrangeMainPanel();
+    });
     UpdateLessonWordCount();
     FState.LessonDatabase->Disconnect();
 

@@ -3,6 +3,7 @@
 #include "learning/MainWindowState.h"
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowPorts.h"
+#include "storage/CatalogueRelist.h"
 
 #include <QStringList>
 
@@ -55,14 +56,20 @@ public:
     // The fatal-error text of a failed start.
     static QString StartupErrorText(const QString &message);
     // The box of a damaged main database: where it was kept (empty: it could not be
-    // set aside) and whether a fresh catalogue was made from the template.
-    static QString DamagedCatalogueText(const QString &asideName, bool freshCatalogue);
+    // set aside), whether a fresh catalogue was made from the template, and the lessons
+    // listed in it again.
+    static QString DamagedCatalogueText(const QString &asideName, bool freshCatalogue,
+                                        const TRelistedLessons &relisted = {});
+    // The warning of a lesson whose file is missing, naming the damaged copy kept aside
+    // when there is one.
+    static QString MissingLessonText(const QString &lessonName, const QString &keptCopy);
 
 private:
     void OpenMainDatabase();
     // The main database does not read as a catalogue: it is set aside (never written
-    // over) and a fresh one is made from the template, with a box saying so. The
-    // user's settings stay as they are (see LoadCurrentLesson).
+    // over) and a fresh one is made from the template, which lists the lesson files of
+    // the data folder again, with a box saying so. The user's settings stay as they are
+    // (see LoadCurrentLesson).
     void ReplaceDamagedCatalogue(const QString &damage);
     // A settings file that cannot be read as settings is put aside and the
     // good backup (or the defaults) takes its place, with a notice saying so.
@@ -76,6 +83,9 @@ private:
     void UpdateLessonWordCount();
     // True when the lesson's file is missing and the sample lesson took its place.
     bool OpenLessonDatabase();
+    // The counters of the panel (settings TotalWords, Learned, Loved) follow the lesson in
+    // force; the store is open.
+    void StoreLessonCounters();
 
     TMainWindowState &FState;
     TMainWindowPorts &FPorts;

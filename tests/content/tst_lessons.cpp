@@ -4,6 +4,7 @@
 #include "storage/Folders.h"
 #include "storage/Settings.h"
 #include "support/FileBytes.h"
+#include "support/FileDamage.h"
 #include "support/LessonFixture.h"
 #include "support/LessonWorld.h"
 #include "support/ZipMaker.h"
@@ -69,6 +70,30 @@ QByteArray LessonIni(const QString &name)
 }
 
 const QString kBackupFailed = QStringLiteral("Có lỗi xảy ra khi backup dữ liệu!");
+
+// An imported lesson: its catalogue row, and its file with words of which the first
+// learned are learned and the last loved are loved.
+void ImportedLesson(qint32 id, const QString &name, int words, int learned, int loved)
+{
+    TLessonWorld::AddLesson(id, name, -1);
+    TLessonFixture file(WordsFile(id));
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= words; ++i) {
+        QVariantMap row{{QStringLiteral("title"), QStringLiteral("%1-w%2").arg(id).arg(i)},
+                        {QStringLiteral("meaning"), QStringLiteral("nghĩa %1").arg(i)}};
+        if (i <= learned)
+            row.insert(QStringLiteral("learned_on"), QStringLiteral("2024-03-10 09:00:00"));
+        if (i > words - loved)
+            row.insert(QStringLiteral("loved_on"), QStringLiteral("2024-03-11 09:00:00"));
+        rows << row;
+    }
+    file.Add(rows);
+}
+
+QString Setting(const char *key)
+{
+    return ReadSetting(Key(key), QString());
+}
 
 } // namespace
 
@@ -159,6 +184,102 @@ private slots:
         QCOMPARE(W->Ports.Notices.Shown.size(), 1);
         QCOMPARE(W->Ports.Notices.Shown.first().Kind, TNoticeKind::Warning);
         QCOMPARE(W->Catalogue(QStringLiteral("SELECT ord FROM lessons WHERE id = -5")), QStringLiteral("-5"));
+    }
+
+    // The catalogue found damaged at start: a fresh one from the template lists the two
+    // imported lessons again (by the names the damaged copy still gives, else names of
+    // our own), with their word counts, and the real switch reaches each with its marks.
+    void lessonsListedAgainAfterADamagedCatalogue_data()
+    {
+        DamageKinds();
+    }
+    void lessonsListedAgainAfterADamagedCatalogue()
+    {
+        QFETCH(QString, kind);
+        ImportedLesson(-1, QStringLiteral("Từ vựng TOEIC"), 20, 3, 2);
+        ImportedLesson(-2, QStringLiteral("Bài 2"), 6, 1, 4);
+        {
+            // Enough rows of lessons long gone that half the file lies inside the table.
+            TMainDatabase catalogue(GetMainDbPath());
+            catalogue.Connect();
+            catalogue.Execute(QStringLiteral("BEGIN"));
+            for (int i = 1; i <= 400; ++i)
+                catalogue.ExecuteBound(QStringLiteral("INSERT INTO lessons(id, lesson_name, code) VALUES (?, ?, ?)"),
+                                       {100 + i, QStringLiteral("bài học có một cái tên khá dài số %1 ").repeated(4).arg(i),
+                                        QStringLiteral("R%1").arg(i)});
+            catalogue.Execute(QStringLiteral("COMMIT"));
+            catalogue.Close();
+        }
+        // A lesson file set aside earlier is no lesson.
+        Put(WordsFile(-3) + QStringLiteral(".bad"), "kept aside");
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-1"));
+        const QByteArray damaged = DamageFile(GetMainDbPath(), kind);
+        // Where the head still reads, the rows of both lessons (on the table's first page) do.
+        const bool namesKept = kind == u"middle" || kind == u"cut";
+        const QString name1 = namesKept ? QStringLiteral("Từ vựng TOEIC") : QStringLiteral("Bài học -1");
+        const QString name2 = namesKept ? QStringLiteral("Bài 2") : QStringLiteral("Bài học -2");
+
+        QVERIFY(W->Life.FormCreate());
+
+        TRelistedLessons relisted;
+        relisted.Listed = {-2, -1};
+        if (!namesKept)
+            relisted.TemporaryNames = QStringList{name2, name1};
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+        QCOMPARE(W->Boxes.Shown.first().Text, TMainWindowLife::DamagedCatalogueText(QStringLiteral("vorla.dat.bad"), true, relisted));
+        QVERIFY(W->Boxes.Shown.first().Text.contains(QStringLiteral("đưa lại 2 bài học của bạn vào danh sách")));
+        QCOMPARE(Bytes(GetMainDbPath() + QStringLiteral(".bad")), damaged); // read, never written
+        const QList<TLessonListItem> list = W->State.MainDatabase->ReadLessonList();
+        QCOMPARE(list.size(), 2);
+        QMap<QString, QStringList> shown;
+        for (const TLessonListItem &item : list)
+            shown.insert(item.caption, item.subItems.mid(1, 2));
+        QCOMPARE(shown.value(QStringLiteral("-1")), (QStringList{name1, QStringLiteral("20")}));
+        QCOMPARE(shown.value(QStringLiteral("-2")), (QStringList{name2, QStringLiteral("6")}));
+        QCOMPARE(W->State.Session.CurrentLesson.id, -1);
+        QCOMPARE(W->State.Session.CurrentLesson.lesson_name, name1);
+
+        W->Ports.Up.Set(TLoopHold::LessonManager, true);
+        W->Switch.SelectLesson(-2);
+        QCOMPARE(GetLesson(), QStringLiteral("-2"));
+        QCOMPARE(W->State.LessonDatabase->DatabaseName(), WordsFile(-2));
+        QCOMPARE(Setting(SettingKey::TotalWords), QStringLiteral("6"));
+        QCOMPARE(Setting(SettingKey::Learned), QStringLiteral("1"));
+        QCOMPARE(Setting(SettingKey::Loved), QStringLiteral("4"));
+        QVERIFY(W->Ports.Notices.Shown.contains(TNotice{TNoticeKind::Info, QStringLiteral("Bài học: ") + name2}));
+        W->Switch.SelectLesson(-1);
+        QCOMPARE(GetLesson(), QStringLiteral("-1"));
+        QCOMPARE(W->State.LessonDatabase->DatabaseName(), WordsFile(-1));
+        QCOMPARE(Setting(SettingKey::TotalWords), QStringLiteral("20"));
+        QCOMPARE(Setting(SettingKey::Learned), QStringLiteral("3"));
+        QCOMPARE(Setting(SettingKey::Loved), QStringLiteral("2"));
+        QCOMPARE(W->State.MainDatabase->ReadLessonList().first().caption, QStringLiteral("-1"));
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+        // The lessons stay listed at the next start, with no further word.
+        W->Life.InitializeMainWindow();
+        QCOMPARE(W->State.MainDatabase->ReadLessonList().size(), 2);
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+    }
+
+    // The lesson whose damaged file was set aside, chosen again in the lesson manager:
+    // the warning names the copy kept.
+    void selectLessonSetAside()
+    {
+        ImportedLesson(-1, QStringLiteral("Bai1"), 20, 3, 2);
+        Put(WordsFile(-1), Bytes(WordsFile(-1)).replace(0, 4096, QByteArray(4096, '\x5a')));
+        W->Start(QStringLiteral("-1"));
+        QCOMPARE(GetLesson(), QStringLiteral("trial"));
+        QVERIFY(QFileInfo::exists(WordsFile(-1) + QStringLiteral(".bad")));
+        W->Ports.Notices.Shown.clear();
+
+        W->Switch.SelectLesson(-1);
+
+        QCOMPARE(GetLesson(), QStringLiteral("trial"));
+        QCOMPARE(W->Ports.Notices.Shown,
+                 (QList<TNotice>{{TNoticeKind::Warning,
+                                  TMainWindowLife::MissingLessonText(QStringLiteral("Bai1"), WordsFile(-1) + QStringLiteral(".bad"))}}));
+        QVERIFY(W->Ports.Notices.Shown.first().Text.contains(QStringLiteral("File bài học hỏng được giữ lại ở: ") + WordsFile(-1)
+                                                              + QStringLiteral(".bad")));
     }
 
     void updateLessonProgress_data()

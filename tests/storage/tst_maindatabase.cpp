@@ -1,8 +1,10 @@
 #include "base/MessageBoxes.h"
+#include "storage/CatalogueRelist.h"
 #include "storage/Folders.h"
 #include "storage/MainDatabase.h"
 #include "storage/Settings.h"
 #include "storage/SqliteErrors.h"
+#include "support/LessonFixture.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/lessons/LessonListView.h"
 
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 // The main database over a copy of the built template "vorla.dat", in a data
 // folder under a temporary root.
@@ -220,6 +223,99 @@ private slots:
         }
         db.Close();
         QCOMPARE(Bytes(path), before);
+    }
+
+    // Only the files named as the program names lesson files count.
+    void lessonFileIds()
+    {
+        for (const char *name : {"-1.dat", "25.dat", "0.dat", "-01.dat", "+3.dat", " -2.dat", "7.DAT", "vorla.dat",
+                                 "-4.dat.bad", "-5.dat-journal", "-6_us.snd", "x.dat"})
+            QVERIFY(Put(DataFolder() + QString::fromLatin1(name), "x"));
+        QVERIFY(QDir().mkpath(DataFolder() + QStringLiteral("-8.dat")));
+        QCOMPARE(LessonFileIds(DataFolder()), (QList<qint32>{-1, 25}));
+    }
+
+    // A fresh catalogue lists the lesson files again: with the rows the old catalogue
+    // still gives (read-only: its bytes stay), else with names and codes of our own; a
+    // lesson file that does not read is listed all the same.
+    void relistLessonFiles_data()
+    {
+        QTest::addColumn<bool>("oldReadable");
+        QTest::newRow("old catalogue reads") << true;
+        QTest::newRow("old catalogue garbled") << false;
+    }
+    void relistLessonFiles()
+    {
+        QFETCH(bool, oldReadable);
+        const QString old = GetMainDbPath() + QStringLiteral(".bad");
+        {
+            QVERIFY(QFile::copy(kTemplate, old));
+            QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner);
+            TMainDatabase oldDb(old);
+            oldDb.Connect();
+            for (const auto &[id, name, code, remote, uid] :
+                 {std::tuple{-1, "Một", "L1", 0, 0}, std::tuple{-2, "-DELETED", "L2", 0, 0},
+                  std::tuple{5, "Năm", "W5", 1, 42}, std::tuple{-9, "Chín", "L9", 0, 0}})
+                oldDb.ExecuteBound("INSERT INTO lessons (id, lesson_name, code, remote, uid, num, start_date, visible, ord) "
+                                   "VALUES (?, ?, ?, ?, ?, 7, '2024-01-02', 1, 3)",
+                                   {id, QString::fromUtf8(name), QString::fromLatin1(code), remote, uid});
+        }
+        if (!oldReadable) {
+            QByteArray bytes = Bytes(old);
+            QVERIFY(Put(old, bytes.replace(0, 200, QByteArray(200, '\x5a'))));
+        }
+        const QByteArray oldBytes = Bytes(old);
+        {
+            TLessonFixture words(GetLessonDbPathFor(QStringLiteral("-1")));
+            words.AddWord(QStringLiteral("a"), QString(), {{QStringLiteral("learned_on"), QStringLiteral("2024-03-01")}});
+            words.AddWord(QStringLiteral("b"));
+            words.AddWord(QStringLiteral("c"));
+            TLessonFixture deleted(GetLessonDbPathFor(QStringLiteral("-2")));
+            deleted.AddWord(QStringLiteral("a"));
+        }
+        QVERIFY(Put(GetLessonDbPathFor(QStringLiteral("5")), QByteArray(8192, '\x33'))); // does not read
+        QVERIFY(Put(GetLessonDbPathFor(QStringLiteral("8")), QByteArray()));
+        AddRow(8); // listed already: stays as it is
+        WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("5"));
+        WriteSetting(QString::fromLatin1(SettingKey::LessonRemote), QStringLiteral("1"));
+        WriteSetting(QString::fromLatin1(SettingKey::Uid), QStringLiteral("77"));
+
+        const TRelistedLessons relisted = RelistLessonFiles(*FDb, old);
+
+        QVERIFY(!relisted.Failed);
+        QCOMPARE(Bytes(old), oldBytes);
+        const QString sql = QStringLiteral("SELECT id, lesson_name, code, num, remote, uid, start_date, is_done, visible "
+                                           "FROM lessons ORDER BY id");
+        if (oldReadable) {
+            QCOMPARE(relisted.Listed, (QList<qint32>{-1, 5}));
+            QCOMPARE(relisted.TemporaryNames, QStringList());
+            QCOMPARE(Rows(sql), (QStringList{"-2|-DELETED|L2|1|0|0|2024-01-02|0|1", "-1|Một|L1|3|0|0|2024-01-02|0|1",
+                                             "5|Năm|W5|7|1|42|2024-01-02|0|1", "8|Bài 8|C8|0|0|0||0|1"}));
+        } else {
+            QCOMPARE(relisted.Listed, (QList<qint32>{-2, -1, 5}));
+            QCOMPARE(relisted.TemporaryNames, (QStringList{"Bài học -2", "Bài học -1", "Bài học 5"}));
+            QCOMPARE(Rows(sql), (QStringList{"-2|Bài học -2|L2|1|0|0||0|1", "-1|Bài học -1|L1|3|0|0||0|1",
+                                             "5|Bài học 5|U5|0|1|77||0|1", "8|Bài 8|C8|0|0|0||0|1"}));
+        }
+        // A catalogue that lists every file already is left alone.
+        QCOMPARE(RelistLessonFiles(*FDb, old).Listed, QList<qint32>());
+    }
+
+    // A database opened read-only is never written: a write raises and the bytes stay.
+    void readOnlyOpenWritesNothing()
+    {
+        FDb.reset();
+        const QByteArray before = Bytes(GetMainDbPath());
+        TMainDatabase db;
+        db.SetDatabaseName(GetMainDbPath());
+        db.SetReadOnly(true);
+        db.Connect();
+        QVERIFY(db.Connected());
+        QCOMPARE(db.QueryValue("SELECT COUNT(*) FROM helps WHERE id = 1"), QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(ESQLite3, db.SetHelpViewed(1));
+        QVERIFY_THROWS_EXCEPTION(ESQLite3, db.SetReadOnly(false)); // not while open
+        db.Close();
+        QCOMPARE(Bytes(GetMainDbPath()), before);
     }
 
     void queryValueReadsTheLastRow()

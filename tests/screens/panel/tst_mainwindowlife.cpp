@@ -16,6 +16,7 @@
 #include "storage/SettingsFileCheck.h"
 #include "storage/SqliteErrors.h"
 #include "support/FakeClock.h"
+#include "support/FileDamage.h"
 #include "support/InjectedSeams.h"
 #include "support/LessonFixture.h"
 #include "support/LogCapture.h"
@@ -131,37 +132,6 @@ struct TLifeWorld : TInjectedSeams
 
 const QString kRestartBox = QStringLiteral("Lỗi hệ thống. Vui lòng khởi động lại Vorla!");
 
-// The kinds of damage a database file meets: its head garbled, 4 KB of noise at half
-// its size, cut at half, every byte zeroed, emptied. The file is rewritten in place.
-QByteArray Damage(const QString &path, const QString &kind)
-{
-    QByteArray bytes = Bytes(path);
-    const qsizetype half = bytes.size() / 2;
-    QByteArray noise(4096, '\0');
-    QRandomGenerator random(36);
-    for (char &c : noise)
-        c = char(random.bounded(256));
-    if (kind == u"head")
-        bytes.replace(0, 200, noise.left(200));
-    else if (kind == u"middle")
-        bytes.replace(half - half % 4096, 4096, noise);
-    else if (kind == u"cut")
-        bytes.truncate(half);
-    else if (kind == u"zeroed")
-        bytes.fill('\0');
-    else
-        bytes.clear();
-    Put(path, bytes);
-    return bytes;
-}
-
-void DamageKinds()
-{
-    QTest::addColumn<QString>("kind");
-    for (const char *kind : {"head", "middle", "cut", "zeroed", "empty"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
-}
-
 QString MissingLessonNotice(const QString &name)
 {
     return QStringLiteral("Không tìm thấy file dữ liệu của bài học: ") + name
@@ -232,6 +202,7 @@ private slots:
         QVERIFY(W->PutCatalogue());
         W->AddLesson(-7, QStringLiteral("Bài của tôi"), fileWords);
         WriteSetting(Key(SettingKey::Lesson), lesson);
+        WriteSetting(Key(SettingKey::Learned), QStringLiteral("2")); // as the lesson left them
 
         W->Life.InitializeMainWindow();
 
@@ -247,6 +218,9 @@ private slots:
                      (QList<TNotice>{{TNoticeKind::Warning, MissingLessonNotice(QStringLiteral("Bài của tôi"))}}));
             QCOMPARE(W->Waiter.Waits, QList<int>{5000});
             QCOMPARE(W->State.Session.CurrentLesson.lesson_name, QString());
+            // The counters are the sample lesson's.
+            QCOMPARE(GetTotalWords(), QStringLiteral("100"));
+            QCOMPARE(ReadSetting(Key(SettingKey::Learned), QString()), QStringLiteral("0"));
         } else {
             QVERIFY(W->Ports.Notices.Shown.isEmpty());
             QVERIFY(W->Waiter.Waits.isEmpty());
@@ -345,6 +319,30 @@ private slots:
             QCOMPARE(GetTheme(), QStringLiteral("D"));
     }
 
+    // A catalogue gone from a data folder that holds settings and lessons: the one made
+    // from the template lists the lesson files again, under names of our own.
+    void missingCatalogueListsTheLessonFiles()
+    {
+        QDir().mkpath(DataFolder());
+        SetTheme(QStringLiteral("D"));
+        {
+            TLessonFixture file(GetLessonDbPathFor(QStringLiteral("-3")));
+            file.AddWord(QStringLiteral("a"));
+            file.AddWord(QStringLiteral("b"));
+        }
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-3"));
+
+        W->Life.InitializeMainWindow();
+
+        QVERIFY(W->State.Session.FirstRun);
+        QCOMPARE(W->State.Session.CurrentLesson.id, -3);
+        const QList<TLessonListItem> list = W->State.MainDatabase->ReadLessonList();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().caption, QStringLiteral("-3"));
+        QCOMPARE(list.first().subItems.mid(1, 2), (QStringList{QStringLiteral("Bài học -3"), QStringLiteral("2")}));
+        QVERIFY(W->Boxes.Shown.isEmpty());
+    }
+
     // The current lesson's file damaged anywhere: the start goes on in the sample
     // lesson after one box naming the lesson, and the damaged file is kept aside.
     void damagedLessonAtStart_data() { DamageKinds(); }
@@ -363,7 +361,7 @@ private slots:
         }
         WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-7"));
         const QString lesson = GetLessonDbPathFor(QStringLiteral("-7"));
-        const QByteArray damaged = Damage(lesson, kind);
+        const QByteArray damaged = DamageFile(lesson, kind);
 
         QVERIFY(W->Life.FormCreate());
 
@@ -381,6 +379,73 @@ private slots:
         SetStep(QStringLiteral("1"));
         W->State.Schedule->NextWord(word);
         QVERIFY(word.id > 0);
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+    }
+
+    // The current lesson (20 words, 3 learned, 2 loved) found damaged at start or while
+    // learning: the counters and their settings are the sample lesson's at once, and stay
+    // so across a restart.
+    void damagedLessonCountersFollowTheSampleLesson_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("noise at the head, found at start") << true;
+        QTest::newRow("pages damaged, found while learning") << false;
+    }
+    void damagedLessonCountersFollowTheSampleLesson()
+    {
+        QFETCH(bool, atStart);
+        QVERIFY(W->PutCatalogue());
+        W->AddLesson(-7, QStringLiteral("Bai1"), -1);
+        {
+            TLessonFixture file(GetLessonDbPathFor(QStringLiteral("-7")));
+            for (int i = 1; i <= 20; ++i) {
+                QVariantMap columns;
+                if (i <= 3)
+                    columns.insert(QStringLiteral("learned_on"), QStringLiteral("2024-03-10 09:00:00"));
+                if (i > 18)
+                    columns.insert(QStringLiteral("loved_on"), QStringLiteral("2024-03-11 09:00:00"));
+                file.AddWord(QStringLiteral("w%1").arg(i), QStringLiteral("m%1").arg(i), columns);
+            }
+        }
+        WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-7"));
+        SetTotalWords(QStringLiteral("20"));
+        WriteSetting(Key(SettingKey::Learned), QStringLiteral("3"));
+        WriteSetting(Key(SettingKey::Loved), QStringLiteral("2"));
+        const QString lesson = GetLessonDbPathFor(QStringLiteral("-7"));
+        const auto damage = [&](qsizetype from, qsizetype size) {
+            QByteArray bytes = Bytes(lesson);
+            Put(lesson, bytes.replace(from, size, QByteArray(size, '\x5a')));
+        };
+
+        if (atStart) {
+            damage(0, 4096);
+            QVERIFY(W->Life.FormCreate());
+        } else {
+            QVERIFY(W->Life.FormCreate());
+            QCOMPARE(GetLesson(), QStringLiteral("-7"));
+            damage(4096, QFileInfo(lesson).size() - 4096);
+            W->Ports.Log.Clear();
+            TWordRecord word;
+            SetStep(QStringLiteral("1"));
+            W->State.Schedule->NextWord(word);
+            // The panel reads the counters again.
+            QVERIFY(W->Ports.Log.Has(QStringLiteral("Panel.UpdateCounters")));
+            QVERIFY(W->Ports.Log.Has(QStringLiteral("Panel.ArrangeMainPanel")));
+        }
+
+        QCOMPARE(W->Boxes.Shown.size(), 1);
+        QVERIFY(QFileInfo::exists(lesson + QStringLiteral(".bad")));
+        QCOMPARE(GetLesson(), QStringLiteral("trial"));
+        QCOMPARE(GetTotalWords(), QStringLiteral("100"));
+        QCOMPARE(ReadSetting(Key(SettingKey::Learned), QString()), QStringLiteral("0"));
+        QCOMPARE(ReadSetting(Key(SettingKey::Loved), QString()), QStringLiteral("0"));
+        QVERIFY(FlushSettings());
+        const QByteArray file = Bytes(GetSettingsFilePath());
+        for (const char *line : {"\nTotalWords=100", "\nLearned=0", "\nLoved=0"})
+            QVERIFY2(file.contains(line), line);
+        W->Life.InitializeMainWindow();
+        QCOMPARE(GetTotalWords(), QStringLiteral("100"));
+        QCOMPARE(ReadSetting(Key(SettingKey::Learned), QString()), QStringLiteral("0"));
         QCOMPARE(W->Boxes.Shown.size(), 1);
     }
 
@@ -404,21 +469,39 @@ private slots:
             catalogue.Close();
         }
         W->AddLesson(-7, QStringLiteral("Bài của tôi"), 4);
+        {
+            TMainDatabase catalogue(GetMainDbPath());
+            catalogue.Connect();
+            catalogue.Execute(QStringLiteral("UPDATE lessons SET remote = 1 WHERE id = -7"));
+        }
         WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-7"));
         WriteSetting(Key(SettingKey::LessonRemote), QStringLiteral("1"));
         SetLastRunDate(kToday);
-        const QByteArray damaged = Damage(GetMainDbPath(), kind);
+        const QByteArray damaged = DamageFile(GetMainDbPath(), kind);
+        // Where the head still reads, the lesson's row does.
+        const bool nameKept = kind == u"middle" || kind == u"cut";
+        const QString name = nameKept ? QStringLiteral("Bài của tôi") : QStringLiteral("Bài học -7");
 
         QVERIFY(W->Life.FormCreate());
 
+        TRelistedLessons relisted;
+        relisted.Listed = {-7};
+        if (!nameKept)
+            relisted.TemporaryNames = QStringList{name};
         QCOMPARE(W->Boxes.Shown.size(), 1);
         QCOMPARE(W->Boxes.Shown.first().Kind, TBoxKind::Error);
-        QCOMPARE(W->Boxes.Shown.first().Text, TMainWindowLife::DamagedCatalogueText(QStringLiteral("vorla.dat.bad"), true));
+        QCOMPARE(W->Boxes.Shown.first().Text,
+                 TMainWindowLife::DamagedCatalogueText(QStringLiteral("vorla.dat.bad"), true, relisted));
         QCOMPARE(Bytes(GetMainDbPath() + QStringLiteral(".bad")), damaged);
         QVERIFY(W->State.MainDatabase->Connected());
         QCOMPARE(W->State.MainDatabase->CheckCatalogue(), TDatabaseFault::None);
+        // Only the lessons whose files are there are listed again.
         QCOMPARE(W->State.MainDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM lessons WHERE id > 100")),
                  QStringLiteral("0"));
+        QCOMPARE(W->State.MainDatabase->QueryValue(QStringLiteral("SELECT lesson_name || '/' || num || '/' || remote "
+                                                                  "FROM lessons WHERE id = -7")),
+                 name + QStringLiteral("/4/1"));
+        QCOMPARE(W->State.Session.CurrentLesson.lesson_name, name);
         QVERIFY(!W->State.Session.FirstRun); // not a new user: no first-run splash
         // The user's choice stays, and learning goes on in the lesson's own file.
         QCOMPARE(GetLesson(), QStringLiteral("-7"));

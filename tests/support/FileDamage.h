@@ -1,0 +1,43 @@
+#pragma once
+
+// The kinds of damage a database file meets, for tests: its head garbled, 4 KB of
+// noise at half its size, cut at half, every byte zeroed, emptied.
+
+#include "support/FileBytes.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTest>
+
+// Damages the file in place as kind says ("head", "middle", "cut", "zeroed", "empty");
+// the damaged bytes.
+inline QByteArray DamageFile(const QString &path, const QString &kind)
+{
+    QByteArray bytes = ReadFileBytes(path);
+    const qsizetype half = bytes.size() / 2;
+    QByteArray noise(4096, '\0');
+    QRandomGenerator random(36);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    if (kind == u"head")
+        bytes.replace(0, 200, noise.left(200));
+    else if (kind == u"middle")
+        bytes.replace(half - half % 4096, 4096, noise);
+    else if (kind == u"cut")
+        bytes.truncate(half);
+    else if (kind == u"zeroed")
+        bytes.fill('\0');
+    else
+        bytes.clear();
+    WriteFileBytes(path, bytes);
+    return bytes;
+}
+
+// A data table of the kinds, in the column "kind".
+inline void DamageKinds()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"head", "middle", "cut", "zeroed", "empty"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
