@@ -92,6 +92,19 @@ TSingleInstance::~TSingleInstance()
 TSingleInstance::TOutcome TSingleInstance::LockFolder(const QString &folder)
 {
     const QString place = WithoutTrailingSlash(folder);
+    // One folder under two names (the data folder not moved is the folder of
+    // "App.ini"): what was found for it holds.
+    const QString canonical = CanonicalFolder(place);
+    if (const auto done = FFolders.constFind(canonical); done != FFolders.cend())
+        return done.value();
+    const TOutcome outcome = LockPlaces(place);
+    if (outcome != TOutcome::HeldElsewhere) // asked again, it is tried again
+        FFolders.insert(canonical, outcome);
+    return outcome;
+}
+
+TSingleInstance::TOutcome TSingleInstance::LockPlaces(const QString &place)
+{
     QString inFolderWhy;
     TOutcome inFolder = TOutcome::Unavailable;
     if (QFileInfo(place).isDir())

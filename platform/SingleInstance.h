@@ -2,6 +2,7 @@
 
 #include "platform/UniqueFd.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,7 +49,8 @@ public:
 
     // Takes the locks of one folder, keeping those of the folders locked before.
     // Never waits. The folder itself is not created: a missing one has only its
-    // per-user lock.
+    // per-user lock. A folder taken or found unusable before, under any name,
+    // gives the same answer again without a second look (nor a second log line).
     TOutcome LockFolder(const QString &folder);
     // True when this process holds at least one lock file.
     bool IsLocked() const;
@@ -75,6 +77,8 @@ private:
         TUniqueFd Fd;
     };
 
+    // The two places of one folder's lock.
+    TOutcome LockPlaces(const QString &place);
     // One lock file; folder names the folder it stands for, for a person who
     // opens the file. why receives the reason of an Unavailable.
     TOutcome TakeFile(const QString &path, const QString &folder, QString &why);
@@ -82,6 +86,7 @@ private:
 
     QString FUserFolder;
     std::vector<THeld> FHeld;
+    QHash<QString, TOutcome> FFolders; // by canonical path: the folders taken or found unusable
 };
 
 // Text reduced to lower-case ASCII letters and digits, with one '-' for every
