@@ -272,6 +272,7 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, doubleClick);
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Color), QString())); // the table opens without one
         TStartedMainWindow program(FBoxes);
         QVERIFY(program.Start());
         program.Program.WordLists().OpenLessonWords();
