@@ -382,6 +382,13 @@ private slots:
         QFETCH(int, exitCode);
         if (!IsRoot())
             QSKIP("needs root to play two accounts");
+        for (QDir above(QFileInfo(FDir.path()).path());; above.cdUp()) {
+            struct stat folder {};
+            if (::stat(QFile::encodeName(above.path()).constData(), &folder) != 0 || !(folder.st_mode & S_IXOTH))
+                QSKIP("the temporary folder is out of reach of another account");
+            if (above.isRoot())
+                break;
+        }
         // This process plays the other account (root); the child runs as "nobody",
         // with a per-user folder of its own.
         QVERIFY(QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
