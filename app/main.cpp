@@ -69,17 +69,22 @@ int main(int argc, char *argv[])
     TQtColorDialog colorDialog;
     TScopedColorDialog useColorDialog(colorDialog);
 
-    // The single-instance test comes before anything is written, so that a
-    // second start cannot change the running program's settings or day.
-    TSingleInstance instance;
-    if (!instance.TryLock())
-        return LeaveAsSecondInstance();
-
     // The per-user data root must exist before anything else runs; when it
     // cannot be made, InitAppDataFolder has told the user which folder failed.
     QString appDataFolder;
     if (!InitAppDataFolder(appDataFolder))
         return 1;
+
+    // The single-instance test comes before anything is written, so that a
+    // second start cannot change the running program's settings or day. The
+    // data is the folder of "App.ini" (where a data-folder move is written)
+    // and the data folder it names: a program that runs on either keeps this
+    // start out. A lock that cannot be made at all never does: the user can
+    // always start the program.
+    TSingleInstance instance;
+    for (const QString &folder : {appDataFolder, GetDataDir()})
+        if (instance.LockFolder(folder) == TSingleInstance::TOutcome::HeldElsewhere)
+            return LeaveAsSecondInstance();
 
     // The end of the desktop session closes the program as its close button
     // does; before the main window stands (a box of the start-up may be open)

@@ -32,11 +32,6 @@ bool RenameReplacing(const QString &source, const QString &target)
 
 } // namespace
 
-QString SetAsideName(const QString &target)
-{
-    return target + QStringLiteral(".bad");
-}
-
 TInstallResult InstallDownloadedFile(const QString &tempPath, const QString &target, TLessonFileKind kind)
 {
     if (tempPath.isEmpty() || target.isEmpty() || tempPath == target)
@@ -51,23 +46,32 @@ TInstallResult InstallDownloadedFile(const QString &tempPath, const QString &tar
         return Result(TInstallOutcome::Refused, tempPath + QStringLiteral(": ") + check.Detail);
     }
 
+    QString setAside;
     const QFileInfo present(target);
     if (present.exists() || present.isSymLink()) {
         if (IsNonEmptyFile(target) && CheckOutsideLessonFile(target, kind).Verdict == TLessonFileVerdict::Good) {
             RemoveFileIfPresent(tempPath);
             return Result(TInstallOutcome::KeptExisting);
         }
-        // An empty file is nothing to keep; anything else goes aside, never deleted.
+        // An empty file is nothing to keep; anything else goes aside, never deleted,
+        // and never over what an earlier download put aside.
         if (IsNonEmptyFile(target) || present.isSymLink()) {
-            if (!RenameReplacing(target, SetAsideName(target))) {
+            setAside = SetFileAside(target);
+            if (setAside.isEmpty()) {
                 RemoveFileIfPresent(tempPath);
                 return Result(TInstallOutcome::Failed, target + QStringLiteral(": not put aside"));
             }
+            qCInfo(lcVorla).noquote() << "downloaded file: the file in the way put aside as" << setAside;
         }
     }
     if (!RenameReplacing(tempPath, target)) {
         RemoveFileIfPresent(tempPath);
+        // The file put aside takes its name back.
+        if (!setAside.isEmpty() && !MoveFileAsNew(setAside, target))
+            qCWarning(lcVorla).noquote() << "downloaded file: left aside as" << setAside;
         return Result(TInstallOutcome::Failed, target + QStringLiteral(": rename failed"));
     }
-    return Result(TInstallOutcome::Installed);
+    TInstallResult result = Result(TInstallOutcome::Installed);
+    result.SetAside = setAside;
+    return result;
 }

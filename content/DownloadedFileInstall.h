@@ -13,8 +13,9 @@
 //       the target is left as it was (Refused)
 //   the target missing or empty: the ".tmp" takes its place in one rename (Installed)
 //   the target present and good: it is kept, the ".tmp" removed (KeptExisting)
-//   the target present and bad: it is renamed aside to target + ".bad" (an older
-//       ".bad" replaced) and the ".tmp" takes its place (Installed)
+//   the target present and bad: it is renamed aside to target + ".bad" (".bad2",
+//       ".bad3" ... when older ones are there: none is replaced) and the ".tmp"
+//       takes its place (Installed)
 //   a rename that fails: Failed, the ".tmp" removed, the target as it was
 
 enum class TInstallOutcome { Installed, KeptExisting, Refused, Failed };
@@ -23,12 +24,10 @@ struct TInstallResult
 {
     TInstallOutcome Outcome = TInstallOutcome::Failed;
     QString Detail; // why it was refused or failed, for the log
+    QString SetAside; // where the file that was in the way went; empty for none
 
     // The target holds a good file.
     bool Ok() const { return Outcome == TInstallOutcome::Installed || Outcome == TInstallOutcome::KeptExisting; }
 };
 
 TInstallResult InstallDownloadedFile(const QString &tempPath, const QString &target, TLessonFileKind kind);
-
-// The name a bad target is put aside under.
-QString SetAsideName(const QString &target);

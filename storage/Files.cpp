@@ -12,6 +12,8 @@
 #include <atomic>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -25,6 +27,27 @@ std::atomic<qint64> WriteInterrupt{-1};
 QString Folder(const QString &path)
 {
     return QFileInfo(path).absolutePath() + u'/';
+}
+
+// Gives the file or link at source the name target in one step that fails (EEXIST)
+// when target is taken: nothing is ever replaced.
+bool RenameAsNew(const QString &source, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second name, then the first goes.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    if (::unlink(from.constData()) == 0)
+        return true;
+    const int error = errno;
+    ::unlink(to.constData());
+    errno = error;
+    return false;
 }
 
 // Windows-style collision name: "name - Copy.ext", "name - Copy (2).ext" ...
@@ -484,15 +507,17 @@ bool RemoveFileIfPresent(const QString &path)
 
 QString SetFileAside(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()))
         return {};
     for (int n = 1; n < 1000; ++n) {
         const QString aside = path + QStringLiteral(".bad") + (n == 1 ? QString() : QString::number(n));
         if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
             continue;
-        if (QFile::rename(path, aside))
+        if (RenameAsNew(path, aside))
             return aside;
-        qCWarning(lcVorla).noquote() << "damaged file not set aside:" << path;
+        if (errno == EEXIST)
+            continue; // taken a moment ago
+        qCWarning(lcVorla).noquote() << "damaged file not set aside:" << path << std::strerror(errno);
         return {};
     }
     qCWarning(lcVorla).noquote() << "damaged file not set aside, every name taken:" << path;

@@ -48,9 +48,10 @@ bool IsPlainFileName(const QString &name);
 // when nothing is left at path; a file that stays is logged. An empty path is false.
 bool RemoveFileIfPresent(const QString &path);
 
-// Moves a damaged file out of the way under a name of its own beside it ("<name>.bad",
-// then "<name>.bad2", ...), never replacing an older one and never deleting anything.
-// The new name, or empty when nothing was moved (no file, or the rename failed).
+// Moves a damaged file (or a link at its name, not what it names) out of the way
+// under a name of its own beside it ("<name>.bad", then "<name>.bad2", ...), never
+// replacing an older one and never deleting anything. The new name, or empty when
+// nothing was moved (nothing there, or the rename failed).
 QString SetFileAside(const QString &path);
 // The copies SetFileAside made of path that are still there, in the order it names them
 // (the last is the newest unless older ones were removed since).

@@ -51,7 +51,9 @@ std::optional<int> ReadStartCountdown(const QString &text);
 // Where the window stands: at the right of the main panel, bottoms level.
 QPoint PreferencesPlace(const QRect &container, int mainPanelWidth, QSize window);
 
-// The texts the Part gives for Windows, said of the computer here.
+// The window's own texts: the start-with-the-computer box with its notices and
+// errors (they speak of "máy tính", the computer, never of one system), the
+// countdown and download errors, and the hints that carry a value.
 namespace PreferenceTexts {
 QString AutoStartCaption();
 QString AutoStartHint();

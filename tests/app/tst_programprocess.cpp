@@ -1,10 +1,15 @@
-// The real program as processes: a second start leaves the first untouched,
-// and the end of the desktop session closes the program in order.
+// The real program as processes: a second start on the same data leaves the
+// first untouched, whatever its environment; nothing under the lock's name
+// keeps the program out; and the end of the desktop session closes the
+// program in order.
+
+#include "platform/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,10 +85,81 @@ private:
         process.setStandardOutputFile(QProcess::nullDevice());
     }
 
-    QString SettingsFile() const
+    QString SettingsFile() const { return SettingsFileUnder(FRoot.path()); }
+    static QString SettingsFileUnder(const QString &root)
     {
-        QDirIterator it(FRoot.path(), {QStringLiteral("Vorla.ini")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(root, {QStringLiteral("Vorla.ini")}, QDir::Files, QDirIterator::Subdirectories);
         return it.hasNext() ? it.next() : QString();
+    }
+
+    // A root of its own whose daily exchange talks to a closed port on this machine.
+    static void PrepareRoot(const QTemporaryDir &root)
+    {
+        QVERIFY(root.isValid());
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("data/Vorla"))));
+        QFile settings(root.filePath(QStringLiteral("data/Vorla/Vorla.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Preferences]\r\nServerUrl=http://127.0.0.1:9\r\n");
+    }
+
+    // The program started on root, once it has written its day.
+    void StartOn(QProcess &program, const QString &root, const QProcessEnvironment &changes = {})
+    {
+        Prepare(program);
+        QProcessEnvironment env = program.processEnvironment();
+        env.insert(QStringLiteral("VORLA_ROOT"), root);
+        for (const QString &name : changes.keys()) {
+            if (changes.value(name).isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, changes.value(name));
+        }
+        program.setProcessEnvironment(env);
+        program.start(Program);
+        QVERIFY(program.waitForStarted(kProgramWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!SettingsFileUnder(root).isEmpty()
+                                     && Bytes(SettingsFileUnder(root)).contains("LastRunDate="),
+                                 kProgramWaitMs);
+    }
+
+    // The program ends in order when the session ends.
+    static void EndInOrder(QProcess &program)
+    {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(kProgramWaitMs));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // A second start while first runs (held still, so that whatever changes is
+    // the second's doing): it leaves at once, with nothing under root changed.
+    void SecondStartLeaves(QProcess &first, const QString &root, const QString &secondRoot,
+                           const QProcessEnvironment &changes)
+    {
+        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Stopped(first.processId()), kProgramWaitMs);
+        const QMap<QString, QByteArray> before = Files(root);
+
+        QProcess second;
+        Prepare(second);
+        QProcessEnvironment env = second.processEnvironment();
+        env.insert(QStringLiteral("VORLA_ROOT"), secondRoot);
+        for (const QString &name : changes.keys()) {
+            if (changes.value(name).isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, changes.value(name));
+        }
+        second.setProcessEnvironment(env);
+        second.start(Program);
+        const bool secondEnded = second.waitForFinished(kProgramWaitMs);
+        const QMap<QString, QByteArray> after = Files(root);
+        QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
+        QVERIFY(secondEnded);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(after, before);
     }
 
 private slots:
@@ -145,6 +221,74 @@ private slots:
         QCOMPARE(other.state(), QProcess::Running);
         other.kill();
         other.waitForFinished();
+    }
+
+    // Two starts on one data folder leave one program, whatever the environment
+    // of each (a desktop start has a runtime folder, one from su or cron may
+    // not), and through another "App.ini" that names the same data folder.
+    void secondStartOnTheSameData_data()
+    {
+        QTest::addColumn<bool>("firstRuntime");
+        QTest::addColumn<bool>("secondRuntime");
+        QTest::addColumn<bool>("otherAppIni");
+        QTest::newRow("with a runtime folder, then without") << true << false << false;
+        QTest::newRow("without, then with") << false << true << false;
+        QTest::newRow("another App.ini, same data folder") << true << false << true;
+    }
+    void secondStartOnTheSameData()
+    {
+        QFETCH(bool, firstRuntime);
+        QFETCH(bool, secondRuntime);
+        QFETCH(bool, otherAppIni);
+        QTemporaryDir root;
+        PrepareRoot(root);
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const auto environment = [&runtime](bool withRuntime) {
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), withRuntime ? runtime.path() : QString());
+            return env;
+        };
+        QTemporaryDir secondRoot;
+        QVERIFY(secondRoot.isValid());
+        if (otherAppIni) {
+            QVERIFY(QDir().mkpath(secondRoot.filePath(QStringLiteral("data/Vorla"))));
+            QFile appIni(secondRoot.filePath(QStringLiteral("data/Vorla/App.ini")));
+            QVERIFY(appIni.open(QIODevice::WriteOnly));
+            appIni.write("[App]\r\nDataDir=" + QFile::encodeName(root.filePath(QStringLiteral("data/Vorla"))) + "\r\n");
+        }
+
+        QProcess first;
+        StartOn(first, root.path(), environment(firstRuntime));
+        SecondStartLeaves(first, root.path(), otherAppIni ? secondRoot.path() : root.path(), environment(secondRuntime));
+        EndInOrder(first);
+    }
+
+    // Something else under a lock file's name (a folder) never keeps the program
+    // out; while the other place can hold a lock, a second start still leaves.
+    void blockedLockDoesNotKeepOut_data()
+    {
+        QTest::addColumn<bool>("perUserBlocked");
+        QTest::newRow("a folder in the data folder") << false;
+        QTest::newRow("folders in both places") << true;
+    }
+    void blockedLockDoesNotKeepOut()
+    {
+        QFETCH(bool, perUserBlocked);
+        QTemporaryDir root;
+        PrepareRoot(root);
+        const QString data = root.filePath(QStringLiteral("data/Vorla"));
+        QVERIFY(QDir().mkpath(data + u'/' + TSingleInstance::LockFileName()));
+        if (perUserBlocked)
+            QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("locks/")) + TSingleInstance::UserLockFileName(data)));
+
+        QProcess first;
+        StartOn(first, root.path());
+        if (!perUserBlocked)
+            SecondStartLeaves(first, root.path(), root.path(), {});
+        QCOMPARE(first.state(), QProcess::Running);
+        EndInOrder(first);
+        QVERIFY(QFileInfo(data + u'/' + TSingleInstance::LockFileName()).isDir());
     }
 };
 

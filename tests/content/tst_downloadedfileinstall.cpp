@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,8 +108,68 @@ private slots:
         };
         QCOMPARE(QFileInfo::exists(final), after != TFile::None);
         QCOMPARE(ReadFileBytes(final), bytesOf(after));
-        QCOMPARE(QFileInfo::exists(SetAsideName(final)), setAside != TFile::None);
-        QCOMPARE(ReadFileBytes(SetAsideName(final)), bytesOf(setAside));
+        const QString bad = final + QStringLiteral(".bad");
+        QCOMPARE(QFileInfo::exists(bad), setAside != TFile::None);
+        QCOMPARE(ReadFileBytes(bad), bytesOf(setAside));
+        QCOMPARE(result.SetAside, setAside != TFile::None ? bad : QString());
+    }
+
+    // What earlier installs put aside stays: the file in the way now takes the
+    // next free name, whatever lies under the names before it.
+    void olderFilesPutAsideStay_data()
+    {
+        QTest::addColumn<QStringList>("taken"); // the names beside the target already in use
+        QTest::addColumn<QString>("next");      // the name the bad target goes to
+        QTest::newRow("an older .bad") << QStringList{QStringLiteral(".bad")} << QStringLiteral(".bad2");
+        QTest::newRow("two older ones") << QStringList{QStringLiteral(".bad"), QStringLiteral(".bad2")} << QStringLiteral(".bad3");
+        QTest::newRow("a gap") << QStringList{QStringLiteral(".bad2")} << QStringLiteral(".bad");
+        QTest::newRow("a link under .bad") << QStringList{QStringLiteral(".bad link")} << QStringLiteral(".bad2");
+    }
+    void olderFilesPutAsideStay()
+    {
+        QFETCH(QStringList, taken);
+        QFETCH(QString, next);
+        QTemporaryDir folder;
+        const QString final = folder.filePath(QStringLiteral("-4.dat"));
+        QMap<QString, QByteArray> older;
+        for (const QString &name : std::as_const(taken)) {
+            const QString path = final + name.section(u' ', 0, 0);
+            if (name.endsWith(QStringLiteral(" link"))) {
+                QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")), path));
+                continue;
+            }
+            older.insert(path, "an earlier bad download " + path.toUtf8());
+            QVERIFY(WriteFileBytes(path, older.value(path)));
+        }
+        Put(final, TFile::Html, TLessonFileKind::Words);
+        Put(final + QStringLiteral(".tmp"), TFile::Good, TLessonFileKind::Words);
+
+        const TInstallResult result = InstallDownloadedFile(final + QStringLiteral(".tmp"), final, TLessonFileKind::Words);
+        QCOMPARE(result.Outcome, TInstallOutcome::Installed);
+        QCOMPARE(result.SetAside, final + next);
+        QCOMPARE(ReadFileBytes(final), FLesson);
+        QCOMPARE(ReadFileBytes(final + next), FHtml);
+        for (auto it = older.cbegin(); it != older.cend(); ++it)
+            QCOMPARE(ReadFileBytes(it.key()), it.value());
+        if (taken.contains(QStringLiteral(".bad link")))
+            QVERIFY(QFileInfo(final + QStringLiteral(".bad")).isSymLink());
+    }
+
+    // A link at the target's name that leads nowhere goes aside as the link it is.
+    void aDanglingLinkIsPutAside()
+    {
+        QTemporaryDir folder;
+        const QString final = folder.filePath(QStringLiteral("-4.dat"));
+        const QString nowhere = folder.filePath(QStringLiteral("gone.dat"));
+        QVERIFY(QFile::link(nowhere, final));
+        QVERIFY(WriteFileBytes(final + QStringLiteral(".tmp"), FLesson));
+
+        const TInstallResult result = InstallDownloadedFile(final + QStringLiteral(".tmp"), final, TLessonFileKind::Words);
+        QCOMPARE(result.Outcome, TInstallOutcome::Installed);
+        QCOMPARE(result.SetAside, final + QStringLiteral(".bad"));
+        QCOMPARE(QFileInfo(result.SetAside).symLinkTarget(), nowhere);
+        QVERIFY(!QFileInfo::exists(nowhere));
+        QCOMPARE(ReadFileBytes(final), FLesson);
     }
 
     void aLinkedTargetIsPutAsideNotFollowed()

@@ -31,7 +31,10 @@
 
 // The full-screen colour behind the panel, shown while the window has a colour
 // (see ApplyFormColor). It takes neither the focus nor a taskbar button; its
-// right button opens the panel's menu.
+// right button opens the panel's menu. The window manager raises a window that
+// is clicked, focus or not: after any press on it, the program's open windows
+// go back above it (a window out of sight, with no taskbar button to bring it
+// back, could hold the learning loop).
 class TFormBackdrop final : public QWidget
 {
 public:
@@ -53,8 +56,15 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
+        RaiseWindowsOver(this);
         if (event->button() == Qt::RightButton && FMenu)
             FMenu();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        // Some window managers raise on the release.
+        RaiseWindowsOver(this);
+        QWidget::mouseReleaseEvent(event);
     }
 
 private:

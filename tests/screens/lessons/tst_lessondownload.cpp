@@ -86,7 +86,10 @@ private slots:
         for (const QString &path : {DataFile(), SoundFile(), SoundFile(QStringLiteral("uk"))}) {
             RemoveFileIfPresent(path);
             RemoveFileIfPresent(DownloadTempFile(path));
-            RemoveFileIfPresent(SetAsideName(path));
+            // Every file an install put aside (".bad", ".bad2" ...).
+            const QFileInfo file(path);
+            for (const QString &aside : QDir(file.path()).entryList({file.fileName() + QStringLiteral(".bad*")}, QDir::Files))
+                RemoveFileIfPresent(file.path() + u'/' + aside);
         }
     }
 

@@ -30,6 +30,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// Counts the times a window is raised.
+class TRaiseCount : public QObject
+{
+public:
+    explicit TRaiseCount(QWidget &window) { window.installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++Count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 class TestWordTableWindow : public QObject
 {
     Q_OBJECT
@@ -237,6 +257,48 @@ private slots:
     // With a background colour the table stays on top; the editor opened on
     // a row by a double click comes above it, tied to it, with the focus in
     // the box of the clicked column. A picture of the screen: the table, then
+    // A colour chosen while the table is up brings the full-screen backdrop. The
+    // window manager raises the backdrop when it is clicked: after any press on
+    // it the table goes back above it, never out of sight while it holds the loop.
+    void pressOnTheBackdropKeepsTheTableAbove_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("left") << Qt::LeftButton << false;
+        QTest::newRow("middle") << Qt::MiddleButton << false;
+        QTest::newRow("double click") << Qt::LeftButton << true;
+    }
+    void pressOnTheBackdropKeepsTheTableAbove()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, doubleClick);
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Color), QString())); // the table opens without one
+        TStartedMainWindow program(FBoxes);
+        QVERIFY(program.Start());
+        program.Program.WordLists().OpenLessonWords();
+        TWordTableWindow &table = program.Program.WordTableWindow();
+        QVERIFY(table.isVisible());
+        QVERIFY(!table.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Color), QStringLiteral("2F67BF")));
+        program.Form.ApplyFormColor();
+        QWidget &backdrop = program.Form.Backdrop();
+        QVERIFY(backdrop.isVisible());
+        QVERIFY(program.Program.LoopHolds().IsHeldBy(TLoopHold::WordTable));
+
+        TRaiseCount tableRaised(table);
+        backdrop.raise(); // as the window manager does under a press
+        const QPoint place = backdrop.rect().center();
+        if (doubleClick)
+            QTest::mouseDClick(&backdrop, button, {}, place);
+        else
+            QTest::mouseClick(&backdrop, button, {}, place);
+        QVERIFY(tableRaised.Count > 0);
+        QVERIFY(table.isVisible());
+
+        table.close();
+        QVERIFY(WriteSetting(QString::fromLatin1(SettingKey::Color), QString()));
+    }
+
     // the editor over it.
     void editorOpensAboveTheTopmostTable()
     {
