@@ -247,3 +247,28 @@ int MakeDefaultUnderCodec()
 }
 
 } // namespace FaultVfs
+
+TFaultAtStatement::TFaultAtStatement(sqlite3 *db, int statement, bool persistent, int code)
+    : FDb(db), FAt(statement), FPersistent(persistent), FCode(code)
+{
+    FaultVfs::Disarm();
+    sqlite3_trace_v2(FDb, SQLITE_TRACE_STMT, &TFaultAtStatement::Traced, this);
+}
+
+TFaultAtStatement::~TFaultAtStatement()
+{
+    sqlite3_trace_v2(FDb, 0, nullptr, nullptr);
+}
+
+int TFaultAtStatement::Traced(unsigned type, void *context, void *statement, void *sql)
+{
+    auto *self = static_cast<TFaultAtStatement *>(context);
+    const char *text = static_cast<const char *>(sql);
+    // A trigger's statements are told as comments; reads and transaction control do not count.
+    if (type != SQLITE_TRACE_STMT || (text && text[0] == '-' && text[1] == '-')
+        || sqlite3_stmt_readonly(static_cast<sqlite3_stmt *>(statement)))
+        return 0;
+    if (++self->FStarted == self->FAt)
+        FaultVfs::Arm(1, self->FPersistent, self->FCode);
+    return 0;
+}

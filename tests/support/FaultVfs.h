@@ -1,5 +1,7 @@
 #pragma once
 
+struct sqlite3;
+
 // A file-system layer for tests, registered over the engine's "unix" layer, that makes the
 // n-th write from the moment it is armed fail with an I/O error (or the code given: SQLITE_FULL
 // for a full disk, SQLITE_READONLY for a file that cannot be written); in the persistent mode
@@ -26,3 +28,28 @@ long WriteCount();
 bool Fired();
 
 } // namespace FaultVfs
+
+// Arms the layer (Arm(1, persistent, code)) as the n-th statement that writes (1-based;
+// transaction control does not count) starts on one connection: the first write to a file
+// from then on fails, in that statement when it writes a page of its own, else in the
+// commit after it. The connection must stay open while it exists.
+class TFaultAtStatement
+{
+public:
+    TFaultAtStatement(sqlite3 *db, int statement, bool persistent, int code);
+    ~TFaultAtStatement();
+    TFaultAtStatement(const TFaultAtStatement &) = delete;
+    TFaultAtStatement &operator=(const TFaultAtStatement &) = delete;
+
+    // Statements that write, started so far.
+    int Started() const { return FStarted; }
+
+private:
+    static int Traced(unsigned type, void *context, void *statement, void *sql);
+
+    sqlite3 *FDb;
+    int FAt;
+    bool FPersistent;
+    int FCode;
+    int FStarted = 0;
+};
