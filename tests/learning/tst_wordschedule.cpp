@@ -1497,7 +1497,7 @@ private slots:
         };
         const bool isMark = operation.endsWith(u"learned") || operation.endsWith(u"loved");
         {
-            const TFaultAtStatement fault(W->Db().Handle(), statement, true, code);
+            const TFaultAtStatement fault(W->Db(), statement, true, code);
             bool saved = true;
             QVERIFY_THROWS_NO_EXCEPTION(saved = write());
             QVERIFY(FaultVfs::Fired());

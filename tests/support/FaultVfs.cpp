@@ -1,6 +1,7 @@
 #include "support/FaultVfs.h"
 
 #include "storage/PageCodec.h"
+#include "storage/SqliteDatabase.h"
 
 #include <sqlite3.h>
 
@@ -248,16 +249,19 @@ int MakeDefaultUnderCodec()
 
 } // namespace FaultVfs
 
-TFaultAtStatement::TFaultAtStatement(sqlite3 *db, int statement, bool persistent, int code)
-    : FDb(db), FAt(statement), FPersistent(persistent), FCode(code)
+TFaultAtStatement::TFaultAtStatement(TSqliteDatabase &db, int statement, bool persistent, int code)
+    : FDatabase(db), FDb(db.Handle()), FAt(statement), FPersistent(persistent), FCode(code)
 {
     FaultVfs::Disarm();
-    sqlite3_trace_v2(FDb, SQLITE_TRACE_STMT, &TFaultAtStatement::Traced, this);
+    if (FDb)
+        sqlite3_trace_v2(FDb, SQLITE_TRACE_STMT, &TFaultAtStatement::Traced, this);
 }
 
 TFaultAtStatement::~TFaultAtStatement()
 {
-    sqlite3_trace_v2(FDb, 0, nullptr, nullptr);
+    // A connection closed meanwhile took its trace with it.
+    if (FDb && FDatabase.Handle() == FDb)
+        sqlite3_trace_v2(FDb, 0, nullptr, nullptr);
 }
 
 int TFaultAtStatement::Traced(unsigned type, void *context, void *statement, void *sql)

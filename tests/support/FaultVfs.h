@@ -1,5 +1,6 @@
 #pragma once
 
+class TSqliteDatabase;
 struct sqlite3;
 
 // A file-system layer for tests, registered over the engine's "unix" layer, that makes the
@@ -32,11 +33,12 @@ bool Fired();
 // Arms the layer (Arm(1, persistent, code)) as the n-th statement that writes (1-based;
 // transaction control does not count) starts on one connection: the first write to a file
 // from then on fails, in that statement when it writes a page of its own, else in the
-// commit after it. The connection must stay open while it exists.
+// commit after it. It watches the connection open at its making (the database may close it
+// meanwhile).
 class TFaultAtStatement
 {
 public:
-    TFaultAtStatement(sqlite3 *db, int statement, bool persistent, int code);
+    TFaultAtStatement(TSqliteDatabase &db, int statement, bool persistent, int code);
     ~TFaultAtStatement();
     TFaultAtStatement(const TFaultAtStatement &) = delete;
     TFaultAtStatement &operator=(const TFaultAtStatement &) = delete;
@@ -47,6 +49,7 @@ public:
 private:
     static int Traced(unsigned type, void *context, void *statement, void *sql);
 
+    TSqliteDatabase &FDatabase;
     sqlite3 *FDb;
     int FAt;
     bool FPersistent;
