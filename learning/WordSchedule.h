@@ -130,7 +130,8 @@ public:
     QString StoreLovedCount();   // setting Loved := the count of loved words, returned
 
     // --- Exercise results -----------------------------------------------------------------
-    // Stores result (1 right, -1 wrong) and the session's LastScore for the type.
+    // Stores result (1 right, -1 wrong) and the session's LastScore for the type, with
+    // their journal rows: one write, kept whole or not at all.
     void SetPracticeResult(qint32 id, int type, int result);
     // A word of today not yet done in the type, stamped as handed out now (id -1 when
     // none). During the automatic test, the first one shown in "EV" today.

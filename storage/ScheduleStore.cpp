@@ -248,8 +248,8 @@ TDatabaseFault TScheduleStore::RecordView(const QString &modeColumn, qint64 id, 
     try {
         TSavepoint savepoint(FDb, kSavepoint);
         if (!modeColumn.isEmpty())
-            Execute(SpliceColumns(TColumnList::ModeFlags, QStringLiteral("UPDATE wods SET %1 = 1 WHERE wid = ? AND date = ?"),
-                                  {modeColumn}),
+            Execute(SpliceColumns(TColumnList::ModeFlags,
+                                  QStringLiteral("UPDATE wods SET %1 = 1 WHERE wid = ? AND date = ?"), {modeColumn}),
                     {id, day});
         FDb.ExecuteBound(QStringLiteral("UPDATE nodes SET view = view + 1 WHERE id = ?"), {id});
         savepoint.Release();
