@@ -13,6 +13,9 @@ QString TSaveFailureNotice::Text(TDatabaseFault fault)
     case TDatabaseFault::ReadOnly:
         reason = QStringLiteral("thư mục dữ liệu chỉ cho phép đọc");
         break;
+    case TDatabaseFault::Busy:
+        reason = QStringLiteral("file dữ liệu đang bận");
+        break;
     default:
         reason = QStringLiteral("lỗi ghi đĩa");
         break;
@@ -30,4 +33,16 @@ void TSaveFailureNotice::Report(TDatabaseFault fault)
     FSession.SaveFailureToldAt = now;
     qCWarning(lcVorla).noquote() << "learning progress not saved:" << Text(fault);
     FNotices.ShowError(Text(fault));
+}
+
+QString TMarkSaveWatch::NotSavedText(const QString &word)
+{
+    return QStringLiteral("Không lưu được: ") + word;
+}
+
+void TMarkSaveWatch::TellNotSaved(TNotices &notices, const QString &word) const
+{
+    if (FSession.SaveFailureToldAt != FToldAt)
+        return; // the notice of this write stays on show
+    notices.ShowError(NotSavedText(word));
 }

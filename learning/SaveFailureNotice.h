@@ -28,3 +28,27 @@ private:
     TLearningSession &FSession;
     TNotices &FNotices;
 };
+
+// Watches the write of a word's mark (learned, loved) that a screen confirms with a
+// short text. After a failed save the text says that the mark was not saved, instead
+// of the success text; the notice of a failed save that this very write brought up is
+// left on show (it says why).
+class TMarkSaveWatch
+{
+public:
+    // Made just before the write.
+    explicit TMarkSaveWatch(const TLearningSession &session)
+        : FSession(session), FToldAt(session.SaveFailureToldAt)
+    {
+    }
+
+    // The short text of a word whose mark was not saved.
+    static QString NotSavedText(const QString &word);
+    // After a failed write: the short text as an error notice, unless the write told
+    // of the failure itself.
+    void TellNotSaved(TNotices &notices, const QString &word) const;
+
+private:
+    const TLearningSession &FSession;
+    const QDateTime FToldAt;
+};

@@ -211,13 +211,19 @@ bool TWordSchedule::BuildTodayScheduleIn(int kind)
 
     switch (kind) {
     case sbLearnAgain: {
-        if (FStore.HasUnlearnedWord(today)) {
+        const bool unlearned = FStore.HasUnlearnedWord(today);
+        {
+            // The flags of today's rows change whole or not at all (and before the notice's
+            // wait lets other handlers run).
+            TSavepoint savepoint(FLesson, "learn_again");
             // Today's unlearned words will be shown again in the relevant modes.
-            FStore.ClearModeFlagsOfUnlearned(display == Auto() ? DisplayModeCycle() : QStringList{display}, today);
-        } else {
-            ShowAllRememberedNotice();
+            if (unlearned)
+                FStore.ClearModeFlagsOfUnlearned(display == Auto() ? DisplayModeCycle() : QStringList{display}, today);
+            SetSoundModeShown(today);
+            savepoint.Release();
         }
-        SetSoundModeShown(today);
+        if (!unlearned)
+            ShowAllRememberedNotice();
         return true;
     }
     case sbStartOfDay:
@@ -292,9 +298,11 @@ bool TWordSchedule::AddWordToToday(qint32 id)
         EnsureToday();
         const QString today = TodayStr();
         if (!FStore.IsWordOnDay(id, today)) {
+            TSavepoint savepoint(FLesson, "add_to_today");
             FStore.InsertDayRows(today, {id});
             // A word that joins later follows the day's sound-only rule too.
             SetSoundModeShown(today);
+            savepoint.Release();
         }
     } catch (...) {
         // Joining today's list is a convenience: the caller's own change stands.
@@ -521,72 +529,65 @@ void TWordSchedule::Journal(qint32 id, const QString &field, const QString &valu
     FLesson.AddSyncRow(TSyncRec{id, field, value}, FSession.CurrentLesson.remote != 0);
 }
 
-void TWordSchedule::SetLearned(qint32 id)
+bool TWordSchedule::SetLearned(qint32 id)
 {
-    Guarded("learned mark not saved", [this, id] {
-        SetLearnedIn(id);
-        return true;
-    });
+    return Guarded("learned mark not saved", [this, id] { return SetLearnedIn(id); });
 }
 
-void TWordSchedule::SetLearnedIn(qint32 id)
+bool TWordSchedule::SetLearnedIn(qint32 id)
 {
     FSession.SetLastScore(3);
     const QString stamp = NowStr();
-    // The day rows, the word and its journal rows reach the disk in one commit; what
-    // was written stays when a later step fails, as it would one commit at a time.
-    TSavepoint savepoint(FLesson, "set_learned");
-    FStore.SetDayRowsLearned(id, stamp);
-    RemoveFromHistories(id);
+    const int points = FSession.LastScore();
     try {
-        FStore.SetWordLearned(id, stamp, int(FSession.LastScore()));
-    } catch (...) {
+        // The day rows, the word and its journal rows: one write, kept whole or not at all.
+        TSavepoint savepoint(FLesson, "set_learned");
+        FStore.SetDayRowsLearned(id, stamp);
+        FStore.SetWordLearned(id, stamp, points);
+        Journal(id, QStringLiteral("learned_on"), stamp);
+        Journal(id, QStringLiteral("learned_point"), QString::number(points));
         savepoint.Release();
+    } catch (...) {
         // Kept in the settings so that the mark is not lost without a trace.
-        NoteCaught("learned mark kept in the settings", false);
         const QString key = QString::fromLatin1(SettingKey::QueryLearned);
         WriteSetting(key, ReadSetting(key, QString::fromLatin1(SettingDefault::QueryLearned)) + u';'
                               + QString::number(id) + u'|' + stamp);
-        return;
+        NoteCaught("learned mark kept in the settings", true);
+        return false;
     }
-    try {
-        Journal(id, QStringLiteral("learned_on"), stamp);
-        Journal(id, QStringLiteral("learned_point"), QString::number(FSession.LastScore()));
-    } catch (...) {
-        savepoint.Release();
-        throw;
-    }
-    savepoint.Release();
+    RemoveFromHistories(id);
     StoreLearnedCount();
+    return true;
 }
 
-void TWordSchedule::ClearLearned(qint32 id)
+bool TWordSchedule::ClearLearned(qint32 id)
 {
-    Guarded("learned mark not cleared", [this, id] {
-        FStore.ClearDayRowsLearned(id);
-        try {
+    return Guarded("learned mark not cleared", [this, id] {
+        {
+            // The day rows, the word and its journal rows: one write, kept whole or not at all.
+            TSavepoint savepoint(FLesson, "clear_learned");
+            FStore.ClearDayRowsLearned(id);
             FStore.ClearWordLearned(id);
-        } catch (...) {
-            NoteCaught("learned mark of the word not cleared", false);
+            Journal(id, QStringLiteral("learned_on"), QString());
+            Journal(id, QStringLiteral("learned_point"), QString::number(FSession.LastScore()));
+            savepoint.Release();
         }
-        Journal(id, QStringLiteral("learned_on"), QString());
-        Journal(id, QStringLiteral("learned_point"), QString::number(FSession.LastScore()));
         StoreLearnedCount();
         return true;
     });
 }
 
-void TWordSchedule::SetLoved(qint32 id)
+bool TWordSchedule::SetLoved(qint32 id)
 {
-    Guarded("loved mark not saved", [this, id] {
+    return Guarded("loved mark not saved", [this, id] {
         const QString stamp = NowStr();
-        try {
+        {
+            // The mark and its journal row: kept whole or not at all.
+            TSavepoint savepoint(FLesson, "set_loved");
             FStore.SetWordLoved(id, stamp);
-        } catch (...) {
-            NoteCaught("loved mark not set", false);
-            return false;
+            Journal(id, QStringLiteral("loved_on"), stamp);
+            savepoint.Release();
         }
-        Journal(id, QStringLiteral("loved_on"), stamp);
         AddWordToToday(id);
         StoreLovedCount();
         return true;
@@ -613,16 +614,16 @@ qint64 TWordSchedule::AddLovedWordForToday(const TWordRecord &word)
     return id;
 }
 
-void TWordSchedule::ClearLoved(qint32 id)
+bool TWordSchedule::ClearLoved(qint32 id)
 {
-    Guarded("loved mark not cleared", [this, id] {
-        try {
+    return Guarded("loved mark not cleared", [this, id] {
+        {
+            // The mark and its journal row: kept whole or not at all.
+            TSavepoint savepoint(FLesson, "clear_loved");
             FStore.ClearWordLoved(id);
-        } catch (...) {
-            NoteCaught("loved mark not cleared", false);
-            return false;
+            Journal(id, QStringLiteral("loved_on"), QString());
+            savepoint.Release();
         }
-        Journal(id, QStringLiteral("loved_on"), QString());
         StoreLovedCount();
         return true;
     });
@@ -650,13 +651,12 @@ void TWordSchedule::SetPracticeResult(qint32 id, int type, int result)
     const int points = FSession.LastScore();
     result = std::clamp(result, -128, 127); // a signed byte, clamped rather than wrapped
     Guarded("exercise result not saved", [&] {
-        try {
-            FStore.SetPracticeResult(id, columns, result, points);
-        } catch (...) {
-            NoteCaught("exercise result not stored", false);
-        }
+        // The result and its journal rows: one write, kept whole or not at all.
+        TSavepoint savepoint(FLesson, "practice_result");
+        FStore.SetPracticeResult(id, columns, result, points);
         Journal(id, columns.Result, QString::number(result));
         Journal(id, columns.Points, QString::number(points));
+        savepoint.Release();
         return true;
     });
 }

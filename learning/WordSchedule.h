@@ -51,9 +51,11 @@ QString DamagedLesson(const QString &asideName, const QString &lessonName = QStr
 // Damage and failed writes: a lesson file found damaged by any operation (an
 // engine error that says so, thrown or swallowed) is set aside under a name of
 // its own, the sample lesson takes its place and one box names the lesson; a
-// write of progress that fails for a full disk, a read-only folder or an I/O
-// error is logged, the user is told through TSaveFailureNotice, and the
-// operation ends as if nothing had been written. Other errors pass as before.
+// write of progress that fails for any other error of the database layer (a full
+// disk, a read-only folder, an I/O error, a busy file, a transaction the engine
+// rolled back) is logged, the user is told through TSaveFailureNotice, and the
+// operation ends as if nothing had been written. Errors that are not of the
+// database layer pass as before.
 //
 // Only the GUI thread uses it. Two operations wait 10 s while events are
 // handled (end of the lesson, all remembered): handlers may re-enter meanwhile.
@@ -112,13 +114,16 @@ public:
     bool IsTodayAllLearned();
 
     // --- Learned and loved ----------------------------------------------------------------
-    // Sets LastScore to 3 and stamps the word learned on all its rows.
-    void SetLearned(qint32 id);
+    // Each mark is one write with its journal rows, kept whole or not at all; true when
+    // it was saved (false after a failed write, told as said above).
+    // Sets LastScore to 3 and stamps the word learned on all its rows. A mark that could
+    // not be saved is kept in the setting QueryLearned.
+    bool SetLearned(qint32 id);
     // Takes the mark back; the journal gets the session's LastScore (callers set -3).
-    void ClearLearned(qint32 id);
+    bool ClearLearned(qint32 id);
     // Stamps the word loved; it joins today's list at once.
-    void SetLoved(qint32 id);
-    void ClearLoved(qint32 id);
+    bool SetLoved(qint32 id);
+    bool ClearLoved(qint32 id);
     // Adds a new word (an id of its own when positive) marked loved now, with its
     // journal row, and puts it into today's list: one savepoint, all or nothing; errors
     // pass to the caller. The loved count is stored once everything is kept. Its id.
@@ -127,7 +132,8 @@ public:
     QString StoreLovedCount();   // setting Loved := the count of loved words, returned
 
     // --- Exercise results -----------------------------------------------------------------
-    // Stores result (1 right, -1 wrong) and the session's LastScore for the type.
+    // Stores result (1 right, -1 wrong) and the session's LastScore for the type, with
+    // their journal rows: one write, kept whole or not at all.
     void SetPracticeResult(qint32 id, int type, int result);
     // A word of today not yet done in the type, stamped as handed out now (id -1 when
     // none). During the automatic test, the first one shown in "EV" today.
@@ -171,7 +177,7 @@ private:
     QString ValidMode(const QString &mode) const;
     bool BuildTodayScheduleIn(int kind);
     void PickNextWord(TWordRecord &word);
-    void SetLearnedIn(qint32 id);
+    bool SetLearnedIn(qint32 id);
     QString CurrentAutoMode() const;
     void RecordView(const QString &mode, const QString &id, const QString &today);
     bool BuildStartOrMore(int kind, const QString &today);

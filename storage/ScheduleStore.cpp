@@ -243,40 +243,23 @@ QString TScheduleStore::RandomLovedUnlearnedWordId()
 
 TDatabaseFault TScheduleStore::RecordView(const QString &modeColumn, qint64 id, const QString &day)
 {
-    // Both writes in one transaction: one commit instead of two. A view that was not
-    // counted never stops the caller.
-    TDatabaseFault fault = TDatabaseFault::None;
-    const auto note = [&fault](const char *what) {
-        try {
-            throw;
-        } catch (const std::exception &error) {
-            if (fault == TDatabaseFault::None)
-                fault = DatabaseFaultOf(error);
-        } catch (...) {
-        }
-        LogCaughtException(what);
-    };
+    // Both writes in one transaction (one commit instead of two), kept whole or not at
+    // all. A view that was not recorded never stops the caller.
     try {
         TSavepoint savepoint(FDb, kSavepoint);
-        try {
-            if (!modeColumn.isEmpty())
-                Execute(SpliceColumns(TColumnList::ModeFlags,
-                                      QStringLiteral("UPDATE wods SET %1 = 1 WHERE wid = ? AND date = ?"),
-                                      {modeColumn}),
-                        {id, day});
-        } catch (...) {
-            note("view not flagged in the day's list");
-        }
-        try {
-            FDb.ExecuteBound(QStringLiteral("UPDATE nodes SET view = view + 1 WHERE id = ?"), {id});
-        } catch (...) {
-            note("view of the word not counted");
-        }
+        if (!modeColumn.isEmpty())
+            Execute(SpliceColumns(TColumnList::ModeFlags,
+                                  QStringLiteral("UPDATE wods SET %1 = 1 WHERE wid = ? AND date = ?"), {modeColumn}),
+                    {id, day});
+        FDb.ExecuteBound(QStringLiteral("UPDATE nodes SET view = view + 1 WHERE id = ?"), {id});
         savepoint.Release();
+    } catch (const std::exception &error) {
+        LogCaughtException("view not recorded");
+        return DatabaseFaultOf(error);
     } catch (...) {
-        note("view not recorded");
+        LogCaughtException("view not recorded");
     }
-    return fault;
+    return TDatabaseFault::None;
 }
 
 // --- Learned and loved ---------------------------------------------------------------------------

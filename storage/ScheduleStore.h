@@ -73,8 +73,8 @@ public:
     // The word's meaning ("" when there is no such word).
     QString WordMeaning(qint32 id);
     // Flags the word's row of the day as shown in the mode (nothing for an empty
-    // modeColumn) and counts a view of the word, in one transaction. Errors are logged
-    // and swallowed, each write standing on its own; the first one's fault is returned.
+    // modeColumn) and counts a view of the word, in one transaction kept whole or not at
+    // all. An error is logged and swallowed; its fault is returned.
     TDatabaseFault RecordView(const QString &modeColumn, qint64 id, const QString &day);
 
     // --- Learned and loved -----------------------------------------------------------------

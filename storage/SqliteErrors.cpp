@@ -26,8 +26,13 @@ ESQLite3::ESQLite3(int code, sqlite3 *db) : ESQLite3(code, QString::fromUtf8(sql
 TDatabaseFault DatabaseFaultOf(const std::exception &error)
 {
     const auto *engine = dynamic_cast<const ESQLite3 *>(&error);
-    if (!engine)
-        return TDatabaseFault::None;
+    if (!engine) {
+        // The layer's own errors of files and streams (a file that cannot be opened, a
+        // blob that cannot be written).
+        return dynamic_cast<const EFOpenError *>(&error) || dynamic_cast<const EStreamError *>(&error)
+                   ? TDatabaseFault::Failed
+                   : TDatabaseFault::None;
+    }
     switch (engine->ErrorCode() & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
@@ -40,13 +45,17 @@ TDatabaseFault DatabaseFaultOf(const std::exception &error)
         return TDatabaseFault::ReadOnly;
     case SQLITE_IOERR:
         return (engine->ErrorCode() == SQLITE_IOERR_READ || engine->ErrorCode() == SQLITE_IOERR_SHORT_READ)
-                   ? TDatabaseFault::None
+                   ? TDatabaseFault::Failed
                    : TDatabaseFault::WriteFailed;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TDatabaseFault::Busy;
     case SQLITE_ERROR:
         // A lesson file whose tables are gone reads as a plain SQL error.
-        return engine->ErrorMessage().startsWith(u"no such table") ? TDatabaseFault::Damaged : TDatabaseFault::None;
+        return engine->ErrorMessage().startsWith(u"no such table") ? TDatabaseFault::Damaged : TDatabaseFault::Failed;
     default:
-        return engine->Message().contains(u"malformed") ? TDatabaseFault::Damaged : TDatabaseFault::None;
+        // The layer's state errors (code 0) too.
+        return engine->Message().contains(u"malformed") ? TDatabaseFault::Damaged : TDatabaseFault::Failed;
     }
 }
 

@@ -51,18 +51,22 @@ private:
 
 // What an error says about the file it came from.
 enum class TDatabaseFault : quint8 {
-    None,     // no engine error, or one that says nothing about the file
+    None,     // not an error of the database layer
     Damaged,  // the file is not a database of ours or its pages are damaged
     DiskFull, // a write found no room
     ReadOnly, // the file or its folder cannot be written
     WriteFailed, // another failed write (an I/O error)
+    Busy,     // another connection holds the file (busy, locked)
+    Failed,   // any other error of the layer (out of memory, a read that failed, a
+              // transaction the engine rolled back, a misuse, the layer's own errors):
+              // what was asked did not happen, the file itself may well be sound
 };
 TDatabaseFault DatabaseFaultOf(const std::exception &error);
-// A fault that stops writes but leaves what is stored readable.
+// A fault that stops a write (or a read) but says nothing against what is stored: the
+// operation failed, the user is told that progress is not being saved, the program goes on.
 inline bool IsWriteFault(TDatabaseFault fault)
 {
-    return fault == TDatabaseFault::DiskFull || fault == TDatabaseFault::ReadOnly
-           || fault == TDatabaseFault::WriteFailed;
+    return fault != TDatabaseFault::None && fault != TDatabaseFault::Damaged;
 }
 // The file named by the error is the one at path (both made absolute).
 bool IsErrorOfFile(const std::exception &error, const QString &path);

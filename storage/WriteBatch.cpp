@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "storage/SqliteDatabase.h"
+#include "storage/SqliteErrors.h"
 #include "storage/SqliteStatement.h"
 
 #include <sqlite3.h>
@@ -44,6 +45,16 @@ void TWriteBatch::Commit()
     std::exception_ptr first;
     const QList<TSqliteDatabase *> begun = FBegun;
     for (TSqliteDatabase *db : begun) {
+        if (db->GetConnected() && sqlite3_get_autocommit(db->Handle()) != 0) {
+            // The engine rolled the batch back (a full disk, an I/O error): its writes are
+            // lost, and the caller must know.
+            FBegun.removeOne(db);
+            if (!first)
+                first = std::make_exception_ptr(
+                    ESQLite3(SQLITE_ABORT_ROLLBACK, QStringLiteral("%1: the import batch was rolled back")
+                                                        .arg(QString::fromUtf8(sqlite3_errstr(SQLITE_ABORT_ROLLBACK)))));
+            continue;
+        }
         try {
             if (db->GetConnected())
                 db->Execute(QStringLiteral("RELEASE import_batch"));

@@ -27,7 +27,8 @@ public:
     void Begin();
     // Commits every open transaction; errors pass to the caller after every database
     // was tried (a transaction that could not commit stays open for the next Commit;
-    // closing its connection rolls it back).
+    // closing its connection rolls it back). A transaction the engine has rolled back
+    // on its own (a full disk, an I/O error) is an error too: its writes are lost.
     void Commit();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/DateHelpers.h"
 #include "base/Log.h"
+#include "learning/SaveFailureNotice.h"
 #include "screens/card/WordCard.h"
 #include "screens/panel/LearningLoop.h"
 #include "screens/wordwall/WordWallLayout.h"
@@ -189,12 +190,16 @@ void TControlBarLogic::LoveClick()
     if (word.id <= 0 || !FState.Schedule)
         return;
     const bool loved = word.loved_on.isEmpty();
+    const TMarkSaveWatch save(FState.Session);
+    if (!(loved ? FState.Schedule->SetLoved(word.id) : FState.Schedule->ClearLoved(word.id))) {
+        // The word stays as it was, and so do its images and colours.
+        save.TellNotSaved(FPorts.Notices, word.title);
+        return;
+    }
     if (loved) {
-        FState.Schedule->SetLoved(word.id);
         FPorts.Notices.ShowNotice(QStringLiteral("Thích: ") + word.title);
         word.loved_on = NowStr();
     } else {
-        FState.Schedule->ClearLoved(word.id);
         FPorts.Notices.ShowWarning(QStringLiteral("Hết thích: ") + word.title);
         word.loved_on.clear();
     }

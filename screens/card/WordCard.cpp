@@ -5,6 +5,7 @@
 #include "base/ProcessExit.h"
 #include "base/TextHelpers.h"
 #include "base/Wait.h"
+#include "learning/SaveFailureNotice.h"
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowLife.h"
 #include "storage/Settings.h"
@@ -473,9 +474,13 @@ void TWordCardLogic::LabelMeaningDblClick()
         FLoop->Timer().SetEnabled(false);
         FLoop->Timer().SetEnabled(true);
     }
-    FState.Schedule->SetLearned(FWord.id);
-    FPorts.Windows.UpdateLessonProgress();
-    FPorts.Notices.ShowInfo(QStringLiteral("Nhớ: ") + FWord.title);
+    const TMarkSaveWatch save(FState.Session);
+    if (FState.Schedule->SetLearned(FWord.id)) {
+        FPorts.Windows.UpdateLessonProgress();
+        FPorts.Notices.ShowInfo(QStringLiteral("Nhớ: ") + FWord.title);
+    } else {
+        save.TellNotSaved(FPorts.Notices, FWord.title);
+    }
     FPorts.Panel.UpdateCounters();
 
     ClearPaused();

@@ -2,6 +2,7 @@
 
 #include "base/DateHelpers.h"
 #include "base/RandomSource.h"
+#include "learning/SaveFailureNotice.h"
 #include "learning/WordSchedule.h"
 #include "storage/ScheduleStore.h"
 #include "storage/Settings.h"
@@ -199,7 +200,8 @@ void TPractiseQuiz::Learned()
     if (FMode == qmTest || !HasQuestion())
         return;
     const std::weak_ptr<bool> alive = FAlive;
-    FState.Schedule->SetLearned(FWord.id); // LastScore 3
+    const TMarkSaveWatch save(FState.Session);
+    const bool saved = FState.Schedule->SetLearned(FWord.id); // LastScore 3
     FState.Session.SetLastScore(QuizScoring::LearnedPoints);
     const TWordRecord word = FWord;
     // The score (with its verdict) first: the notice "Nhớ: " + the word comes
@@ -207,9 +209,13 @@ void TPractiseQuiz::Learned()
     FHost.ShowScore();
     if (alive.expired())
         return;
-    FHost.WordLearned(word);
-    if (alive.expired())
-        return;
+    if (!saved) {
+        save.TellNotSaved(FPorts.Notices, word.title);
+    } else {
+        FHost.WordLearned(word);
+        if (alive.expired())
+            return;
+    }
     StoreAndNext();
 }
 

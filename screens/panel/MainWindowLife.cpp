@@ -480,21 +480,26 @@ bool TMainWindowLife::HandleStoreFault(const std::exception &error)
     if (fault == TDatabaseFault::None)
         return false;
     qCWarning(lcVorla) << "database error caught, the program goes on:" << error.what();
-    if (IsWriteFault(fault)) {
-        TSaveFailureNotice(FState.Session, FPorts.Notices).Report(fault);
-        return true;
+    try {
+        if (IsWriteFault(fault)) {
+            TSaveFailureNotice(FState.Session, FPorts.Notices).Report(fault);
+            return true;
+        }
+        const auto *engine = dynamic_cast<const ESQLite3 *>(&error);
+        const QString file = engine ? engine->FileName() : QString();
+        if (FDamagedFilesTold.contains(file))
+            return true; // told already (or recovered from, for a lesson)
+        FDamagedFilesTold << file;
+        if (FState.Schedule && FState.LessonDatabase && IsErrorOfFile(error, FState.LessonDatabase->DatabaseName())) {
+            FState.Schedule->RecoverDamagedLesson();
+            return true;
+        }
+        FPorts.Notices.ShowError(QStringLiteral("File dữ liệu bị hỏng: ") + QFileInfo(file).fileName()
+                                 + QStringLiteral("\r\nVorla vẫn chạy tiếp nhưng không đọc được file này."));
+    } catch (...) {
+        // Nothing may leave a hook: what failed here was logged, the program goes on.
+        LogCaughtException("database error not handled whole");
     }
-    const auto *engine = dynamic_cast<const ESQLite3 *>(&error);
-    const QString file = engine ? engine->FileName() : QString();
-    if (FDamagedFilesTold.contains(file))
-        return true; // told already (or recovered from, for a lesson)
-    FDamagedFilesTold << file;
-    if (FState.Schedule && FState.LessonDatabase && IsErrorOfFile(error, FState.LessonDatabase->DatabaseName())) {
-        FState.Schedule->RecoverDamagedLesson();
-        return true;
-    }
-    FPorts.Notices.ShowError(QStringLiteral("File dữ liệu bị hỏng: ") + QFileInfo(file).fileName()
-                             + QStringLiteral("\r\nVorla vẫn chạy tiếp nhưng không đọc được file này."));
     return true;
 }
 

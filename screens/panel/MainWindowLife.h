@@ -47,11 +47,13 @@ public:
     // After any other error the settings changes still in memory are written.
     // Runs once for one exception, however many hooks pass it here. Never throws.
     static void RecoverSettingsAfterError(const std::exception &error);
-    // An error that escaped an event handler and tells of a database file: a failed
-    // write (disk full, read-only, I/O) is told through the save-failure notice; damage
-    // of the current lesson runs the damaged-data recovery; damage of another file is
-    // told once per file. True when it was such an error (the program goes on); false
-    // for any other error, which goes on to the fatal hooks.
+    // An error of the database layer that escaped an event handler (any engine error,
+    // the layer's state errors, its file and stream errors): damage of the current lesson
+    // runs the damaged-data recovery, damage of another file is told once per file, and
+    // every other such error (disk full, read-only, I/O, busy, out of memory, a
+    // transaction the engine rolled back ...) is told through the save-failure notice.
+    // True when it was such an error (the program goes on); false for any other error,
+    // which goes on to the fatal hooks.
     bool HandleStoreFault(const std::exception &error);
     // The fatal-error text of a failed start.
     static QString StartupErrorText(const QString &message);

@@ -198,7 +198,10 @@ TextMatch::TMatchResult TWordLists::MatchTextInLesson(TLessonStore &lesson, cons
     TextMatch::TMatchResult match = TextMatch::MatchText(
         text, titles, [&titleLookup](const QString &token) { return titleLookup.FindIdByTitleOrStem(token); },
         onFound);
-    savepoint.Release();
+    // A word that could not join today's list was told of as it failed; when the engine
+    // rolled the transaction back, none of them joined, and the match stands all the same.
+    if (!savepoint.RolledBack())
+        savepoint.Release();
     return match;
 }
 

@@ -6,6 +6,7 @@
 #include "base/Timer.h"
 #include "content/WordDeletion.h"
 #include "learning/MainWindowState.h"
+#include "learning/SaveFailureNotice.h"
 #include "platform/SteadyClock.h"
 #include "screens/panel/LearningLoop.h"
 #include "screens/panel/MainWindowPorts.h"
@@ -205,6 +206,16 @@ void TWordTable::ReportError(const QString &text)
     FLinks.Ports.Notices.ShowError(text);
 }
 
+void TWordTable::ReportMarkError(const std::exception &error)
+{
+    // A failed write of the file is told as every failed save of progress is.
+    const TDatabaseFault fault = DatabaseFaultOf(error);
+    if (IsWriteFault(fault))
+        TSaveFailureNotice(FLinks.State.Session, FLinks.Ports.Notices).Report(fault);
+    else
+        ReportError(QString::fromUtf8(error.what()));
+}
+
 // --- Cells -----------------------------------------------------------------------------------
 
 QString TWordTable::Example(qint32 id)
@@ -244,20 +255,28 @@ void TWordTable::ToggleLearned(qint32 id)
     const TWordTableRow row = FModel.Row(id);
     const QString title = Utf8(row.Title);
     const bool learned = row.LearnedOn.isEmpty();
+    bool saved = false;
     try {
         FLinks.State.LessonDatabase->Connect();
         // The mark, its day rows, its journal and the count: one write of the file.
         TSavepoint savepoint(*FLinks.State.LessonDatabase, "word_table_learned");
         if (learned) {
-            FLinks.State.Schedule->SetLearned(id);
+            saved = FLinks.State.Schedule->SetLearned(id);
         } else {
             FLinks.State.Session.SetLastScore(-3);
-            FLinks.State.Schedule->ClearLearned(id);
+            saved = FLinks.State.Schedule->ClearLearned(id);
         }
-        savepoint.Release();
+        // A mark not saved was told of by the schedule and leaves nothing to keep.
+        if (saved)
+            savepoint.Release();
     } catch (const std::exception &error) {
         qCWarning(lcVorla) << "word table: learned mark not written:" << error.what();
-        ReportError(QString::fromUtf8(error.what()));
+        ReportMarkError(error);
+        saved = false;
+    }
+    if (!saved) {
+        if (FView)
+            FView->SetStatus(TMarkSaveWatch::NotSavedText(title));
         return;
     }
     FModel.SetLearnedMark(id, learned);
@@ -272,17 +291,21 @@ void TWordTable::ToggleLoved(qint32 id)
     const TWordTableRow row = FModel.Row(id);
     const QString title = Utf8(row.Title);
     const bool loved = row.LovedOn.isEmpty();
+    bool saved = false;
     try {
         FLinks.State.LessonDatabase->Connect();
         TSavepoint savepoint(*FLinks.State.LessonDatabase, "word_table_loved");
-        if (loved)
-            FLinks.State.Schedule->SetLoved(id);
-        else
-            FLinks.State.Schedule->ClearLoved(id);
-        savepoint.Release();
+        saved = loved ? FLinks.State.Schedule->SetLoved(id) : FLinks.State.Schedule->ClearLoved(id);
+        if (saved)
+            savepoint.Release();
     } catch (const std::exception &error) {
         qCWarning(lcVorla) << "word table: loved mark not written:" << error.what();
-        ReportError(QString::fromUtf8(error.what()));
+        ReportMarkError(error);
+        saved = false;
+    }
+    if (!saved) {
+        if (FView)
+            FView->SetStatus(TMarkSaveWatch::NotSavedText(title));
         return;
     }
     FModel.SetLovedMark(id, loved);

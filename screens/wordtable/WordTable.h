@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -141,6 +142,8 @@ private:
     bool ScheduleListForToday();
     bool HasSound(qint32 id);
     void ReportError(const QString &text);
+    // An error of a learned or loved mark's write.
+    void ReportMarkError(const std::exception &error);
     QString Example(qint32 id);
 
     TWordTableLinks FLinks;

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/TextHelpers.h"
+#include "learning/SaveFailureNotice.h"
 #include "learning/WordSchedule.h"
 #include "screens/panel/LearningLoop.h"
 #include "storage/Folders.h"
@@ -584,14 +585,21 @@ void TWordWall::ToggleLearned(qint32 id, const QString &labelText, int serial)
         // The word's own learned stamp tells, not the label's colours (a loved
         // word wears the loved colours whether learned or not).
         const QString text = labelText.trimmed();
+        const TMarkSaveWatch save(FState.Session);
         if (!word.learned_on.isEmpty()) {
             FState.Session.SetLastScore(-3);
-            FState.Schedule->ClearLearned(id);
+            if (!FState.Schedule->ClearLearned(id)) {
+                save.TellNotSaved(FPorts.Notices, text); // the word stays on the wall
+                return;
+            }
             FPorts.Windows.UpdateLessonProgress();
             FPorts.Notices.ShowWarning(S("Chưa nhớ: ") + text + S(" - Bạn sẽ học lại từ này."));
         } else {
             FState.Session.SetLastScore(3);
-            FState.Schedule->SetLearned(id);
+            if (!FState.Schedule->SetLearned(id)) {
+                save.TellNotSaved(FPorts.Notices, text);
+                return;
+            }
             FPorts.Windows.UpdateLessonProgress();
             FPorts.Notices.ShowInfo(S("Nhớ: ") + text);
         }

@@ -861,34 +861,22 @@ private slots:
         QCOMPARE(ReadSetting(Key(SettingKey::Learned), QString()), QStringLiteral("untouched"));
     }
 
-    // A refused word update: loved marks stop silently; a result or a not-learned mark
-    // still gets its journal rows (and the learned count is stored again).
+    // A refused word update: the mark or the result is not saved and nothing of its
+    // write stays (no journal row claims a change that did not happen, the day rows of
+    // a not-learned mark stay learned, no count is stored again); the user is told.
     void refusedUpdates_data()
     {
-        QTest::addColumn<QString>("column");      // the nodes column whose update is refused
+        QTest::addColumn<QString>("column"); // the nodes column whose update is refused
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<QStringList>("journal"); // "field|value", the word's id left out
-        QTest::addColumn<QString>("learned");     // the setting Learned afterwards
-        QTest::addColumn<QString>("loved");       // the setting Loved afterwards
-        QTest::addColumn<bool>("inToday");
-        QTest::newRow("set loved") << "loved_on" << "SetLoved" << QStringList{} << "untouched" << "untouched"
-                                   << false;
-        QTest::newRow("clear loved") << "loved_on" << "ClearLoved" << QStringList{} << "untouched"
-                                     << "untouched" << false;
-        QTest::newRow("clear learned") << "learned_on" << "ClearLearned"
-                                       << QStringList{"learned_on|", "learned_point|-3"} << "3" << "untouched"
-                                       << false;
-        QTest::newRow("result") << "heard_ok" << "SetPracticeResult" << QStringList{"heard_ok|-1", "heard_point|-3"}
-                                << "untouched" << "untouched" << false;
+        QTest::newRow("set loved") << "loved_on" << "SetLoved";
+        QTest::newRow("clear loved") << "loved_on" << "ClearLoved";
+        QTest::newRow("clear learned") << "learned_on" << "ClearLearned";
+        QTest::newRow("result") << "heard_ok" << "SetPracticeResult";
     }
     void refusedUpdates()
     {
         QFETCH(QString, column);
         QFETCH(QString, operation);
-        QFETCH(QStringList, journal);
-        QFETCH(QString, learned);
-        QFETCH(QString, loved);
-        QFETCH(bool, inToday);
         const QList<qint32> ids = W->AddWords(3);
         const qint32 id = ids.at(1);
         W->Db().Execute(QStringLiteral("UPDATE nodes SET loved_on = '2024-03-01 08:00:00', "
@@ -901,27 +889,28 @@ private slots:
         WriteSetting(Key(SettingKey::Loved), QStringLiteral("untouched"));
         W->Session.SetLastScore(-3);
 
+        bool saved = false;
         if (operation == u"SetLoved")
-            W->Schedule->SetLoved(id);
+            saved = W->Schedule->SetLoved(id);
         else if (operation == u"ClearLoved")
-            W->Schedule->ClearLoved(id);
+            saved = W->Schedule->ClearLoved(id);
         else if (operation == u"ClearLearned")
-            W->Schedule->ClearLearned(id);
+            saved = W->Schedule->ClearLearned(id);
         else
             W->Schedule->SetPracticeResult(id, ptHeard, -1);
 
-        QStringList expected;
-        for (const QString &row : journal)
-            expected << QString::number(id) + u'|' + row;
-        QCOMPARE(Journal(W->Db()), expected);
-        QCOMPARE(ReadSetting(Key(SettingKey::Learned), QString()), learned);
-        QCOMPARE(ReadSetting(Key(SettingKey::Loved), QString()), loved);
-        QCOMPARE(DayList(W->Db(), kToday).contains(QString::number(id)), inToday);
-        // The word itself is as it was.
+        QVERIFY(!saved);
+        QVERIFY(Journal(W->Db()).isEmpty());
+        QCOMPARE(ReadSetting(Key(SettingKey::Learned), QString()), QStringLiteral("untouched"));
+        QCOMPARE(ReadSetting(Key(SettingKey::Loved), QString()), QStringLiteral("untouched"));
+        QVERIFY(!DayList(W->Db(), kToday).contains(QString::number(id)));
+        // The word and its day rows are as they were.
         QCOMPARE(Value(W->Db(), QStringLiteral("SELECT loved_on, learned_on, heard_ok FROM nodes WHERE id = ?"), {id}),
                  QStringLiteral("2024-03-01 08:00:00|2024-03-02 08:00:00|0"));
-        if (operation == u"ClearLearned") // the schedule rows are cleared all the same
-            QCOMPARE(Value(W->Db(), QStringLiteral("SELECT learned FROM wods WHERE wid = ?"), {id}), QStringLiteral("-"));
+        QCOMPARE(Value(W->Db(), QStringLiteral("SELECT learned FROM wods WHERE wid = ?"), {id}),
+                 QStringLiteral("2024-03-02 08:00:00"));
+        QCOMPARE(W->Notices.Shown.size(), 1);
+        QCOMPARE(W->Notices.Shown.first().Kind, TNoticeKind::Error);
     }
 
     // A lesson that cannot be read gives no word, and every day-state check reads done.
@@ -1411,6 +1400,124 @@ private slots:
         W->Schedule->NextWord(word);
         QVERIFY(word.id > 0);
         QCOMPARE(W->Notices.Shown.size(), 2);
+    }
+
+    // A write of progress whose n-th statement fails: the disk fills up after the first
+    // statements (the engine then rolls the whole transaction back), a write error, a
+    // file that cannot be written. The program goes on, the user is told once, nothing of
+    // the write stays in the file, a mark reports itself not saved and a learned mark is
+    // kept in the settings. Once the disk has room again the same write goes through.
+    void failedStatementKeepsNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("statement");
+        QTest::addColumn<int>("code");
+        const struct
+        {
+            const char *Name;
+            int Code;
+        } faults[] = {{"disk full", SQLITE_FULL}, {"I/O error", 0}, {"read-only", SQLITE_READONLY}};
+        // The statements of each write, in order:
+        // learned set and cleared: day rows, word, journal, journal; loved: word, journal;
+        // exercise result: word, journal, journal; view: day row's flag, word's count;
+        // today's list: rows, sound-only flags; learn again: mode flags, sound-only flags;
+        // a word that joins today: its row, its sound-only flag; stamp and reset: one.
+        const struct
+        {
+            const char *Operation;
+            int Statement;
+        } writes[] = {{"set learned", 2},     {"set learned", 3},     {"set learned", 4}, {"clear learned", 2},
+                      {"clear learned", 3},   {"set loved", 2},       {"clear loved", 2}, {"exercise result", 2},
+                      {"exercise result", 3}, {"view", 2},            {"today's list", 2}, {"learn again", 2},
+                      {"joins today", 2},     {"practice stamp", 1},  {"reset", 1}};
+        for (const auto &write : writes)
+            for (const auto &fault : faults)
+                QTest::addRow("%s, statement %d, %s", write.Operation, write.Statement, fault.Name)
+                    << QString::fromLatin1(write.Operation) << write.Statement << fault.Code;
+    }
+    void failedStatementKeepsNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, statement);
+        QFETCH(int, code);
+        const QList<qint32> ids = W->AddWords(6);
+        WriteSetting(Key(SettingKey::WordPerDay), QStringLiteral("3"));
+        SetStep(QStringLiteral("1"));
+        WriteSetting(Key(SettingKey::Display), QStringLiteral("EV"));
+        const qint32 id = ids.at(0);
+        if (operation != u"today's list")
+            QVERIFY(W->Schedule->BuildTodaySchedule(sbStartOfDay));
+        // The state the write changes.
+        if (operation == u"clear learned")
+            QVERIFY(W->Schedule->SetLearned(id));
+        if (operation == u"clear loved")
+            QVERIFY(W->Schedule->SetLoved(id));
+        if (operation == u"reset")
+            W->Schedule->SetPracticeResult(id, ptTested, 1);
+        if (operation == u"learn again") {
+            const QStringList shown = W->TakeAll();
+            QCOMPARE(shown.size(), 3);
+        }
+        const auto fileRows = [this] {
+            return Rows(W->Db(), QStringLiteral("SELECT * FROM nodes ORDER BY id"))
+                   + Rows(W->Db(), QStringLiteral("SELECT * FROM wods ORDER BY rowid"))
+                   + Rows(W->Db(), QStringLiteral("SELECT * FROM sync ORDER BY rowid"));
+        };
+        const QString queryLearned = Key(SettingKey::QueryLearned);
+        const QString keptBefore = ReadSetting(queryLearned, QString());
+        const QStringList before = fileRows();
+        W->Notices.Shown.clear();
+
+        // The write; a mark tells whether it was saved.
+        const auto write = [&]() -> bool {
+            TWordRecord word;
+            if (operation == u"set learned")
+                return W->Schedule->SetLearned(id);
+            if (operation == u"clear learned")
+                return W->Schedule->ClearLearned(id);
+            if (operation == u"set loved")
+                return W->Schedule->SetLoved(id);
+            if (operation == u"clear loved")
+                return W->Schedule->ClearLoved(id);
+            if (operation == u"exercise result")
+                W->Schedule->SetPracticeResult(id, ptTested, -1);
+            else if (operation == u"view")
+                W->Schedule->NextWord(word);
+            else if (operation == u"today's list")
+                W->Schedule->BuildTodaySchedule(sbStartOfDay);
+            else if (operation == u"learn again")
+                W->Schedule->BuildTodaySchedule(sbLearnAgain);
+            else if (operation == u"joins today")
+                W->Schedule->AddWordToToday(ids.at(5));
+            else if (operation == u"practice stamp")
+                W->Schedule->StampHandedOut(id, ptTested);
+            else if (operation == u"reset")
+                W->Schedule->ResetPracticeResults(ptTested);
+            return operation != u"view" || word.id > 0; // the card shows its word all the same
+        };
+        const bool isMark = operation.endsWith(u"learned") || operation.endsWith(u"loved");
+        {
+            const TFaultAtStatement fault(W->Db(), statement, true, code);
+            bool saved = true;
+            QVERIFY_THROWS_NO_EXCEPTION(saved = write());
+            QVERIFY(FaultVfs::Fired());
+            QCOMPARE(saved, !isMark);
+        }
+        FaultVfs::Disarm();
+        QCOMPARE(fileRows(), before);
+        QCOMPARE(W->Notices.Shown.size(), 1);
+        QCOMPARE(W->Notices.Shown.first().Kind, TNoticeKind::Error);
+        QVERIFY2(W->Notices.Shown.first().Text.startsWith(QStringLiteral("Không thể lưu kết quả học: ")),
+                 qPrintable(W->Notices.Shown.first().Text));
+        QVERIFY(W->Boxes.Shown.isEmpty());
+        QCOMPARE(ReadSetting(queryLearned, QString()),
+                 operation == u"set learned"
+                     ? keptBefore + u';' + QString::number(id) + QStringLiteral("|2024-03-14 10:00:00")
+                     : keptBefore);
+
+        QVERIFY(write());
+        QVERIFY(fileRows() != before);
+        QCOMPARE(W->Notices.Shown.size(), 1);
     }
 
     void unreadableLessonIsNotTheEndOfTheLesson()

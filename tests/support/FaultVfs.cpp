@@ -1,6 +1,7 @@
 #include "support/FaultVfs.h"
 
 #include "storage/PageCodec.h"
+#include "storage/SqliteDatabase.h"
 
 #include <sqlite3.h>
 
@@ -247,3 +248,31 @@ int MakeDefaultUnderCodec()
 }
 
 } // namespace FaultVfs
+
+TFaultAtStatement::TFaultAtStatement(TSqliteDatabase &db, int statement, bool persistent, int code)
+    : FDatabase(db), FDb(db.Handle()), FAt(statement), FPersistent(persistent), FCode(code)
+{
+    FaultVfs::Disarm();
+    if (FDb)
+        sqlite3_trace_v2(FDb, SQLITE_TRACE_STMT, &TFaultAtStatement::Traced, this);
+}
+
+TFaultAtStatement::~TFaultAtStatement()
+{
+    // A connection closed meanwhile took its trace with it.
+    if (FDb && FDatabase.Handle() == FDb)
+        sqlite3_trace_v2(FDb, 0, nullptr, nullptr);
+}
+
+int TFaultAtStatement::Traced(unsigned type, void *context, void *statement, void *sql)
+{
+    auto *self = static_cast<TFaultAtStatement *>(context);
+    const char *text = static_cast<const char *>(sql);
+    // A trigger's statements are told as comments; reads and transaction control do not count.
+    if (type != SQLITE_TRACE_STMT || (text && text[0] == '-' && text[1] == '-')
+        || sqlite3_stmt_readonly(static_cast<sqlite3_stmt *>(statement)))
+        return 0;
+    if (++self->FStarted == self->FAt)
+        FaultVfs::Arm(1, self->FPersistent, self->FCode);
+    return 0;
+}

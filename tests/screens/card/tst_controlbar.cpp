@@ -3,6 +3,7 @@
 // on play, one play in the other accent, the card's place after a drag, the
 // anchored place stored by step, the loop stopped from the bar.
 
+#include "support/FaultVfs.h"
 #include "support/OneWordLesson.h"
 
 #include "screens/card/ControlBar.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -148,8 +151,14 @@ class TestControlBar : public QObject
     std::unique_ptr<TBarWorld> W;
 
 private slots:
+    // Every connection goes through the fault layer (it passes everything until armed).
+    void initTestCase() { QCOMPARE(FaultVfs::MakeDefaultUnderCodec(), SQLITE_OK); }
     void init() { W = std::make_unique<TBarWorld>(); }
-    void cleanup() { W.reset(); }
+    void cleanup()
+    {
+        FaultVfs::Disarm();
+        W.reset();
+    }
 
     void pressOnPlayForcesTheLookUpWithAnyButton_data()
     {
@@ -373,6 +382,34 @@ private slots:
         QVERIFY(!W->View.LoveYesShown);
         QCOMPARE(W->Host.Card.Color, QColor(0x10, 0x89, 0xbc));
         QCOMPARE(W->Ports.Notices.Shown.last(), (TNotice{TNoticeKind::Warning, QStringLiteral("Hết thích: apple")}));
+    }
+
+    // With the disk full a love is not saved: the first press brings the notice that
+    // says why, a later one says that the word's mark was not saved; never "Thích: ".
+    // The word, its images and the card's colours stay as they were.
+    void loveNotSavedIsNotToldAsSaved()
+    {
+        WriteSetting(Key(SettingKey::Theme), QStringLiteral("S"));
+        W->Ports.Notices.Shown.clear();
+        FaultVfs::Arm(1, true, SQLITE_FULL);
+        W->Bar.LoveClick();
+        QVERIFY(FaultVfs::Fired());
+        QCOMPARE(W->Ports.Notices.Shown.size(), 1);
+        QCOMPARE(W->Ports.Notices.Shown.last().Kind, TNoticeKind::Error);
+        QVERIFY(W->Ports.Notices.Shown.last().Text.startsWith(QStringLiteral("Không thể lưu kết quả học: ổ đĩa đã đầy")));
+        W->Bar.LoveClick();
+        QCOMPARE(W->Ports.Notices.Shown.size(), 2);
+        QCOMPARE(W->Ports.Notices.Shown.last(), (TNotice{TNoticeKind::Error, QStringLiteral("Không lưu được: apple")}));
+        FaultVfs::Disarm();
+        QVERIFY(W->State.Session.CurrentWord.loved_on.isEmpty());
+        QVERIFY(!W->View.LoveYesShown);
+        QVERIFY(!W->Host.Card.Color.isValid());
+        QCOMPARE(W->State.LessonDatabase->QueryValue(QStringLiteral("SELECT ifnull(loved_on, 'null') FROM nodes")),
+                 QStringLiteral("null"));
+        // Room again: the next press saves and says so.
+        W->Bar.LoveClick();
+        QCOMPARE(W->Ports.Notices.Shown.last().Text, QStringLiteral("Thích: apple"));
+        QVERIFY(W->View.LoveYesShown);
     }
 
     void editWritesTheWordForTheEditor()

@@ -5,6 +5,7 @@
 
 #include "support/FakeCardView.h"
 #include "support/FakeScheduler.h"
+#include "support/FaultVfs.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPorts.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -126,6 +129,10 @@ class TestWordCard : public QObject
     Q_OBJECT
 
 private slots:
+    // Every connection goes through the fault layer (it passes everything until armed).
+    void initTestCase() { QCOMPARE(FaultVfs::MakeDefaultUnderCodec(), SQLITE_OK); }
+    void cleanup() { FaultVfs::Disarm(); }
+
     // "EV", meaning after 3 s, display 3 s, a short sound: the word alone, then the
     // meaning, the phonetic and the sound; the card ends at 6 s and counts once,
     // and the display timer the second part turns on again after its wait ends
@@ -538,6 +545,39 @@ private slots:
         QCOMPARE(w.Loop->Timer().Enabled(), loopOn);
         if (loopOn)
             QCOMPARE(w.Scheduler.NextDue(), std::optional<qint64>(11'000));
+    }
+
+    // With the disk full a remembered word is not saved and never told as remembered:
+    // the first time the notice that says why stays, later the card says that the
+    // word's mark was not saved. The mark is kept in the settings; the card goes on.
+    void rememberedWordNotSaved()
+    {
+        TCardWorld w;
+        WriteSetting(Key(SettingKey::Display), QStringLiteral("E"));
+        w.Card->ShowNextWord();
+        const QString first = w.Card->Word().title;
+        w.Ports.Notices.Shown.clear();
+        FaultVfs::Arm(1, true, SQLITE_FULL);
+        w.Card->LabelMeaningDblClick();
+        QVERIFY(FaultVfs::Fired());
+        QVERIFY(!w.Card->IsVisible());
+        QCOMPARE(w.Ports.Notices.Shown.size(), 1);
+        QCOMPARE(w.Ports.Notices.Shown.first().Kind, TNoticeKind::Error);
+        QVERIFY(w.Ports.Notices.Shown.first().Text.startsWith(QStringLiteral("Không thể lưu kết quả học: ổ đĩa đã đầy")));
+
+        // The next card comes all the same (its view not counted, told already).
+        w.Card->ShowNextWord();
+        QVERIFY(w.Card->IsVisible());
+        const QString second = w.Card->Word().title;
+        w.Ports.Notices.Shown.clear();
+        w.Card->LabelMeaningDblClick();
+        QCOMPARE(w.Ports.Notices.Shown,
+                 (QList<TNotice>{{TNoticeKind::Error, QStringLiteral("Không lưu được: ") + second}}));
+        FaultVfs::Disarm();
+        QCOMPARE(w.Value(QStringLiteral("SELECT COUNT(*) FROM nodes WHERE learned_on IS NOT NULL")), QStringLiteral("0"));
+        const QString kept = ReadSetting(Key(SettingKey::QueryLearned), QString());
+        QCOMPARE(kept.count(u';'), 2);
+        QVERIFY(!first.isEmpty());
     }
 
     // A word in full: every line, the note block under full information, no

@@ -1,5 +1,6 @@
 #include "support/ExerciseDoubles.h"
 #include "support/FakeScheduler.h"
+#include "support/FaultVfs.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedRandom.h"
 #include "support/TodayLesson.h"
@@ -14,6 +15,8 @@
 #include "storage/Settings.h"
 
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -83,6 +86,10 @@ class TstExercises : public QObject
     Q_OBJECT
 
 private slots:
+    // Every connection goes through the fault layer (it passes everything until armed).
+    void initTestCase() { QCOMPARE(FaultVfs::MakeDefaultUnderCodec(), SQLITE_OK); }
+    void cleanup() { FaultVfs::Disarm(); }
+
     void init()
     {
         ClearTesting();
@@ -350,6 +357,29 @@ private slots:
         QVERIFY(!w.Value(QStringLiteral("SELECT learned_on FROM nodes WHERE id = ?"), {second}).isEmpty());
         QVERIFY(w.Rec.Notices.Shown.contains(TNotice{TNoticeKind::Info, QStringLiteral("Nhớ: ") + title}));
         QVERIFY(w.Rec.Log.Has(QStringLiteral("Windows.UpdateLessonProgress")));
+    }
+
+    // "Biết rồi" with the disk full: the word is not told as remembered; a second one
+    // says that its mark was not saved (the first brought the notice that says why),
+    // and the exercise goes on.
+    void learnedNotSavedIsNotToldAsSaved()
+    {
+        TWorld w({QStringLiteral("apple"), QStringLiteral("pear"), QStringLiteral("plum")});
+        w.Control.StartSeeingPractise();
+        w.Rec.Notices.Shown.clear();
+        FaultVfs::Arm(1, true, SQLITE_FULL);
+        w.Quiz().Learned();
+        QVERIFY(FaultVfs::Fired());
+        QCOMPARE(w.Rec.Notices.Shown.size(), 1);
+        QVERIFY(w.Rec.Notices.Shown.first().Text.startsWith(QStringLiteral("Không thể lưu kết quả học: ổ đĩa đã đầy")));
+        QVERIFY(w.Quiz().HasQuestion());
+        const QString title = w.Quiz().Word().title;
+        w.Quiz().Learned();
+        QCOMPARE(w.Rec.Notices.Shown.last(), (TNotice{TNoticeKind::Error, QStringLiteral("Không lưu được: ") + title}));
+        FaultVfs::Disarm();
+        for (const TNotice &notice : std::as_const(w.Rec.Notices.Shown))
+            QVERIFY(!notice.Text.startsWith(QStringLiteral("Nhớ: ")));
+        QCOMPARE(w.Value(QStringLiteral("SELECT COUNT(*) FROM nodes WHERE learned_on IS NOT NULL")), QStringLiteral("0"));
     }
 
     // --- Drag-to-match dealing --------------------------------------------------------------

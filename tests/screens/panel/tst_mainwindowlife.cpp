@@ -533,9 +533,11 @@ private slots:
         QCOMPARE(W->State.MainDatabase->QueryValue(QStringLiteral("SELECT num FROM lessons WHERE id = -7")), QStringLiteral("6"));
     }
 
-    // Errors that reach the application-wide hooks and tell of a database file: none
-    // ends the program. A failed write is told as a failed save, damage of the current
-    // lesson runs its recovery, damage of another file is told once.
+    // Errors of the database layer that reach the application-wide hooks: none ends
+    // the program. Damage of the current lesson runs its recovery, damage of another
+    // file is told once, every other one (a failed write, a busy file, a lack of memory,
+    // a transaction the engine rolled back, the layer's own errors) is told as a failed
+    // save, once. Any other error is left to the fatal hooks.
     void storeFaultsNeverEndTheProgram_data()
     {
         QTest::addColumn<QString>("error");
@@ -544,6 +546,16 @@ private slots:
         QTest::addColumn<int>("boxes");
         QTest::newRow("disk full") << "full" << true << 1 << 0;
         QTest::newRow("read-only") << "readonly" << true << 1 << 0;
+        QTest::newRow("I/O error") << "ioerr" << true << 1 << 0;
+        QTest::newRow("read error") << "readerr" << true << 1 << 0;
+        QTest::newRow("busy") << "busy" << true << 1 << 0;
+        QTest::newRow("locked") << "locked" << true << 1 << 0;
+        QTest::newRow("out of memory") << "nomem" << true << 1 << 0;
+        QTest::newRow("no such savepoint") << "savepoint" << true << 1 << 0;
+        QTest::newRow("rolled back by the engine") << "rollback" << true << 1 << 0;
+        QTest::newRow("layer's state error") << "state" << true << 1 << 0;
+        QTest::newRow("file not opened") << "fopen" << true << 1 << 0;
+        QTest::newRow("stream error") << "stream" << true << 1 << 0;
         QTest::newRow("current lesson damaged") << "lesson" << true << 0 << 1;
         QTest::newRow("another file damaged") << "other" << true << 1 << 0;
         QTest::newRow("another error") << "runtime" << false << 0 << 0;
@@ -573,6 +585,26 @@ private slots:
             raised = std::make_unique<ESQLite3>(engineError(SQLITE_FULL, lesson));
         else if (error == u"readonly")
             raised = std::make_unique<ESQLite3>(engineError(SQLITE_READONLY, lesson));
+        else if (error == u"ioerr")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_IOERR_WRITE, lesson));
+        else if (error == u"readerr")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_IOERR_READ, lesson));
+        else if (error == u"busy")
+            raised = std::make_unique<ESQLite3>(SQLITE_BUSY, QStringLiteral("database is locked"));
+        else if (error == u"locked")
+            raised = std::make_unique<ESQLite3>(SQLITE_LOCKED, QStringLiteral("database table is locked"));
+        else if (error == u"nomem")
+            raised = std::make_unique<ESQLite3>(SQLITE_NOMEM);
+        else if (error == u"savepoint")
+            raised = std::make_unique<ESQLite3>(SQLITE_ERROR, QStringLiteral("no such savepoint: set_learned"));
+        else if (error == u"rollback")
+            raised = std::make_unique<ESQLite3>(SQLITE_ABORT_ROLLBACK, QStringLiteral("abort due to ROLLBACK"));
+        else if (error == u"state")
+            raised = std::make_unique<ESQLite3>(SqliteTexts::SDatabaseClosed);
+        else if (error == u"fopen")
+            raised = std::make_unique<EFOpenError>(QStringLiteral("Cannot open file ") + lesson);
+        else if (error == u"stream")
+            raised = std::make_unique<EStreamError>(QStringLiteral("Stream write error"));
         else if (error == u"lesson")
             raised = std::make_unique<ESQLite3>(engineError(SQLITE_CORRUPT, lesson));
         else if (error == u"other")

@@ -8,6 +8,7 @@
 #include "storage/Settings.h"
 #include "storage/WordListStore.h"
 #include "support/FakeClock.h"
+#include "support/FaultVfs.h"
 #include "support/ManualTimers.h"
 #include "support/RecordingPorts.h"
 #include "support/RecordingWordListWindows.h"
@@ -15,6 +16,8 @@
 #include "support/TodayLesson.h"
 
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -108,6 +111,10 @@ class TestWordLists : public QObject
     Q_OBJECT
 
 private slots:
+    // Every connection goes through the fault layer (it passes everything until armed).
+    void initTestCase() { QCOMPARE(FaultVfs::MakeDefaultUnderCodec(), SQLITE_OK); }
+    void cleanup() { FaultVfs::Disarm(); }
+
     // Every kind with its title and its list, with WordListHideLearned off and on.
     void kinds_data()
     {
@@ -286,6 +293,29 @@ private slots:
                      QStringLiteral("SELECT group_concat(wid, ' ') FROM (SELECT wid FROM wods WHERE date = ? ORDER BY wid)"),
                      {QStringLiteral("2024-03-15")}),
                  QStringLiteral("1 2"));
+    }
+
+    // With the disk full (the first word's row does not fit, and the engine rolls the
+    // look-ups' transaction back) the pasted text's words are listed all the same; none
+    // joins today's list, and that is told once.
+    void pastedTextOnAFullDisk()
+    {
+        TListWorld world({{{QStringLiteral("title"), QStringLiteral("look up")}},
+                          {{QStringLiteral("title"), QStringLiteral("word")}},
+                          {{QStringLiteral("title"), QStringLiteral("cat")}}});
+        world.Clipboard = QStringLiteral("Look up the word, please. Words!");
+        {
+            const TFaultAtStatement fault(*world.State.LessonDatabase, 1, true, SQLITE_FULL);
+            world.Lists->OpenPastedText();
+        }
+        QVERIFY(FaultVfs::Fired());
+        FaultVfs::Disarm();
+        QCOMPARE(world.State.Session.CurrentListIds, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(world.Windows.MatchPercent, 60);
+        QCOMPARE(world.State.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM wods")),
+                 QStringLiteral("0"));
+        QCOMPARE(world.Errors().size(), 1);
+        QVERIFY(world.Errors().first().startsWith(QStringLiteral("Không thể lưu kết quả học: ổ đĩa đã đầy")));
     }
 
     // A pasted text is user input: it reaches the store bound, and an empty text keeps the

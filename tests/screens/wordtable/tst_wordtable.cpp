@@ -11,6 +11,7 @@
 #include "storage/Settings.h"
 #include "support/FakeClock.h"
 #include "support/FakeSteadyClock.h"
+#include "support/FaultVfs.h"
 #include "support/LessonFixture.h"
 #include "support/LogCapture.h"
 #include "support/ManualTimers.h"
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -133,6 +136,10 @@ class TestWordTable : public QObject
     Q_OBJECT
 
 private slots:
+    // Every connection goes through the fault layer (it passes everything until armed).
+    void initTestCase() { QCOMPARE(FaultVfs::MakeDefaultUnderCodec(), SQLITE_OK); }
+    void cleanup() { FaultVfs::Disarm(); }
+
     // The search is a plain text: wildcards, quotes and column names are only
     // characters; the filter narrows by the learned stamp; the lesson is read only.
     void searchAndFilter_data()
@@ -393,6 +400,47 @@ private slots:
         QCOMPARE(world.View.Status(), QStringLiteral("Hết thích: apple"));
         QCOMPARE(world.Value(QStringLiteral("SELECT ifnull(loved_on, 'null') FROM nodes")), QStringLiteral("null"));
         QVERIFY(world.Ports.Log.Count(QStringLiteral("Panel.UpdateCounters")) >= 4);
+    }
+
+    // With the disk full, N and B save nothing: the status says that the word's mark was
+    // not saved, never that it was set or taken back; the row and the file keep their
+    // marks, and the failed save is told once.
+    void marksNotSavedAreNotToldAsSaved_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("N, set") << int(Qt::Key_N) << false;
+        QTest::newRow("N, taken back") << int(Qt::Key_N) << true;
+        QTest::newRow("B, set") << int(Qt::Key_B) << false;
+        QTest::newRow("B, taken back") << int(Qt::Key_B) << true;
+    }
+    void marksNotSavedAreNotToldAsSaved()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, marked);
+        const QVariant stamp = marked ? QVariant(QStringLiteral("2024-01-02 10:00:00")) : QVariant();
+        QVariantMap word = Word(QStringLiteral("apple"), QStringLiteral("táo"), QStringLiteral("n"), stamp);
+        word.insert(QStringLiteral("loved_on"), stamp);
+        TTableWorld world({word});
+        world.ShowWholeLesson();
+        const int column = key == Qt::Key_N ? wtcLearned : wtcLoved;
+        TWordTableModel &model = world.Table->Model();
+        const QString shown = model.data(model.index(0, column), Qt::DisplayRole).toString();
+        const QString before = world.Dump();
+        world.Ports.Notices.Shown.clear();
+
+        FaultVfs::Arm(1, true, SQLITE_FULL);
+        world.Table->KeyReleased(key, {0});
+        QVERIFY(FaultVfs::Fired());
+        world.Table->KeyReleased(key, {0});
+        FaultVfs::Disarm();
+
+        QCOMPARE(world.View.Status(), QStringLiteral("Không lưu được: apple"));
+        QCOMPARE(model.data(model.index(0, column), Qt::DisplayRole).toString(), shown);
+        QCOMPARE(world.Dump(), before);
+        QCOMPARE(world.Errors().size(), 1);
+        QVERIFY(world.Errors().first().startsWith(QStringLiteral("Không thể lưu kết quả học: ổ đĩa đã đầy")));
+        QVERIFY(world.Boxes.Shown.isEmpty());
     }
 
     // Space plays each selected word to its end, one after another, from a queue

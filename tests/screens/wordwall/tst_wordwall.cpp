@@ -6,6 +6,7 @@
 // and an empty list.
 
 #include "support/FakeScheduler.h"
+#include "support/FaultVfs.h"
 #include "support/RecordingPorts.h"
 #include "support/ScriptedRandom.h"
 #include "support/TodayLesson.h"
@@ -18,6 +19,8 @@
 
 #include <QMap>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -209,7 +212,13 @@ class TestWordWall : public QObject
     std::unique_ptr<TWallWorld> W;
 
 private slots:
-    void cleanup() { W.reset(); }
+    // Every connection goes through the fault layer (it passes everything until armed).
+    void initTestCase() { QCOMPARE(FaultVfs::MakeDefaultUnderCodec(), SQLITE_OK); }
+    void cleanup()
+    {
+        FaultVfs::Disarm();
+        W.reset();
+    }
 
     void pagesThroughTheListAndHoldsAFullPage()
     {
@@ -588,6 +597,34 @@ private slots:
         // A second double click on the same (hidden) label does nothing more.
         W->Wall->WordDblClick(first.Serial);
         QCOMPARE(W->Learned(ids.first()).isEmpty(), learned);
+    }
+
+    // With the disk full a double click saves nothing: the word stays on the wall and
+    // in the pass, and it is never told as remembered (the first failure brings the
+    // notice that says why, a later one says that the word's mark was not saved).
+    void learnedMarkNotSavedLeavesTheWord()
+    {
+        W = std::make_unique<TWallWorld>(5, QVariantMap{});
+        W->Open();
+        W->Scheduler.AdvanceBy(1000); // two words placed
+        const QList<qint32> ids = W->Lesson.Ids;
+        const TWallWord first = W->View.Placed.first();
+        const TWallWord second = W->View.Placed.at(1);
+        W->Ports.Notices.Shown.clear();
+        FaultVfs::Arm(1, true, SQLITE_FULL);
+        W->Wall->WordDblClick(first.Serial);
+        QVERIFY(FaultVfs::Fired());
+        QCOMPARE(W->Ports.Notices.Shown.size(), 1);
+        QVERIFY(W->Ports.Notices.Shown.last().Text.startsWith(QStringLiteral("Không thể lưu kết quả học: ổ đĩa đã đầy")));
+        W->Wall->WordDblClick(second.Serial);
+        QCOMPARE(W->Ports.Notices.Shown.last(), (TNotice{TNoticeKind::Error, QStringLiteral("Không lưu được: ") + second.Text.trimmed()}));
+        FaultVfs::Disarm();
+        for (const TWallWord &word : {first, second}) {
+            QVERIFY(W->Learned(word.Id).isEmpty());
+            QVERIFY(!W->View.Hidden.contains(word.Serial));
+            QVERIFY(W->State.Session.CurrentListIds.contains(QString::number(word.Id)));
+        }
+        QCOMPARE(ids.size(), 5);
     }
 
     void hoverBringsTheBarOverTheWordAndItsTimerFiresOnce()

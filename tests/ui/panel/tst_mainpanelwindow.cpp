@@ -9,12 +9,14 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/StartedMainWindow.h"
+#include "support/ThrowingExit.h"
 
 #include "base/ExceptionHooks.h"
 #include "screens/panel/PanelLayout.h"
 #include "storage/Files.h"
 #include "storage/Folders.h"
 #include "storage/Settings.h"
+#include "storage/SqliteErrors.h"
 #include "ui/notices/ListBanner.h"
 #include "ui/notices/NoticePopup.h"
 #include "ui/panel/MainPanelWindow.h"
@@ -30,6 +32,11 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -556,6 +563,100 @@ private slots:
         QVERIFY(!form.mask().isEmpty());
         program.Program.Life().QuitApplication();
         QVERIFY(!form.Backdrop().isVisible());
+    }
+
+    // An error that escaped a handler meets the program's hooks, newest first: one of
+    // the database layer is told (once) and the program goes on; any other error ends
+    // it with status 1.
+    void databaseErrorsNeverEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("told"); // the start of the notice; empty: the program ends
+        const QString save = S("Không thể lưu kết quả học: ");
+        QTest::newRow("disk full") << "full" << save + S("ổ đĩa đã đầy");
+        QTest::newRow("I/O error") << "ioerr" << save + S("lỗi ghi đĩa");
+        QTest::newRow("read-only") << "readonly" << save + S("thư mục dữ liệu chỉ cho phép đọc");
+        QTest::newRow("busy") << "busy" << save + S("file dữ liệu đang bận");
+        QTest::newRow("locked") << "locked" << save + S("file dữ liệu đang bận");
+        QTest::newRow("out of memory") << "nomem" << save + S("lỗi ghi đĩa");
+        QTest::newRow("no such savepoint") << "savepoint" << save + S("lỗi ghi đĩa");
+        QTest::newRow("damaged catalogue") << "corrupt" << S("File dữ liệu bị hỏng: vorla.dat");
+        QTest::newRow("layer's state error") << "state" << save + S("lỗi ghi đĩa");
+        QTest::newRow("file not opened") << "fopen" << save + S("lỗi ghi đĩa");
+        QTest::newRow("stream error") << "stream" << save + S("lỗi ghi đĩa");
+        QTest::newRow("not a database error") << "runtime" << QString();
+    }
+    void databaseErrorsNeverEndTheProgram()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, told);
+        TThrowingProcessExit exit;
+        TScopedProcessExit exitScope(exit);
+        TStarted program(FBoxes);
+        QVERIFY(program.Start());
+        program.Program.Notices().ClosePopup();
+        FBoxes.Shown.clear();
+        const auto engineError = [](int code, const QString &path) {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            ESQLite3 e(code, db);
+            sqlite3_close(db);
+            return e;
+        };
+        const QString lesson = program.Program.State().LessonDatabase->DatabaseName();
+        std::unique_ptr<std::exception> raised;
+        if (error == u"full")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_FULL, lesson));
+        else if (error == u"ioerr")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_IOERR_WRITE, lesson));
+        else if (error == u"readonly")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_READONLY, lesson));
+        else if (error == u"busy")
+            raised = std::make_unique<ESQLite3>(SQLITE_BUSY, S("database is locked"));
+        else if (error == u"locked")
+            raised = std::make_unique<ESQLite3>(SQLITE_LOCKED, S("database table is locked"));
+        else if (error == u"nomem")
+            raised = std::make_unique<ESQLite3>(SQLITE_NOMEM);
+        else if (error == u"savepoint")
+            raised = std::make_unique<ESQLite3>(SQLITE_ERROR, S("no such savepoint: set_learned"));
+        else if (error == u"corrupt")
+            raised = std::make_unique<ESQLite3>(engineError(SQLITE_CORRUPT, GetMainDbPath()));
+        else if (error == u"state")
+            raised = std::make_unique<ESQLite3>(SqliteTexts::SDatabaseClosed);
+        else if (error == u"fopen")
+            raised = std::make_unique<EFOpenError>(S("Cannot open file ") + lesson);
+        else if (error == u"stream")
+            raised = std::make_unique<EStreamError>(S("Stream write error"));
+        else
+            raised = std::make_unique<std::runtime_error>("something else");
+
+        const auto handle = [&](bool &handled) {
+            int status = -1;
+            try {
+                handled = program.Hooks.Handle(*raised);
+            } catch (const THaltedProcess &halted) {
+                status = halted.Status;
+            }
+            return status;
+        };
+        bool handled = false;
+        if (told.isEmpty()) {
+            QCOMPARE(handle(handled), 1);
+            return;
+        }
+        QCOMPARE(handle(handled), -1);
+        QVERIFY(handled);
+        QVERIFY(program.Program.Notices().IsOpen());
+        QVERIFY2(program.Program.Notices().Label()->text().startsWith(told),
+                 qPrintable(program.Program.Notices().Label()->text()));
+        QVERIFY(FBoxes.Shown.isEmpty());
+        QVERIFY(program.Program.Loop().Timer().Enabled()); // the program goes on
+        // Told once: the same error again brings no new notice.
+        program.Program.Notices().ClosePopup();
+        handled = false;
+        QCOMPARE(handle(handled), -1);
+        QVERIFY(handled);
+        QVERIFY(!program.Program.Notices().IsOpen());
     }
 };
 
