@@ -13,21 +13,10 @@ using namespace SqliteTexts;
 
 namespace {
 
-constexpr int BusyAttempts = 8;
-constexpr int BusySleepMs = 10;
-
 TSQLite3BusySleep &BusySleep()
 {
     static TSQLite3BusySleep sleep;
     return sleep;
-}
-
-void SleepWhileBusy()
-{
-    if (const TSQLite3BusySleep &sleep = BusySleep())
-        sleep(BusySleepMs);
-    else
-        QThread::msleep(BusySleepMs);
 }
 
 } // namespace
@@ -35,6 +24,27 @@ void SleepWhileBusy()
 TSQLite3BusySleep SetSQLite3BusySleep(TSQLite3BusySleep sleep)
 {
     return std::exchange(BusySleep(), std::move(sleep));
+}
+
+bool TBusyWait::Next()
+{
+    if (Waited() >= FBudget)
+        return false;
+    if (!FSince.isValid())
+        FSince.start();
+    if (const TSQLite3BusySleep &sleep = BusySleep())
+        sleep(RoundMs);
+    else
+        QThread::msleep(RoundMs);
+    FSlept += RoundMs;
+    return true;
+}
+
+std::chrono::milliseconds TBusyWait::Waited() const
+{
+    if (BusySleep() || !FSince.isValid())
+        return std::chrono::milliseconds(FSlept);
+    return std::chrono::milliseconds(qMax(FSlept, FSince.elapsed()));
 }
 
 TSqliteStatement::~TSqliteStatement()
@@ -159,9 +169,9 @@ int TSqliteStatement::Step()
 {
     CheckActive();
     sqlite3_stmt *stmt = FHandle.get();
-    int code = SQLITE_OK;
-    for (int attempt = 0; attempt < BusyAttempts; ++attempt) {
-        code = sqlite3_step(stmt);
+    TBusyWait wait(FDatabase ? FDatabase->BusyWait() : TSqliteDatabase::DefaultBusyWait);
+    while (true) {
+        const int code = sqlite3_step(stmt);
         switch (code & 0xFF) {
         case SQLITE_OK:
         case SQLITE_ROW:
@@ -169,13 +179,13 @@ int TSqliteStatement::Step()
             return code;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            SleepWhileBusy();
-            break;
+            if (wait.Next())
+                break;
+            [[fallthrough]];
         default:
             throw ESQLite3(code, sqlite3_db_handle(stmt));
         }
     }
-    throw ESQLite3(code, sqlite3_db_handle(stmt));
 }
 
 qint32 TSqliteStatement::ColumnInt(int column) const
