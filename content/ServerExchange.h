@@ -49,7 +49,8 @@ struct TServerLimits
     qint64 MaxReplyBytes = 4 * 1024 * 1024;
     // The word corrections' reply, read item by item: 100,000 corrections take
     // about 5.4 MB. The bound only stops a server that sends without end (held as
-    // bytes, then decoded, it costs about three times its size at the most).
+    // bytes, then as text and as the corrections read from it, a reply costs a few
+    // times its size at the most).
     qint64 MaxCorrectionReplyBytes = 64 * 1024 * 1024;
 };
 

@@ -305,7 +305,22 @@ TCorrectionOutcome TLessonStore::ApplyNodeCorrections(const QList<TSyncRec> &fix
     qsizetype next = 0;
     int busySteps = 0;
     // The time since the last step committed, in the rounds of the waits between tries.
-    TBusyWait withoutProgress(steps.GiveUpAfter);
+    TBusyWait withoutProgress(steps.GiveUpAfter, false);
+    // The program's statements that wait for a file go first (they would hardly ever
+    // find the file free between two steps otherwise), and a round after the last of
+    // them, so that the few writes of one user action all get in. False: stopped.
+    const auto giveWay = [&stopped] {
+        TBusyWait pause(std::chrono::milliseconds(200), false);
+        bool waited = false;
+        while (BusyWaiters() > 0 && pause.Next()) {
+            waited = true;
+            if (stopped())
+                return false;
+        }
+        if (waited)
+            TBusyWait(std::chrono::milliseconds(TBusyWait::RoundMs), false).Next();
+        return !stopped();
+    };
     while (next < fixes.size()) {
         if (stopped())
             return outcome;
@@ -317,8 +332,9 @@ TCorrectionOutcome TLessonStore::ApplyNodeCorrections(const QList<TSyncRec> &fix
             // The write lock from the start: the step never waits for it half-way.
             Prepare(QStringLiteral("BEGIN IMMEDIATE"))->Step();
             held.start();
-            while (end < fixes.size() && end - next < maxItems
-                   && (end == next || held.elapsed() < steps.MaxHold.count())) {
+            // A statement of the program that waits for the file ends the step at once.
+            while (end < fixes.size()
+                   && (end == next || (end - next < maxItems && held.elapsed() < steps.MaxHold.count() && BusyWaiters() == 0))) {
                 if (stopped()) {
                     rollBack();
                     return outcome;
@@ -347,6 +363,8 @@ TCorrectionOutcome TLessonStore::ApplyNodeCorrections(const QList<TSyncRec> &fix
             if (!IsBusyError(e))
                 throw;
             point(TCorrectionSteps::TPoint::RolledBack);
+            if (!giveWay())
+                return outcome;
             // Longer pauses while the file stays busy: 10, 20, 40 ... 200 ms.
             const int rounds = qMin(20, 1 << qMin(busySteps++, 5));
             for (int round = 0; round < rounds; ++round) {
@@ -367,8 +385,10 @@ TCorrectionOutcome TLessonStore::ApplyNodeCorrections(const QList<TSyncRec> &fix
         ++outcome.Steps;
         next = end;
         busySteps = 0;
-        withoutProgress = TBusyWait(steps.GiveUpAfter);
+        withoutProgress.Restart();
         point(TCorrectionSteps::TPoint::Committed);
+        if (next < fixes.size() && !giveWay())
+            return outcome;
     }
     if (outcome.Failed > 0)
         qCWarning(lcVorla).noquote() << outcome.Failed << "word corrections failed, the first:" << firstError.left(200);

@@ -36,7 +36,10 @@ struct TCorrectionOutcome
 
 // How the corrections are applied: in steps of at most MaxItems corrections and
 // MaxHold of time, each its own transaction, so that the program's own writes get
-// in between two steps and never wait long (see TSqliteDatabase::BusyWait).
+// in between two steps and never wait long (see TSqliteDatabase::BusyWait). A
+// statement of the program that waits for a file (BusyWaiters) ends the step under
+// way after its current correction, and the next step begins only once no such
+// statement waits any more.
 struct TCorrectionSteps
 {
     int MaxItems = 1000;

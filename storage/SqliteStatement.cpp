@@ -6,6 +6,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <climits>
 #include <utility>
 
@@ -19,11 +20,19 @@ TSQLite3BusySleep &BusySleep()
     return sleep;
 }
 
+std::atomic<int> Waiters{0};
+
 } // namespace
 
 TSQLite3BusySleep SetSQLite3BusySleep(TSQLite3BusySleep sleep)
 {
     return std::exchange(BusySleep(), std::move(sleep));
+}
+
+TBusyWait::~TBusyWait()
+{
+    if (FWaiting)
+        Waiters.fetch_sub(1);
 }
 
 bool TBusyWait::Next()
@@ -32,12 +41,27 @@ bool TBusyWait::Next()
         return false;
     if (!FSince.isValid())
         FSince.start();
+    if (FCounted && !FWaiting) {
+        FWaiting = true;
+        Waiters.fetch_add(1);
+    }
     if (const TSQLite3BusySleep &sleep = BusySleep())
         sleep(RoundMs);
     else
         QThread::msleep(RoundMs);
     FSlept += RoundMs;
     return true;
+}
+
+void TBusyWait::Restart()
+{
+    FSlept = 0;
+    FSince.invalidate();
+}
+
+int BusyWaiters()
+{
+    return Waiters.load();
 }
 
 std::chrono::milliseconds TBusyWait::Waited() const

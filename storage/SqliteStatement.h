@@ -85,18 +85,33 @@ TSQLite3BusySleep SetSQLite3BusySleep(TSQLite3BusySleep sleep);
 // replaceable sleep above) until the budget is spent. The time waited is the time
 // passed since the first round; with the sleep replaced it is the sum of the rounds
 // asked for, so that a test's waits never depend on the machine's speed.
+//
+// A counted wait (a statement's) is one of the program's waiters from its first
+// round to its end (BusyWaiters): a long run of writes on another connection gives
+// way to them between two of its transactions.
 class TBusyWait
 {
 public:
     static constexpr int RoundMs = 10;
 
-    explicit TBusyWait(std::chrono::milliseconds budget) : FBudget(budget) {}
+    explicit TBusyWait(std::chrono::milliseconds budget, bool counted = true) : FBudget(budget), FCounted(counted) {}
+    ~TBusyWait();
+    TBusyWait(const TBusyWait &) = delete;
+    TBusyWait &operator=(const TBusyWait &) = delete;
+
     // Waits one round and returns true; false, without waiting, once the budget is spent.
     bool Next();
     std::chrono::milliseconds Waited() const;
+    // Starts the count of the time waited again.
+    void Restart();
 
 private:
     std::chrono::milliseconds FBudget;
+    bool FCounted;
+    bool FWaiting = false;
     qint64 FSlept = 0;
     QElapsedTimer FSince;
 };
+
+// The counted waits under way in the process, on any thread.
+int BusyWaiters();

@@ -616,12 +616,13 @@ private slots:
         exchange->ApplyServerDataFixes([&done] { done = true; });
         QVERIFY(HandleEventsUntil([&] { return hold.StepHeld(); }));
 
-        // Each write waits once: for the held step to commit.
+        // Each write waits once: for the held step, which it makes commit after its
+        // current correction.
         TWordRecord word;
         schedule.NextWord(word);
         QVERIFY(word.id > 0);
         QCOMPARE(hold.WriterWaits, 1);
-        QCOMPARE(hold.KeptAtCommits(), QList<int>{2});
+        QCOMPARE(hold.KeptAtCommits(), QList<int>{1});
         QVERIFY(hold.EnterNextStep());
         schedule.SetLearned(word.id);
         QCOMPARE(hold.WriterWaits, 2);
@@ -629,13 +630,13 @@ private slots:
         FState.Session.SetLastScore(2);
         schedule.SetPracticeResult(word.id, ptTested, 1);
         QCOMPARE(hold.WriterWaits, 3);
-        QCOMPARE(hold.KeptAtCommits(), (QList<int>{2, 4, 6}));
+        QCOMPARE(hold.KeptAtCommits(), (QList<int>{1, 2, 3}));
         QVERIFY(!done);
         QCOMPARE(LastFixed(), QStringLiteral("2026-01-01"));
 
         hold.PassAll();
         QVERIFY(HandleEventsUntil([&done] { return done; }));
-        QCOMPARE(hold.KeptAtCommits(), (QList<int>{2, 4, 6, 8}));
+        QCOMPARE(hold.KeptAtCommits(), (QList<int>{1, 2, 3, 5, 7, 8}));
         QCOMPARE(hold.RolledBack(), 0);
         QCOMPARE(FNotices.Shown, QList<TNotice>{}); // no save failed
         // What the file holds, through a connection of its own.

@@ -557,10 +557,11 @@ private slots:
     }
 
     // Another connection's write while a step holds the file gets in when that step
-    // ends: at once when the writer holds nothing; when the writer read first in a
-    // transaction of its own, the step cannot commit past its read, gives way (rolled
-    // back) and is done again after the write. Either way every correction is in at
-    // the end, and the other connection's write too.
+    // ends, which the waiting write makes it do after its current correction: at once
+    // when the writer holds nothing; when the writer read first in a transaction of
+    // its own, the step cannot commit past its read, gives way (rolled back) and is
+    // done again after the write. Either way every correction is in at the end, and
+    // the other connection's write too.
     void correctionsGiveWayToOtherWrites_data()
     {
         QTest::addColumn<bool>("readFirst");
@@ -613,13 +614,14 @@ private slots:
         }
         QCOMPARE(hold.WriterWaits, 1); // one wait, for the held step to end
         QCOMPARE(hold.RolledBack(), rolledBack);
-        QCOMPARE(hold.KeptAtCommits(), rolledBack ? QList<int>{} : QList<int>{2});
+        // The waiting write ended the held step after its first correction.
+        QCOMPARE(hold.KeptAtCommits(), (rolledBack ? QList<int>{} : QList<int>{1}));
         hold.PassAll();
         run->wait();
         QVERIFY(outcome.Committed);
         QCOMPARE(outcome.Kept, 4);
-        QCOMPARE(outcome.Steps, 2);
-        QCOMPARE(hold.KeptAtCommits(), (QList<int>{2, 4}));
+        QCOMPARE(hold.KeptAtCommits(), (rolledBack ? QList<int>{2, 4} : QList<int>{1, 3, 4}));
+        QCOMPARE(outcome.Steps, int(hold.KeptAtCommits().size()));
         QCOMPARE(db.QueryValue(QStringLiteral("SELECT view FROM nodes WHERE id = ?"), {other}), QStringLiteral("1"));
         QCOMPARE(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes WHERE meaning = ?"), {QStringLiteral("mới")}),
                  QStringLiteral("4"));
