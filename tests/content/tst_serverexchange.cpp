@@ -140,7 +140,7 @@ private:
     QString Title(qint32 id) { return FState.LessonDatabase->QueryValue(QStringLiteral("SELECT title FROM nodes WHERE id = ?"), {id}); }
     QString LastFixed() { return FState.MainDatabase->QueryValue(QStringLiteral("SELECT lastfixed_date FROM lessons WHERE id = -5")); }
 
-    // count words "w0".."w<count-1>" with the meaning given, added to the lesson; their ids.
+    // Adds the words "w0" .. "w<count - 1>" with the meaning given; their ids.
     QList<qint32> AddWords(int count, const QString &meaning)
     {
         QList<qint32> ids;
@@ -487,13 +487,13 @@ private slots:
     // date waits. Once the reader lets go, every correction is in and the date
     // stamped; when the program ends instead, none is kept and the date stays, so
     // the next day asks again.
-    void correctionsInOneTransaction_data()
+    void correctionsHeldAtACommit_data()
     {
         QTest::addColumn<bool>("quit");
         QTest::newRow("committed") << false;
         QTest::newRow("program ends before the commit") << true;
     }
-    void correctionsInOneTransaction()
+    void correctionsHeldAtACommit()
     {
         QFETCH(bool, quit);
         const int count = 400;
