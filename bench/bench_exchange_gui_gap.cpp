@@ -8,11 +8,17 @@
 //                  sampled by a 1 ms timer (target: under 50 ms)
 //   exit           from the quit (every transfer aborted, the exchange
 //                  destroyed) to its threads joined (target: under 2 s)
-// Then a reply of 5,000 word corrections for a built-in lesson of 5,000 words
-// (a new meaning for each), applied from the call to its end:
+// Then replies of 5,000 and 50,000 word corrections for a built-in lesson of
+// 50,000 words (a new meaning for each), applied from the call to its end, while
+// this thread writes to the lesson every 5 ms as the card does (a view counted):
 //   longest gap    as above (target: under 50 ms)
 //   whole          from the call to the corrections applied and the date
 //                  stamped
+//   steps          the steps the corrections were committed in
+//   longest hold   the longest time one step held the lesson's write lock
+//   median hold    the median of the steps' holds
+//   write wait     the longest time one of this thread's writes took
+//   writes failed  this thread's writes that failed (target: 0)
 
 #include "support/RecordingNotices.h"
 #include "support/TestHttpServer.h"
@@ -23,6 +29,7 @@
 #include "content/ServerExchange.h"
 #include "learning/MainWindowState.h"
 #include "platform/HttpClient.h"
+#include "storage/LessonStore.h"
 #include "storage/MainDatabase.h"
 #include "storage/ServerRequests.h"
 #include "storage/Settings.h"
@@ -36,6 +43,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -110,38 +118,85 @@ TRun RunOnce(TMainWindowState &state)
     return run;
 }
 
-constexpr int Corrections = 5000;
+constexpr int LessonWords = 50000;
 
-// The longest gap of this thread's events and the whole time of one application of
-// the server's corrections.
-TRun ApplyCorrectionsOnce(TMainWindowState &state)
+struct TCorrectionRun
 {
-    TRun run;
+    double LongestGapMs = 0;
+    double WholeMs = 0;
+    double Steps = 0;
+    double LongestHoldMs = 0;
+    double MedianHoldMs = 0;
+    double LongestWriteMs = 0;
+    double WritesFailed = 0;
+};
+
+// One application of the server's corrections, with this thread writing to the lesson
+// meanwhile as the card does.
+TCorrectionRun ApplyCorrectionsOnce(TMainWindowState &state)
+{
+    TCorrectionRun run;
     TRecordingNotices notices;
     auto exchange = std::make_unique<TServerExchange>(state, notices);
+    // The steps' holds, from the first correction of each to its commit (the worker's clock).
+    std::mutex holdsLock;
+    std::vector<double> holds;
+    QElapsedTimer stepClock;
+    exchange->CorrectionSteps.OnPoint = [&](TCorrectionSteps::TPoint point, int) {
+        if (point == TCorrectionSteps::TPoint::InsideStep) {
+            stepClock.start();
+        } else if (point == TCorrectionSteps::TPoint::Committed) {
+            const std::lock_guard lock(holdsLock);
+            holds.push_back(double(stepClock.nsecsElapsed()) / 1e6);
+        }
+    };
     QEventLoop loop;
     TGapSampler sampler(run.LongestGapMs);
+    QTimer writer;
+    writer.setInterval(5);
+    int next = 1;
+    QObject::connect(&writer, &QTimer::timeout, [&] {
+        QElapsedTimer write;
+        write.start();
+        try {
+            state.LessonDatabase->ExecuteBound(QStringLiteral("UPDATE nodes SET view = view + 1 WHERE id = ?"), {next});
+        } catch (...) {
+            ++run.WritesFailed;
+        }
+        run.LongestWriteMs = qMax(run.LongestWriteMs, double(write.nsecsElapsed()) / 1e6);
+        next = next % LessonWords + 1;
+    });
     QElapsedTimer whole;
     sampler.start();
+    writer.start();
     whole.start();
     exchange->ApplyServerDataFixes([&] {
-        run.ExitMs = double(whole.nsecsElapsed()) / 1e6;
+        run.WholeMs = double(whole.nsecsElapsed()) / 1e6;
         loop.quit();
     });
     loop.exec();
+    writer.stop();
     sampler.stop();
+    const std::lock_guard lock(holdsLock);
+    std::sort(holds.begin(), holds.end());
+    run.Steps = double(holds.size());
+    if (!holds.empty()) {
+        run.LongestHoldMs = holds.back();
+        run.MedianHoldMs = holds[holds.size() / 2];
+    }
     return run;
 }
 
-// A built-in lesson "-5" of Corrections words, current, and the reply correcting them all.
-bool PrepareCorrections(TMainWindowState &state, TTestHttpServer &server, int round)
+// A built-in lesson "-5" of LessonWords words, current, and the reply correcting the
+// first count of them.
+bool PrepareCorrections(TMainWindowState &state, TTestHttpServer &server, int count, int round)
 {
     WriteSetting(QString::fromLatin1(SettingKey::Lesson), QStringLiteral("-5"));
     if (!state.LessonDatabase) {
         auto lesson = std::make_unique<TLessonStore>();
         if (!BenchSupport::OpenTemplateCopy(GetCurrentLessonDbPath(), *lesson))
             return false;
-        BenchSupport::AddWords(*lesson, Corrections, [](int i) {
+        BenchSupport::AddWords(*lesson, LessonWords, [](int i) {
             BenchSupport::TBenchWord word;
             word.title = QStringLiteral("word%1").arg(i);
             word.meaning = QStringLiteral("nghĩa %1").arg(i);
@@ -157,7 +212,7 @@ bool PrepareCorrections(TMainWindowState &state, TTestHttpServer &server, int ro
             {QStringLiteral("Bài"), QStringLiteral("EN1"), QStringLiteral("2026-01-01")});
     }
     QString text;
-    for (int i = 1; i <= Corrections; ++i)
+    for (int i = 1; i <= count; ++i)
         text += QStringLiteral("nid=%1&field=meaning&value=nghĩa mới %2 lần %3&|").arg(i).arg(i).arg(round);
     TTestHttpServer::TReply reply;
     reply.Body = text.toUtf8().toBase64() + "\r\n";
@@ -169,7 +224,7 @@ bool PrepareCorrections(TMainWindowState &state, TTestHttpServer &server, int ro
 void Report(const char *name, std::vector<double> values, const char *unit)
 {
     std::sort(values.begin(), values.end());
-    std::printf("  %-12s median %8.2f %s  (%.2f..%.2f)\n", name, values[values.size() / 2], unit, values.front(),
+    std::printf("  %-14s median %8.2f %s  (%.2f..%.2f)\n", name, values[values.size() / 2], unit, values.front(),
                 values.back());
 }
 
@@ -218,19 +273,30 @@ int main(int argc, char **argv)
         Report("exit", exits, "ms");
     }
 
-    std::vector<double> gaps;
-    std::vector<double> wholes;
-    for (int i = 0; i < Runs; ++i) {
-        if (!PrepareCorrections(state, server, i))
-            return 1;
-        const TRun run = ApplyCorrectionsOnce(state);
-        gaps.push_back(run.LongestGapMs);
-        wholes.push_back(run.ExitMs);
+    for (const int count : {5000, 50000}) {
+        std::vector<double> gaps, wholes, steps, longestHolds, medianHolds, writes, failed;
+        for (int i = 0; i < Runs; ++i) {
+            if (!PrepareCorrections(state, server, count, i))
+                return 1;
+            const TCorrectionRun run = ApplyCorrectionsOnce(state);
+            gaps.push_back(run.LongestGapMs);
+            wholes.push_back(run.WholeMs);
+            steps.push_back(run.Steps);
+            longestHolds.push_back(run.LongestHoldMs);
+            medianHolds.push_back(run.MedianHoldMs);
+            writes.push_back(run.LongestWriteMs);
+            failed.push_back(run.WritesFailed);
+        }
+        const QString check = state.LessonDatabase->QueryValue(
+            QStringLiteral("SELECT COUNT(*) FROM nodes WHERE meaning LIKE ?"), {QStringLiteral("nghĩa mới % lần %1").arg(Runs - 1)});
+        std::printf("%d corrections (%d runs; %s words corrected in the last)\n", count, Runs, qPrintable(check));
+        Report("longest gap", gaps, "ms");
+        Report("whole", wholes, "ms");
+        Report("steps", steps, "");
+        Report("longest hold", longestHolds, "ms");
+        Report("median hold", medianHolds, "ms");
+        Report("write wait", writes, "ms");
+        Report("writes failed", failed, "");
     }
-    const QString check = state.LessonDatabase->QueryValue(
-        QStringLiteral("SELECT COUNT(*) FROM nodes WHERE meaning LIKE ?"), {QStringLiteral("nghĩa mới % lần %1").arg(Runs - 1)});
-    std::printf("%d corrections (%d runs; %s words corrected in the last)\n", Corrections, Runs, qPrintable(check));
-    Report("longest gap", gaps, "ms");
-    Report("whole", wholes, "ms");
     return 0;
 }

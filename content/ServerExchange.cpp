@@ -33,31 +33,37 @@ bool LessonIsId(const QString &lesson)
 
 } // namespace
 
-QString DecodeServerReply(const QByteArray &body)
+std::optional<QString> DecodeServerReplyIfValid(QByteArray body)
 {
-    QByteArray joined = body;
-    joined.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    if (joined.size() % 4 != 0)
-        return {};
-    for (const char c : std::as_const(joined)) {
+    body.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    if (body.size() % 4 != 0)
+        return std::nullopt;
+    for (const char c : std::as_const(body)) {
         if (!IsBase64Char(c))
-            return {};
+            return std::nullopt;
     }
-    const auto decoded = QByteArray::fromBase64Encoding(joined, QByteArray::AbortOnBase64DecodingErrors);
+    // Decoded in place: a large reply is never held twice as bytes.
+    auto decoded = QByteArray::fromBase64Encoding(std::move(body), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        return {};
+        return std::nullopt;
     // Text is UTF-8: anything else (Latin-1, UTF-16 with its NULs) is no reply
     // of the server's, and nothing of it may reach a word or a box.
     if ((*decoded).contains('\0'))
-        return {};
+        return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(*decoded);
+    QString text = utf8.decode(*decoded);
     if (utf8.hasError())
-        return {};
+        return std::nullopt;
     return text;
 }
 
-QString FetchServerText(const QString &url, const TServerLimits &limits, const std::atomic<bool> *stop)
+QString DecodeServerReply(const QByteArray &body)
+{
+    return DecodeServerReplyIfValid(body).value_or(QString());
+}
+
+std::optional<QString> FetchServerReply(const QString &url, const TServerLimits &limits, const std::atomic<bool> *stop,
+                                        qint64 maxBytes)
 {
     THttpOptions options;
     options.Version = THttpOptions::TVersion::Http10;
@@ -65,18 +71,32 @@ QString FetchServerText(const QString &url, const TServerLimits &limits, const s
     options.ConnectTimeout = limits.ConnectTimeout;
     options.StallTimeout = limits.StallTimeout;
     options.TotalTimeout = limits.TotalTimeout;
-    options.MaxBytes = limits.MaxReplyBytes;
+    options.MaxBytes = maxBytes > 0 ? maxBytes : limits.MaxReplyBytes;
     options.LowSpeedTime = limits.LowSpeedTime;
     options.Abort = stop;
     THttpMemorySink sink;
-    const THttpResult result = HttpGet(url.toUtf8(), options, sink);
+    THttpEvents events;
+    // One buffer of the announced size (within the bound) instead of a growing one.
+    events.OnHeaders = [&sink, &options](int status, qint64 length) {
+        if (status >= 200 && status < 300 && length > 0 && length <= options.MaxBytes)
+            sink.Body.reserve(length);
+    };
+    const THttpResult result = HttpGet(url.toUtf8(), options, sink, events);
     if (!result.Complete()) {
         qCWarning(lcVorla) << "the server did not answer:" << result.FailureText();
-        return {};
+        return std::nullopt;
     }
     if (stop && stop->load())
-        return {}; // nobody waits for it any more
-    return DecodeServerReply(sink.Body);
+        return std::nullopt; // nobody waits for it any more
+    std::optional<QString> text = DecodeServerReplyIfValid(std::move(sink.Body));
+    if (!text)
+        qCWarning(lcVorla) << "the server's reply could not be read:" << result.BodyBytes << "bytes";
+    return text;
+}
+
+QString FetchServerText(const QString &url, const TServerLimits &limits, const std::atomic<bool> *stop)
+{
+    return FetchServerReply(url, limits, stop).value_or(QString());
 }
 
 QString FetchServerTextWhileHandlingEvents(const QString &url, const TServerLimits &limits, bool *finished,
@@ -126,8 +146,9 @@ TFixReply ReadFixReply(const QString &reply)
             if (!numeric || fix.nid <= 0) {
                 ++read.WithoutWordId;
             } else {
-                fix.field = GetParamValue(fieldKey, item);
-                if (TLessonStore::CorrectableNodeColumn(fix.field).isEmpty()) {
+                // The column's own spelling, shared by every correction of it.
+                fix.field = TLessonStore::CorrectableNodeColumn(GetParamValue(fieldKey, item));
+                if (fix.field.isEmpty()) {
                     ++read.FieldNotCorrectable;
                 } else {
                     fix.value = GetParamValue(valueKey, item);
@@ -229,7 +250,15 @@ void TServerExchange::ApplyServerDataFixes(std::function<void()> done)
     const TServerLimits limits = Limits;
     // The reply is read where it was fetched: a large one never reaches this thread as text.
     FThreads.Start<TFixReply>(
-        [url, limits](const std::atomic<bool> &stop) { return ReadFixReply(FetchServerText(url, limits, &stop)); },
+        [url, limits](const std::atomic<bool> &stop) {
+            const std::optional<QString> reply = FetchServerReply(url, limits, &stop, limits.MaxCorrectionReplyBytes);
+            if (!reply) {
+                TFixReply refused;
+                refused.Refused = true;
+                return refused;
+            }
+            return ReadFixReply(*reply);
+        },
         [this, lessonId, lessonPath, code, finish](TFixReply fixes) {
             ApplyFixes(lessonId, lessonPath, code, std::move(fixes), finish);
         });
@@ -240,6 +269,11 @@ void TServerExchange::ApplyFixes(const QString &lessonId, const QString &lessonP
 {
     if (fixes.Unchanged)
         return done();
+    if (fixes.Refused) {
+        // Asked for again at the next exchange: the date tells the server what we have.
+        qCWarning(lcVorla) << "no word corrections read: the date of the last ones stays";
+        return done();
+    }
     // The corrections are the asked lesson's: after a switch they would land in
     // another lesson's words.
     if (GetLesson() != lessonId || !FState.LessonDatabase || FState.LessonDatabase->DatabaseName() != lessonPath) {
@@ -261,29 +295,32 @@ void TServerExchange::ApplyFixes(const QString &lessonId, const QString &lessonP
     if (fixes.Fixes.isEmpty())
         return stamp();
     auto corrections = std::make_shared<const QList<TSyncRec>>(std::move(fixes.Fixes));
+    const TCorrectionSteps steps = CorrectionSteps;
     FThreads.Start<TCorrectionOutcome>(
-        [lessonPath, corrections](const std::atomic<bool> &stop) {
+        [lessonPath, corrections, steps](const std::atomic<bool> &stop) {
             TCorrectionOutcome outcome;
             TLessonStore store(lessonPath);
             store.Connect();
             if (!store.Connected())
                 return outcome;
             try {
-                outcome = store.ApplyNodeCorrections(*corrections, &stop);
+                outcome = store.ApplyNodeCorrections(*corrections, &stop, steps);
             } catch (...) {
                 LogCaughtException("applying the word corrections");
             }
             store.Disconnect();
             return outcome;
         },
-        [stamp, done](TCorrectionOutcome outcome) {
+        [stamp, done, total = corrections->size()](TCorrectionOutcome outcome) {
             if (!outcome.Committed) {
-                // Nothing of them was kept: the next exchange asks for them again.
-                qCWarning(lcVorla) << "the word corrections were not applied";
+                // The next exchange asks for them again and applies them all anew.
+                qCWarning(lcVorla).noquote() << "the word corrections were not all applied:" << outcome.Kept << "of"
+                                             << total << "kept; all are asked for again at the next exchange";
                 return done();
             }
             qCInfo(lcVorla).noquote() << "word corrections applied:" << outcome.Applied << "words changed,"
-                                      << outcome.NoWord << "for no word of the lesson," << outcome.Failed << "failed";
+                                      << outcome.NoWord << "for no word of the lesson," << outcome.Failed << "failed,"
+                                      << "in" << outcome.Steps << "steps of at most" << outcome.LongestHoldMs << "ms";
             stamp();
         });
 }

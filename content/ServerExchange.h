@@ -11,6 +11,7 @@
 
 #include "platform/TransferThreads.h"
 #include "platform/UrlDownload.h"
+#include "storage/LessonStore.h"
 #include "storage/SyncRec.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // The once-a-day exchange with the maker's server; false holds the loop.
 class TDailyExchange
@@ -45,6 +47,11 @@ struct TServerLimits
     std::chrono::milliseconds LowSpeedTime{30'000};
     // A reply is a few name=value pairs; anything larger is not one.
     qint64 MaxReplyBytes = 4 * 1024 * 1024;
+    // The word corrections' reply, read item by item: 100,000 corrections take
+    // about 5.4 MB. The bound only stops a server that sends without end (held as
+    // bytes, then as text and as the corrections read from it, a reply costs a few
+    // times its size at the most).
+    qint64 MaxCorrectionReplyBytes = 64 * 1024 * 1024;
 };
 
 // The text of a reply body: its lines (CR, LF or CR LF) joined, decoded as
@@ -53,6 +60,9 @@ struct TServerLimits
 // as empty, and so do decoded bytes that are not UTF-8 text (an invalid
 // sequence, or a NUL as UTF-16 text has).
 QString DecodeServerReply(const QByteArray &body);
+// The same, but nothing for a body that does not decode (an empty body is the
+// empty text). The body is decoded in its own buffer.
+std::optional<QString> DecodeServerReplyIfValid(QByteArray body);
 
 // One GET of a full request URL (HTTP/1.0, the program's User-Agent) and its
 // reply decoded; empty on any failure (no connection, a time-out, a stall, a
@@ -61,6 +71,12 @@ QString DecodeServerReply(const QByteArray &body);
 // given, ends it soon from another thread.
 QString FetchServerText(const QString &url, const TServerLimits &limits = {},
                         const std::atomic<bool> *stop = nullptr);
+// The same, but nothing when the reply was not read whole or was refused (every
+// failure above, and a body that does not decode), so that a caller can tell
+// such a reply from an empty one. maxBytes, when positive, replaces
+// limits.MaxReplyBytes.
+std::optional<QString> FetchServerReply(const QString &url, const TServerLimits &limits = {},
+                                        const std::atomic<bool> *stop = nullptr, qint64 maxBytes = 0);
 
 // FetchServerText on a worker thread while the calling (GUI) thread goes on
 // handling its events; for a step that cannot go on without the reply (the
@@ -84,6 +100,7 @@ QString GetParamValue(const QString &name, const QString &text);
 struct TFixReply
 {
     bool Unchanged = false; // ok=1&: nothing to apply, nothing to stamp
+    bool Refused = false;   // no reply read whole (see FetchServerReply): nothing to apply, nothing to stamp
     QList<TSyncRec> Fixes;
     int WithoutWordId = 0;
     int FieldNotCorrectable = 0;
@@ -114,20 +131,25 @@ public:
     // task=sync_ini, only when the setting Lesson is a lesson id (not "trial").
     void SyncSettingsToServer(std::function<void()> done = {});
     // task=fix_data for a built-in lesson, and the corrections applied to the
-    // lesson's word store; a reply ok=1& changes nothing, any other (empty
-    // too) stamps the lesson's lastfixed_date with today once its corrections
-    // are in. A correction whose word id is not a positive number or whose
-    // field is not a column of `nodes` that may change (never the word id) is
-    // skipped; the skipped ones are logged in one line with their counts. A
-    // reply that comes after the user switched to another lesson is not
+    // lesson's word store; a reply ok=1& changes nothing, any other read whole
+    // (empty too) stamps the lesson's lastfixed_date with today once all its
+    // corrections are in. A reply that was not read whole or was refused (no
+    // connection, an error status, a transfer cut off or over its bound, a body
+    // that does not decode) changes nothing and stamps nothing: the next
+    // exchange asks again. A correction whose word id is not a positive number
+    // or whose field is not a column of `nodes` that may change (never the word
+    // id) is skipped; the skipped ones are logged in one line with their counts.
+    // A reply that comes after the user switched to another lesson is not
     // applied (and nothing is stamped): the next day asks again.
     //
     // The corrections are read and applied on a worker thread, through a
-    // connection of its own to the lesson's file, in one transaction: the GUI
-    // thread goes on meanwhile. The end of the exchange object (the program's
-    // end) stops them; the transaction is then rolled back and nothing is
-    // stamped, so the next day asks again. So is a transaction that could not
-    // be committed.
+    // connection of its own to the lesson's file, in short steps of their own
+    // transaction (CorrectionSteps): the GUI thread goes on meanwhile, and its
+    // own writes to the lesson get in between two steps. The end of the exchange
+    // object (the program's end) stops them; the step under way is rolled back
+    // and nothing is stamped, so the next day asks again, and so does a step
+    // that could not be committed. The steps kept before are applied again
+    // then, to the same effect: a correction sets a field to a value.
     void ApplyServerDataFixes(std::function<void()> done = {});
     // task=check_version. An updater the server names is only logged: this
     // program is updated by its package, never by a downloaded program. done
@@ -140,6 +162,7 @@ public:
 
     TServerLimits Limits;
     TDownloadLimits FileLimits;
+    TCorrectionSteps CorrectionSteps;
 
 private:
     // The reply to url, decoded, handed to done on this thread.

@@ -12,13 +12,16 @@
 #include "storage/TitleLookup.h"
 #include "storage/WordStemmer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <climits>
+#include <unordered_map>
 
 namespace {
 
@@ -215,43 +218,180 @@ QString TLessonStore::CorrectableNodeColumn(const QString &name)
     return column == u"id" ? QString() : column;
 }
 
-void TLessonStore::UpdateNodeField(const TSyncRec &rec)
+QString TLessonStore::NodeFieldUpdateSql(const QString &field)
 {
     // The column name arrives from the server: only a column of `nodes` may reach the SQL.
-    const QString column = CorrectableNodeColumn(rec.field);
+    const QString column = CorrectableNodeColumn(field);
     const QString sql = column.isEmpty()
                             ? QString()
                             : SpliceColumns(TColumnList::Nodes, QStringLiteral("UPDATE nodes SET  %1 = ?  WHERE id = ?"),
                                             {column});
     if (sql.isEmpty())
-        throw ESQLite3(QStringLiteral("Unknown column of nodes: %1").arg(rec.field.left(64)));
-    ExecuteBound(sql, {rec.value, rec.nid});
+        throw ESQLite3(QStringLiteral("Unknown column of nodes: %1").arg(field.left(64)));
+    return sql;
 }
 
-TCorrectionOutcome TLessonStore::ApplyNodeCorrections(const QList<TSyncRec> &fixes, const std::atomic<bool> *stop)
+void TLessonStore::UpdateNodeField(const TSyncRec &rec)
+{
+    ExecuteBound(NodeFieldUpdateSql(rec.field), {rec.value, rec.nid});
+}
+
+namespace {
+
+// The engine could not get at the file for another connection: worth another try.
+bool IsBusyError(const std::exception &error)
+{
+    const auto *engine = dynamic_cast<const ESQLite3 *>(&error);
+    const int code = engine ? engine->ErrorCode() & 0xFF : SQLITE_OK;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// An error of one correction alone (a field refused, a value the column does not
+// take); the step it came in goes on. Any other error is the file's.
+bool IsCorrectionError(const std::exception &error)
+{
+    const auto *engine = dynamic_cast<const ESQLite3 *>(&error);
+    if (!engine)
+        return false;
+    switch (engine->ErrorCode() & 0xFF) {
+    case SQLITE_OK: // refused before it reached the engine
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TCorrectionOutcome TLessonStore::ApplyNodeCorrections(const QList<TSyncRec> &fixes, const std::atomic<bool> *stop,
+                                                      const TCorrectionSteps &steps)
 {
     TCorrectionOutcome outcome;
-    const TKeptStatements kept(*this);
-    TSavepoint transaction(*this, "node_corrections");
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    const auto point = [&steps, &outcome](TCorrectionSteps::TPoint at) {
+        if (steps.OnPoint)
+            steps.OnPoint(at, outcome.Kept);
+    };
+    const auto inTransaction = [this] { return GetConnected() && sqlite3_get_autocommit(Handle()) == 0; };
+    const auto rollBack = [this, &inTransaction] {
+        if (inTransaction())
+            Execute(QStringLiteral("ROLLBACK"));
+    };
+
+    Open();
+    // This run gives way: a busy file ends its step at once (rolled back and tried
+    // again later) instead of holding the write lock while it waits for a reader.
+    const std::chrono::milliseconds ownWait = BusyWait();
+    SetBusyWait(std::chrono::milliseconds(2 * TBusyWait::RoundMs));
+    const auto restoreWait = qScopeGuard([this, ownWait] { SetBusyWait(ownWait); });
+    // One update statement a field, prepared at its first correction (UpdateNodeField's).
+    std::unordered_map<QString, std::unique_ptr<TSqliteStatement>> updates;
+    const auto update = [this, &updates](const TSyncRec &fix) {
+        std::unique_ptr<TSqliteStatement> &statement = updates[fix.field];
+        if (!statement)
+            statement = Prepare(NodeFieldUpdateSql(fix.field));
+        statement->BindString(1, fix.value);
+        statement->BindInt(2, fix.nid);
+        const auto reset = qScopeGuard([&statement] { statement->Reset(); });
+        statement->Step();
+    };
+
+    const int maxItems = qMax(1, steps.MaxItems);
     QString firstError;
-    for (const TSyncRec &fix : fixes) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            return outcome; // rolled back as the savepoint goes
-        try {
-            const int before = TotalChanges();
-            UpdateNodeField(fix);
-            if (TotalChanges() != before)
-                ++outcome.Applied;
-            else
-                ++outcome.NoWord;
-        } catch (const std::exception &e) {
-            if (outcome.Failed++ == 0)
-                firstError = QString::fromUtf8(e.what());
+    qsizetype next = 0;
+    int busySteps = 0;
+    // The time since the last step committed, in the rounds of the waits between tries.
+    TBusyWait withoutProgress(steps.GiveUpAfter, false);
+    // The program's statements that wait for a file go first (they would hardly ever
+    // find the file free between two steps otherwise), and a round after the last of
+    // them, so that the few writes of one user action all get in. False: stopped.
+    const auto giveWay = [&stopped] {
+        TBusyWait pause(std::chrono::milliseconds(200), false);
+        bool waited = false;
+        while (BusyWaiters() > 0 && pause.Next()) {
+            waited = true;
+            if (stopped())
+                return false;
         }
+        if (waited)
+            TBusyWait(std::chrono::milliseconds(TBusyWait::RoundMs), false).Next();
+        return !stopped();
+    };
+    while (next < fixes.size()) {
+        if (stopped())
+            return outcome;
+        int applied = 0, noWord = 0, failed = 0;
+        QString stepError;
+        qsizetype end = next;
+        QElapsedTimer held;
+        try {
+            // The write lock from the start: the step never waits for it half-way.
+            Prepare(QStringLiteral("BEGIN IMMEDIATE"))->Step();
+            held.start();
+            // A statement of the program that waits for the file ends the step at once.
+            while (end < fixes.size()
+                   && (end == next || (end - next < maxItems && held.elapsed() < steps.MaxHold.count() && BusyWaiters() == 0))) {
+                if (stopped()) {
+                    rollBack();
+                    return outcome;
+                }
+                try {
+                    const int before = TotalChanges();
+                    update(fixes.at(end));
+                    if (TotalChanges() != before)
+                        ++applied;
+                    else
+                        ++noWord;
+                } catch (const std::exception &e) {
+                    // The engine may have rolled the step back already (a full disk).
+                    if (!IsCorrectionError(e) || !inTransaction())
+                        throw;
+                    if (failed++ == 0)
+                        stepError = QString::fromUtf8(e.what());
+                }
+                ++end;
+                if (end == next + 1)
+                    point(TCorrectionSteps::TPoint::InsideStep);
+            }
+            Prepare(QStringLiteral("COMMIT"))->Step();
+        } catch (const std::exception &e) {
+            rollBack();
+            if (!IsBusyError(e))
+                throw;
+            point(TCorrectionSteps::TPoint::RolledBack);
+            if (!giveWay())
+                return outcome;
+            // Longer pauses while the file stays busy: 10, 20, 40 ... 200 ms.
+            const int rounds = qMin(20, 1 << qMin(busySteps++, 5));
+            for (int round = 0; round < rounds; ++round) {
+                if (stopped())
+                    return outcome;
+                if (!withoutProgress.Next())
+                    throw ESQLite3(SQLITE_BUSY, QStringLiteral("the lesson stayed busy: word corrections given up"));
+            }
+            continue;
+        }
+        outcome.LongestHoldMs = qMax(outcome.LongestHoldMs, held.elapsed());
+        outcome.Applied += applied;
+        outcome.NoWord += noWord;
+        outcome.Failed += failed;
+        if (firstError.isEmpty())
+            firstError = stepError;
+        outcome.Kept += int(end - next);
+        ++outcome.Steps;
+        next = end;
+        busySteps = 0;
+        withoutProgress.Restart();
+        point(TCorrectionSteps::TPoint::Committed);
+        if (next < fixes.size() && !giveWay())
+            return outcome;
     }
     if (outcome.Failed > 0)
         qCWarning(lcVorla).noquote() << outcome.Failed << "word corrections failed, the first:" << firstError.left(200);
-    transaction.Release();
     outcome.Committed = true;
     return outcome;
 }

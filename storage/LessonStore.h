@@ -16,17 +16,43 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class QIODevice;
 
-// What one run of corrections did to a word store.
+// What one run of corrections did to a word store (counts of the steps kept).
 struct TCorrectionOutcome
 {
     int Applied = 0;   // rows changed
     int NoWord = 0;    // no word has the id
     int Failed = 0;    // the update itself failed (logged once, with the count)
-    bool Committed = false; // false: stopped or failed, nothing of it kept
+    int Kept = 0;      // corrections of the steps committed
+    int Steps = 0;     // steps committed
+    qint64 LongestHoldMs = 0; // the longest time a step held the file's write lock
+    bool Committed = false; // every step committed; false: stopped or failed part-way
+};
+
+// How the corrections are applied: in steps of at most MaxItems corrections and
+// MaxHold of time, each its own transaction, so that the program's own writes get
+// in between two steps and never wait long (see TSqliteDatabase::BusyWait). A
+// statement of the program that waits for a file (BusyWaiters) ends the step under
+// way after its current correction, and the next step begins only once no such
+// statement waits any more.
+struct TCorrectionSteps
+{
+    int MaxItems = 1000;
+    std::chrono::milliseconds MaxHold{20};
+    // A step that finds the file busy gives way (rolls back) and is tried again;
+    // after this long without a step committed the run gives up.
+    std::chrono::milliseconds GiveUpAfter{60'000};
+
+    // Where the run stands, for a test that holds it there: inside a step (after its
+    // first correction, the write lock held), after a step committed, after a busy
+    // step was rolled back; with the count of corrections kept so far.
+    enum class TPoint { InsideStep, Committed, RolledBack };
+    std::function<void(TPoint point, int kept)> OnPoint;
 };
 
 class TLessonStore : public TSqliteDatabase
@@ -92,14 +118,20 @@ public:
     // correction may set is accepted (CorrectableNodeColumn); any other name raises
     // ESQLite3 and changes nothing.
     void UpdateNodeField(const TSyncRec &rec);
-    // Applies the corrections in order (UpdateNodeField each) in one transaction:
-    // either all of them are kept or none. An update that fails is counted and the
-    // rest go on. When stop is raised meanwhile (looked at before every item), the
-    // transaction is rolled back and nothing is kept. Errors of the transaction itself
-    // (a busy or unwritable file) pass to the caller, with nothing kept. For a
-    // connection of its own on a worker thread, so that a long run never holds the
-    // thread that shows the windows.
-    TCorrectionOutcome ApplyNodeCorrections(const QList<TSyncRec> &fixes, const std::atomic<bool> *stop = nullptr);
+    // Applies the corrections in order (as UpdateNodeField does each), in steps (see
+    // TCorrectionSteps): each step is one transaction, kept whole or not at all. An
+    // update that fails on its own is counted and the rest go on. A step that finds
+    // the file busy (another connection writing or reading) is rolled back and tried
+    // again, so the other connection never waits for more than one step. When stop is
+    // raised meanwhile (looked at before every item), the step under way is rolled
+    // back and the run ends, Committed false. A file that cannot be written (full,
+    // read-only, an I/O error), or that stays busy for GiveUpAfter, raises, with the
+    // step under way rolled back. The steps committed before stay: a correction sets
+    // a field to a value, so applying the whole list again later gives the same words.
+    // For a connection of its own on a worker thread, so that a long run never holds
+    // the thread that shows the windows; its BusyWait is made short meanwhile.
+    TCorrectionOutcome ApplyNodeCorrections(const QList<TSyncRec> &fixes, const std::atomic<bool> *stop = nullptr,
+                                            const TCorrectionSteps &steps = {});
     // The `nodes` column named (any letter case) in its stored spelling, or empty
     // (the allow-list TColumnList::Nodes of storage/SqlColumns.h).
     static QString NodeColumnName(const QString &name);
@@ -172,6 +204,9 @@ public:
     QString GetLearningDays();
 
 private:
+    // The update of one correctable column of a word; a field that is no such column
+    // raises ESQLite3.
+    static QString NodeFieldUpdateSql(const QString &field);
     // In a catch block: logs the error being handled and notes damage it shows.
     void SwallowError(const char *what);
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 
@@ -63,6 +64,14 @@ public:
     void SetPassword(const QByteArray &password);
 
     static QString SQLiteVersion();
+
+    // How long a statement of this connection waits for the file while another
+    // connection holds it (the program's word corrections commit in steps far
+    // shorter than this), before it fails as busy. A worker that must give way
+    // to the program's own writes sets a short one.
+    static constexpr std::chrono::milliseconds DefaultBusyWait{2000};
+    std::chrono::milliseconds BusyWait() const { return FBusyWait; }
+    void SetBusyWait(std::chrono::milliseconds wait) { FBusyWait = wait; }
 
     // Runs every statement of a constant SQL text; statements before a failing one stay
     // applied. Never splice outside values into the text: bind them on a prepared statement.
@@ -151,6 +160,7 @@ private:
     // use (a statement in use is held by its TStatementUse).
     std::unordered_map<QString, std::unique_ptr<TSqliteStatement>> FKept;
     int FKeepDepth = 0;
+    std::chrono::milliseconds FBusyWait = DefaultBusyWait;
 };
 
 // While it lives, the database keeps the statements of its uses prepared (see

@@ -6,6 +6,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <climits>
 #include <utility>
 
@@ -13,28 +14,61 @@ using namespace SqliteTexts;
 
 namespace {
 
-constexpr int BusyAttempts = 8;
-constexpr int BusySleepMs = 10;
-
 TSQLite3BusySleep &BusySleep()
 {
     static TSQLite3BusySleep sleep;
     return sleep;
 }
 
-void SleepWhileBusy()
-{
-    if (const TSQLite3BusySleep &sleep = BusySleep())
-        sleep(BusySleepMs);
-    else
-        QThread::msleep(BusySleepMs);
-}
+std::atomic<int> Waiters{0};
 
 } // namespace
 
 TSQLite3BusySleep SetSQLite3BusySleep(TSQLite3BusySleep sleep)
 {
     return std::exchange(BusySleep(), std::move(sleep));
+}
+
+TBusyWait::~TBusyWait()
+{
+    if (FWaiting)
+        Waiters.fetch_sub(1);
+}
+
+bool TBusyWait::Next()
+{
+    if (Waited() >= FBudget)
+        return false;
+    if (!FSince.isValid())
+        FSince.start();
+    if (FCounted && !FWaiting) {
+        FWaiting = true;
+        Waiters.fetch_add(1);
+    }
+    if (const TSQLite3BusySleep &sleep = BusySleep())
+        sleep(RoundMs);
+    else
+        QThread::msleep(RoundMs);
+    FSlept += RoundMs;
+    return true;
+}
+
+void TBusyWait::Restart()
+{
+    FSlept = 0;
+    FSince.invalidate();
+}
+
+int BusyWaiters()
+{
+    return Waiters.load();
+}
+
+std::chrono::milliseconds TBusyWait::Waited() const
+{
+    if (BusySleep() || !FSince.isValid())
+        return std::chrono::milliseconds(FSlept);
+    return std::chrono::milliseconds(qMax(FSlept, FSince.elapsed()));
 }
 
 TSqliteStatement::~TSqliteStatement()
@@ -159,9 +193,9 @@ int TSqliteStatement::Step()
 {
     CheckActive();
     sqlite3_stmt *stmt = FHandle.get();
-    int code = SQLITE_OK;
-    for (int attempt = 0; attempt < BusyAttempts; ++attempt) {
-        code = sqlite3_step(stmt);
+    TBusyWait wait(FDatabase ? FDatabase->BusyWait() : TSqliteDatabase::DefaultBusyWait);
+    while (true) {
+        const int code = sqlite3_step(stmt);
         switch (code & 0xFF) {
         case SQLITE_OK:
         case SQLITE_ROW:
@@ -169,13 +203,13 @@ int TSqliteStatement::Step()
             return code;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            SleepWhileBusy();
-            break;
+            if (wait.Next())
+                break;
+            [[fallthrough]];
         default:
             throw ESQLite3(code, sqlite3_db_handle(stmt));
         }
     }
-    throw ESQLite3(code, sqlite3_db_handle(stmt));
 }
 
 qint32 TSqliteStatement::ColumnInt(int column) const

@@ -5,8 +5,10 @@
 #include "storage/SQLiteHandles.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class TSqliteDatabase;
@@ -51,7 +53,8 @@ public:
     void ClearBindings();
 
     // SQLITE_ROW (100) when a row is ready, SQLITE_DONE (101) at the end; a busy or locked
-    // database is retried (8 attempts, 10 ms apart); every other code raises ESQLite3.
+    // database is retried every 10 ms for as long as the database's BusyWait, then raises
+    // ESQLite3 (SQLITE_BUSY or SQLITE_LOCKED); every other code raises ESQLite3 at once.
     int Step();
 
     // Columns are numbered from 0; NULL reads 0 or empty.
@@ -77,3 +80,38 @@ private:
 // sleep; an empty function restores the real sleep. Returns the previous wait.
 using TSQLite3BusySleep = std::function<void(int milliseconds)>;
 TSQLite3BusySleep SetSQLite3BusySleep(TSQLite3BusySleep sleep);
+
+// The waits for a file that another connection holds: rounds of 10 ms (through the
+// replaceable sleep above) until the budget is spent. The time waited is the time
+// passed since the first round; with the sleep replaced it is the sum of the rounds
+// asked for, so that a test's waits never depend on the machine's speed.
+//
+// A counted wait (a statement's) is one of the program's waiters from its first
+// round to its end (BusyWaiters): a long run of writes on another connection gives
+// way to them between two of its transactions.
+class TBusyWait
+{
+public:
+    static constexpr int RoundMs = 10;
+
+    explicit TBusyWait(std::chrono::milliseconds budget, bool counted = true) : FBudget(budget), FCounted(counted) {}
+    ~TBusyWait();
+    TBusyWait(const TBusyWait &) = delete;
+    TBusyWait &operator=(const TBusyWait &) = delete;
+
+    // Waits one round and returns true; false, without waiting, once the budget is spent.
+    bool Next();
+    std::chrono::milliseconds Waited() const;
+    // Starts the count of the time waited again.
+    void Restart();
+
+private:
+    std::chrono::milliseconds FBudget;
+    bool FCounted;
+    bool FWaiting = false;
+    qint64 FSlept = 0;
+    QElapsedTimer FSince;
+};
+
+// The counted waits under way in the process, on any thread.
+int BusyWaiters();

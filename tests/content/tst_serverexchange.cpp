@@ -1,5 +1,7 @@
+#include "support/CorrectionHold.h"
 #include "support/FakeClock.h"
 #include "support/LessonFixture.h"
+#include "support/RecordingDisplayModeObserver.h"
 #include "support/RecordingNotices.h"
 #include "support/LogCapture.h"
 #include "support/TestHttpServer.h"
@@ -9,6 +11,8 @@
 #include "content/ServerExchange.h"
 #include "platform/HttpClient.h"
 #include "learning/MainWindowState.h"
+#include "learning/PracticeTypes.h"
+#include "learning/WordSchedule.h"
 #include "storage/Folders.h"
 #include "storage/ServerRequests.h"
 #include "storage/Savepoint.h"
@@ -135,6 +139,38 @@ private:
     QString Meaning(qint32 id) { return FState.LessonDatabase->QueryValue(QStringLiteral("SELECT meaning FROM nodes WHERE id = ?"), {id}); }
     QString Title(qint32 id) { return FState.LessonDatabase->QueryValue(QStringLiteral("SELECT title FROM nodes WHERE id = ?"), {id}); }
     QString LastFixed() { return FState.MainDatabase->QueryValue(QStringLiteral("SELECT lastfixed_date FROM lessons WHERE id = -5")); }
+
+    // Adds the words "w0" .. "w<count - 1>" with the meaning given; their ids.
+    QList<qint32> AddWords(int count, const QString &meaning)
+    {
+        QList<qint32> ids;
+        TSavepoint words(*FState.LessonDatabase, "words");
+        for (int i = 0; i < count; ++i) {
+            TWordRecord word;
+            word.title = QStringLiteral("w%1").arg(i);
+            word.meaning = meaning;
+            ids << qint32(FState.LessonDatabase->InsertNode(word));
+        }
+        words.Release();
+        return ids;
+    }
+    // A correction of each word's meaning to "mới <its index>".
+    static QString CorrectionsText(const QList<qint32> &ids)
+    {
+        QString text;
+        for (int i = 0; i < ids.size(); ++i)
+            text += QStringLiteral("nid=%1&field=meaning&value=mới %2&|").arg(ids.at(i)).arg(i);
+        return text;
+    }
+    // From now on every stamp of a lesson's corrections date is counted (Stamps).
+    void CountStamps()
+    {
+        FState.MainDatabase->Execute(QStringLiteral(
+            "CREATE TEMP TABLE stamps (day TEXT); "
+            "CREATE TEMP TRIGGER stamp_counter AFTER UPDATE OF lastfixed_date ON main.lessons "
+            "BEGIN INSERT INTO stamps VALUES (NEW.lastfixed_date); END;"));
+    }
+    int Stamps() { return FState.MainDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM temp.stamps")).toInt(); }
 
 private slots:
     void initTestCase()
@@ -422,7 +458,8 @@ private slots:
             << "số một" << "two" << true;
         QTest::newRow("ok=1& changes nothing") << ReplyBody(QStringLiteral("ok=1&")) << "một" << "two" << false;
         QTest::newRow("empty reply still stamps") << QByteArray() << "một" << "two" << true;
-        QTest::newRow("undecodable reply still stamps") << QByteArray("<html>error</html>") << "một" << "two" << true;
+        // Refused: the next exchange asks again.
+        QTest::newRow("undecodable reply stamps nothing") << QByteArray("<html>error</html>") << "một" << "two" << false;
     }
     void corrections()
     {
@@ -444,19 +481,19 @@ private slots:
         QCOMPARE(FState.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes")), QStringLiteral("2"));
     }
 
-    // Several hundred corrections are one transaction on a worker thread. Held at
-    // its commit by a reader of the lesson, the worker has changed nothing anyone
-    // sees, the GUI thread handles its events all the while and the date waits.
-    // Once the reader lets go, every correction is in and the date stamped; when
-    // the program ends instead, none is kept and the date stays, so the next day
-    // asks again.
-    void correctionsInOneTransaction_data()
+    // Several hundred corrections are applied on a worker thread. Held at the
+    // commit of its first step by a reader of the lesson, the worker has changed
+    // nothing anyone sees, the GUI thread handles its events all the while and the
+    // date waits. Once the reader lets go, every correction is in and the date
+    // stamped; when the program ends instead, none is kept and the date stays, so
+    // the next day asks again.
+    void correctionsHeldAtACommit_data()
     {
         QTest::addColumn<bool>("quit");
         QTest::newRow("committed") << false;
         QTest::newRow("program ends before the commit") << true;
     }
-    void correctionsInOneTransaction()
+    void correctionsHeldAtACommit()
     {
         QFETCH(bool, quit);
         const int count = 400;
@@ -550,6 +587,180 @@ private slots:
         QVERIFY2(longestGap < 1000, QByteArray::number(longestGap));
     }
 
+    // The program's own writes made while a step of the corrections holds the
+    // lesson (a card's view with its day-list flag, a learned mark, an exercise
+    // result, each while a different step is held) wait for that step alone and
+    // all reach the file; every correction is in at the end and the date stamped
+    // once.
+    void programWritesGetInBetweenCorrectionSteps()
+    {
+        const QList<qint32> ids = AddWords(8, QStringLiteral("cũ"));
+        FServer.Answer(Script, TextReply(CorrectionsText(ids)));
+        CountStamps();
+        WriteSetting(Key(SettingKey::Display), QStringLiteral("VE"));
+        ClearRandomVorla();
+        TLessonStore sound(FRoot->filePath(QStringLiteral("none.snd")));
+        TRecordingDisplayModeObserver modes;
+        TWordSchedule schedule(FState.Session, *FState.LessonDatabase, sound, FNotices, modes);
+        QVERIFY(schedule.BuildTodaySchedule(sbStartOfDay));
+
+        TCorrectionHold hold;
+        const TSQLite3BusySleep previous = SetSQLite3BusySleep(hold.WriterSleep());
+        const auto restore = qScopeGuard([&] { SetSQLite3BusySleep(previous); });
+        auto exchange = Exchange();
+        exchange->CorrectionSteps.MaxItems = 2;
+        exchange->CorrectionSteps.MaxHold = std::chrono::hours(1); // the count alone makes the steps here
+        exchange->CorrectionSteps.OnPoint = hold.Hook();
+        const auto release = qScopeGuard([&] { hold.PassAll(); }); // before the exchange goes
+        bool done = false;
+        exchange->ApplyServerDataFixes([&done] { done = true; });
+        QVERIFY(HandleEventsUntil([&] { return hold.StepHeld(); }));
+
+        // Each write waits once: for the held step, which it makes commit after its
+        // current correction.
+        TWordRecord word;
+        schedule.NextWord(word);
+        QVERIFY(word.id > 0);
+        QCOMPARE(hold.WriterWaits, 1);
+        QCOMPARE(hold.KeptAtCommits(), QList<int>{1});
+        QVERIFY(hold.EnterNextStep());
+        schedule.SetLearned(word.id);
+        QCOMPARE(hold.WriterWaits, 2);
+        QVERIFY(hold.EnterNextStep());
+        FState.Session.SetLastScore(2);
+        schedule.SetPracticeResult(word.id, ptTested, 1);
+        QCOMPARE(hold.WriterWaits, 3);
+        QCOMPARE(hold.KeptAtCommits(), (QList<int>{1, 2, 3}));
+        QVERIFY(!done);
+        QCOMPARE(LastFixed(), QStringLiteral("2026-01-01"));
+
+        hold.PassAll();
+        QVERIFY(HandleEventsUntil([&done] { return done; }));
+        QCOMPARE(hold.KeptAtCommits(), (QList<int>{1, 2, 3, 5, 7, 8}));
+        QCOMPARE(hold.RolledBack(), 0);
+        QCOMPARE(FNotices.Shown, QList<TNotice>{}); // no save failed
+        // What the file holds, through a connection of its own.
+        TLessonStore file(GetCurrentLessonDbPath());
+        file.Connect();
+        QCOMPARE(file.QueryValue(QStringLiteral("SELECT view FROM nodes WHERE id = ?"), {word.id}), QStringLiteral("1"));
+        QCOMPARE(file.QueryValue(QStringLiteral("SELECT VE FROM wods WHERE wid = ? AND date = ?"), {word.id, TodayStr()}),
+                 QStringLiteral("1"));
+        QVERIFY(!file.QueryValue(QStringLiteral("SELECT learned_on FROM nodes WHERE id = ?"), {word.id}).isEmpty());
+        QCOMPARE(file.QueryValue(QStringLiteral("SELECT tested_ok || ':' || tested_point FROM nodes WHERE id = ?"), {word.id}),
+                 QStringLiteral("1:2"));
+        for (int i = 0; i < ids.size(); ++i)
+            QCOMPARE(file.QueryValue(QStringLiteral("SELECT meaning FROM nodes WHERE id = ?"), {ids.at(i)}),
+                     QStringLiteral("mới %1").arg(i));
+        QCOMPARE(LastFixed(), TodayStr());
+        QCOMPARE(Stamps(), 1);
+    }
+
+    // A run that ends after its first step (the program's end, a crash) keeps that
+    // step and stamps nothing; the next exchange applies the whole reply again, to
+    // the same words, and stamps the date once.
+    void correctionsEndedPartWayAreAppliedAgain()
+    {
+        const QList<qint32> ids = AddWords(5, QStringLiteral("cũ"));
+        FServer.Answer(Script, TextReply(CorrectionsText(ids)));
+        CountStamps();
+        {
+            auto exchange = Exchange();
+            exchange->CorrectionSteps.MaxItems = 2;
+            exchange->CorrectionSteps.MaxHold = std::chrono::hours(1);
+            exchange->CorrectionSteps.OnPoint = [](TCorrectionSteps::TPoint point, int) {
+                if (point == TCorrectionSteps::TPoint::Committed)
+                    throw std::runtime_error("the run ends here");
+            };
+            TLogCapture log;
+            QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
+            QVERIFY(!log.Messages().filter(QStringLiteral("not all applied")).isEmpty());
+        }
+        QStringList meanings;
+        for (const qint32 id : ids)
+            meanings << Meaning(id);
+        QCOMPARE(meanings, (QStringList{"mới 0", "mới 1", "cũ", "cũ", "cũ"}));
+        QCOMPARE(LastFixed(), QStringLiteral("2026-01-01"));
+        QCOMPARE(Stamps(), 0);
+
+        const auto exchange = Exchange();
+        QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
+        QCOMPARE(NewRequests().size(), 2);
+        for (int i = 0; i < ids.size(); ++i)
+            QCOMPARE(Meaning(ids.at(i)), QStringLiteral("mới %1").arg(i));
+        QCOMPARE(LastFixed(), TodayStr());
+        QCOMPARE(Stamps(), 1);
+    }
+
+    // A reply the program refused or could not read whole applies nothing and
+    // stamps nothing, so the next exchange asks again: over the corrections'
+    // bound, an error status with a valid body, cut off, no server at all.
+    void refusedCorrectionReplies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("over the bound") << "large";
+        QTest::newRow("status 500 with a valid body") << "500";
+        QTest::newRow("cut off") << "cut";
+        QTest::newRow("no server") << "none";
+    }
+    void refusedCorrectionReplies()
+    {
+        QFETCH(QString, kind);
+        const QList<qint32> ids = AddWords(2, QStringLiteral("cũ"));
+        TTestHttpServer::TReply reply = TextReply(CorrectionsText(ids));
+        const auto exchange = Exchange();
+        if (kind == u"large")
+            exchange->Limits.MaxCorrectionReplyBytes = reply.Body.size() - 1;
+        if (kind == u"500")
+            reply.Status = 500;
+        if (kind == u"cut")
+            reply.Delivery = TTestHttpServer::TDelivery::CutOff;
+        if (kind == u"none") {
+            QString gone;
+            {
+                TTestHttpServer closed; // a port where nobody answers once it is gone
+                gone = closed.Address();
+            }
+            WriteSetting(Key(SettingKey::ServerUrl), gone);
+        }
+        FServer.Answer(Script, reply);
+        QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
+        QCOMPARE(Meaning(ids.at(0)), QStringLiteral("cũ"));
+        QCOMPARE(Meaning(ids.at(1)), QStringLiteral("cũ"));
+        QCOMPARE(LastFixed(), QStringLiteral("2026-01-01"));
+    }
+
+    // 100,000 valid corrections (a reply of several megabytes, far over the bound
+    // of other text replies) are read and applied, and the date stamped.
+    void largeCorrectionReplyApplied()
+    {
+        const int words = 2000;
+        const int corrections = 100'000;
+        const QList<qint32> ids = AddWords(words, QStringLiteral("cũ"));
+        // Built as bytes, in one line of Base64: quick under the sanitizers.
+        QByteArray text;
+        text.reserve(corrections * 56);
+        for (int i = 0; i < corrections; ++i)
+            text.append("nid=").append(QByteArray::number(ids.at(i % words))).append("&field=meaning&value=nghĩa mới ")
+                .append(QByteArray::number(i)).append("&|");
+        TTestHttpServer::TReply reply;
+        reply.Body = text.toBase64();
+        QVERIFY(reply.Body.size() > 4 * 1024 * 1024);
+        QVERIFY(reply.Body.size() < TServerLimits().MaxCorrectionReplyBytes);
+        FServer.Answer(Script, reply);
+        const auto exchange = Exchange();
+        TLogCapture log;
+        QVERIFY(Await([&](auto done) { exchange->ApplyServerDataFixes(done); }));
+        QCOMPARE(LastFixed(), TodayStr());
+        // The last correction of each word is the one it keeps.
+        QCOMPARE(Meaning(ids.first()), QStringLiteral("nghĩa mới %1").arg(corrections - words));
+        QCOMPARE(Meaning(ids.last()), QStringLiteral("nghĩa mới %1").arg(corrections - 1));
+        QCOMPARE(FState.LessonDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes WHERE meaning LIKE 'nghĩa mới %'")),
+                 QString::number(words));
+        const QStringList applied = log.Messages().filter(QStringLiteral("word corrections applied"));
+        QCOMPARE(applied.size(), 1);
+        QVERIFY2(applied.first().contains(QStringLiteral("applied: %1 words changed").arg(corrections)), qPrintable(applied.first()));
+    }
+
     // A reply of thousands of empty items and a few bad ones writes one line
     // about them to the log, with their counts, and still applies the good one.
     void skippedCorrectionsLoggedOnce()
@@ -599,7 +810,8 @@ private slots:
         QVERIFY(NewRequests().isEmpty());
     }
 
-    // A server that fails still gets the dates stamped, so it is not asked again today.
+    // A server that fails still gets the day's dates stamped, so it is not asked
+    // again today; the corrections' date stays, so the next day asks for them again.
     void dailySyncStampsOnFailure()
     {
         FServer.Answer(Script, TTestHttpServer::Status(500, "oops"));
@@ -607,7 +819,7 @@ private slots:
         QVERIFY(exchange->RunDailySync());
         QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
         QCOMPARE(GetLastSyncedDate(), TodayStr());
-        QCOMPARE(LastFixed(), TodayStr());
+        QCOMPARE(LastFixed(), QStringLiteral("2026-01-01"));
         QVERIFY(exchange->RunDailySync());
         QVERIFY(HandleEventsUntil([&] { return !exchange->Busy(); }));
         QCOMPARE(GetLastVersionCheckedDate(), TodayStr());

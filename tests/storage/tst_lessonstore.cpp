@@ -3,15 +3,21 @@
 #include "storage/LessonStore.h"
 #include "storage/Settings.h"
 #include "storage/SqliteErrors.h"
+#include "storage/Savepoint.h"
+#include "storage/SqliteStatement.h"
+#include "support/CorrectionHold.h"
 #include "support/FakeClock.h"
 #include "support/LessonFixture.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -498,6 +504,127 @@ private slots:
         QCOMPARE(lesson.Db().QueryValue(QStringLiteral("SELECT group_concat(title || ':' || meaning, ',') FROM nodes ORDER BY id")),
                  stop ? QStringLiteral("cat:mèo,dog:chó") : QStringLiteral("cat:con mèo,Dog:chó"));
         QVERIFY(sqlite3_get_autocommit(lesson.Db().Handle()) != 0); // no transaction left open
+    }
+
+    // The corrections commit in steps of their own transaction: each step kept
+    // whole, the count of corrections kept after each; a stop between two steps
+    // keeps the steps before it and ends the run as not committed.
+    void correctionsInSteps_data()
+    {
+        QTest::addColumn<int>("maxItems");
+        QTest::addColumn<int>("stopAfter"); // steps committed before the stop; -1 none
+        QTest::addColumn<QList<int>>("keptAtCommits");
+        QTest::newRow("steps of two") << 2 << -1 << QList<int>{2, 4, 5};
+        QTest::newRow("one step") << 1000 << -1 << QList<int>{5};
+        QTest::newRow("stopped after the first step") << 2 << 1 << QList<int>{2};
+        QTest::newRow("stopped after the second step") << 2 << 2 << QList<int>{2, 4};
+    }
+    void correctionsInSteps()
+    {
+        QFETCH(int, maxItems);
+        QFETCH(int, stopAfter);
+        QFETCH(QList<int>, keptAtCommits);
+        TLessonFixture lesson;
+        QList<TSyncRec> fixes;
+        QList<qint32> ids;
+        for (int i = 0; i < 5; ++i) {
+            ids << lesson.AddWord(QStringLiteral("w%1").arg(i), QStringLiteral("cũ"));
+            fixes << TSyncRec{ids.last(), QStringLiteral("meaning"), QStringLiteral("mới %1").arg(i)};
+        }
+        std::atomic<bool> stop{false};
+        TCorrectionSteps steps;
+        steps.MaxItems = maxItems;
+        steps.MaxHold = std::chrono::hours(1); // the count alone makes the steps here
+        QList<int> kept;
+        steps.OnPoint = [&](TCorrectionSteps::TPoint point, int keptSoFar) {
+            if (point != TCorrectionSteps::TPoint::Committed)
+                return;
+            kept << keptSoFar;
+            if (kept.size() == stopAfter)
+                stop.store(true);
+        };
+        const TCorrectionOutcome outcome = lesson.Db().ApplyNodeCorrections(fixes, &stop, steps);
+        QCOMPARE(kept, keptAtCommits);
+        QCOMPARE(outcome.Committed, stopAfter < 0);
+        QCOMPARE(outcome.Steps, int(keptAtCommits.size()));
+        QCOMPARE(outcome.Kept, keptAtCommits.last());
+        QCOMPARE(outcome.Applied, keptAtCommits.last());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(lesson.Db().QueryValue(QStringLiteral("SELECT meaning FROM nodes WHERE id = ?"), {ids.at(i)}),
+                     i < outcome.Kept ? QStringLiteral("mới %1").arg(i) : QStringLiteral("cũ"));
+        QVERIFY(sqlite3_get_autocommit(lesson.Db().Handle()) != 0);
+        QCOMPARE(lesson.Db().BusyWait().count(), TSqliteDatabase::DefaultBusyWait.count()); // its own wait again
+    }
+
+    // Another connection's write while a step holds the file gets in when that step
+    // ends, which the waiting write makes it do after its current correction: at once
+    // when the writer holds nothing; when the writer read first in a transaction of
+    // its own, the step cannot commit past its read, gives way (rolled back) and is
+    // done again after the write. Either way every correction is in at the end, and
+    // the other connection's write too.
+    void correctionsGiveWayToOtherWrites_data()
+    {
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<int>("rolledBack");
+        QTest::newRow("a single write") << false << 0;
+        QTest::newRow("a write after a read in its transaction") << true << 1;
+    }
+    void correctionsGiveWayToOtherWrites()
+    {
+        QFETCH(bool, readFirst);
+        QFETCH(int, rolledBack);
+        TLessonFixture lesson;
+        QList<TSyncRec> fixes;
+        const qint32 other = lesson.AddWord(QStringLiteral("other"), QStringLiteral("khác"));
+        for (int i = 0; i < 4; ++i)
+            fixes << TSyncRec{lesson.AddWord(QStringLiteral("w%1").arg(i)), QStringLiteral("meaning"), QStringLiteral("mới")};
+        TLessonStore worker(lesson.Path());
+        worker.Connect();
+        QVERIFY(worker.Connected());
+
+        TCorrectionHold hold;
+        const TSQLite3BusySleep previous = SetSQLite3BusySleep(hold.WriterSleep());
+        const auto restore = qScopeGuard([&] {
+            hold.PassAll();
+            SetSQLite3BusySleep(previous);
+        });
+        TCorrectionSteps steps;
+        steps.MaxItems = 2;
+        steps.MaxHold = std::chrono::hours(1);
+        steps.OnPoint = hold.Hook();
+        TCorrectionOutcome outcome;
+        std::unique_ptr<QThread> run(QThread::create([&] { outcome = worker.ApplyNodeCorrections(fixes, nullptr, steps); }));
+        run->start();
+        const auto join = qScopeGuard([&] {
+            hold.PassAll();
+            run->wait();
+        });
+        QVERIFY(hold.AwaitInside());
+
+        TLessonStore &db = lesson.Db();
+        {
+            std::optional<TSavepoint> transaction;
+            if (readFirst) {
+                transaction.emplace(db, "read_then_write");
+                QCOMPARE(db.QueryValue(QStringLiteral("SELECT meaning FROM nodes WHERE id = ?"), {other}), QStringLiteral("khác"));
+            }
+            db.ExecuteBound(QStringLiteral("UPDATE nodes SET view = view + 1 WHERE id = ?"), {other});
+            if (transaction)
+                transaction->Release();
+        }
+        QCOMPARE(hold.WriterWaits, 1); // one wait, for the held step to end
+        QCOMPARE(hold.RolledBack(), rolledBack);
+        // The waiting write ended the held step after its first correction.
+        QCOMPARE(hold.KeptAtCommits(), (rolledBack ? QList<int>{} : QList<int>{1}));
+        hold.PassAll();
+        run->wait();
+        QVERIFY(outcome.Committed);
+        QCOMPARE(outcome.Kept, 4);
+        QCOMPARE(hold.KeptAtCommits(), (rolledBack ? QList<int>{2, 4} : QList<int>{1, 3, 4}));
+        QCOMPARE(outcome.Steps, int(hold.KeptAtCommits().size()));
+        QCOMPARE(db.QueryValue(QStringLiteral("SELECT view FROM nodes WHERE id = ?"), {other}), QStringLiteral("1"));
+        QCOMPARE(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM nodes WHERE meaning = ?"), {QStringLiteral("mới")}),
+                 QStringLiteral("4"));
     }
 
     // The allow-list names exactly the columns that lesson files hold.

@@ -577,18 +577,26 @@ private slots:
         QCOMPARE(statement->ColumnInt(0), 1);
     }
 
+    // A statement waits for a file that another connection holds in rounds of 10 ms,
+    // for as long as its connection's wait (2 s unless set): far longer than a step of
+    // the word corrections holds the file, so the program's own writes get in.
     void busyRetry_data()
     {
+        QTest::addColumn<int>("waitMs");       // the connection's wait; -1 the default
         QTest::addColumn<int>("releaseAfter"); // sleeps before the other connection lets go; -1 never
         QTest::addColumn<int>("sleeps");
         QTest::addColumn<int>("errorCode");
-        QTest::newRow("gives up after 8 attempts") << -1 << 8 << SQLITE_BUSY;
-        QTest::newRow("lock released after 3 waits") << 3 << 3 << 0;
-        QTest::newRow("lock released at the seventh wait") << 7 << 7 << 0;
-        QTest::newRow("lock released at the eighth wait: too late") << 8 << 8 << SQLITE_BUSY;
+        QTest::newRow("gives up after 2 s of waits") << -1 << -1 << 200 << SQLITE_BUSY;
+        QTest::newRow("lock released after 3 waits") << -1 << 3 << 3 << 0;
+        QTest::newRow("lock released after 1.5 s") << -1 << 150 << 150 << 0;
+        QTest::newRow("lock released at the last wait") << -1 << 200 << 200 << 0;
+        QTest::newRow("a short wait: gives up after 80 ms") << 80 << -1 << 8 << SQLITE_BUSY;
+        QTest::newRow("a short wait: released at its last wait") << 80 << 8 << 8 << 0;
+        QTest::newRow("no wait at all") << 0 << -1 << 0 << SQLITE_BUSY;
     }
     void busyRetry()
     {
+        QFETCH(int, waitMs);
         QFETCH(int, releaseAfter);
         QFETCH(int, sleeps);
         QFETCH(int, errorCode);
@@ -596,6 +604,9 @@ private slots:
         TSqliteDatabase holder, waiter;
         holder.SetDatabaseName(path);
         waiter.SetDatabaseName(path);
+        QCOMPARE(qint64(waiter.BusyWait().count()), qint64(2000));
+        if (waitMs >= 0)
+            waiter.SetBusyWait(std::chrono::milliseconds(waitMs));
         auto insert = waiter.Prepare(QStringLiteral("INSERT INTO t(id) VALUES (1)"));
         holder.Open();
         holder.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
