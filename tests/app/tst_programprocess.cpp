@@ -102,10 +102,9 @@ private:
         settings.write("[Preferences]\r\nServerUrl=http://127.0.0.1:9\r\n");
     }
 
-    // The program started on root, once it has written its day.
-    void StartOn(QProcess &program, const QString &root, const QProcessEnvironment &changes = {})
+    // The program's environment on root, with changes (an empty value removes the variable).
+    static void UseRoot(QProcess &program, const QString &root, const QProcessEnvironment &changes)
     {
-        Prepare(program);
         QProcessEnvironment env = program.processEnvironment();
         env.insert(QStringLiteral("VORLA_ROOT"), root);
         for (const QString &name : changes.keys()) {
@@ -115,6 +114,13 @@ private:
                 env.insert(name, changes.value(name));
         }
         program.setProcessEnvironment(env);
+    }
+
+    // The program started on root, once it has written its day.
+    void StartOn(QProcess &program, const QString &root, const QProcessEnvironment &changes = {})
+    {
+        Prepare(program);
+        UseRoot(program, root, changes);
         program.start(Program);
         QVERIFY(program.waitForStarted(kProgramWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(!SettingsFileUnder(root).isEmpty()
@@ -142,15 +148,7 @@ private:
 
         QProcess second;
         Prepare(second);
-        QProcessEnvironment env = second.processEnvironment();
-        env.insert(QStringLiteral("VORLA_ROOT"), secondRoot);
-        for (const QString &name : changes.keys()) {
-            if (changes.value(name).isEmpty())
-                env.remove(name);
-            else
-                env.insert(name, changes.value(name));
-        }
-        second.setProcessEnvironment(env);
+        UseRoot(second, secondRoot, changes);
         second.start(Program);
         const bool secondEnded = second.waitForFinished(kProgramWaitMs);
         const QMap<QString, QByteArray> after = Files(root);

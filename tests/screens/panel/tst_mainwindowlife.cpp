@@ -15,6 +15,7 @@
 #include "storage/Settings.h"
 #include "storage/SettingsFileCheck.h"
 #include "storage/SqliteErrors.h"
+#include "support/DatabaseErrorKinds.h"
 #include "support/FakeClock.h"
 #include "support/FileDamage.h"
 #include "support/InjectedSeams.h"
@@ -571,46 +572,12 @@ private slots:
         WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-7"));
         W->Life.InitializeMainWindow();
         W->Ports.Notices.Shown.clear();
-        // An engine error as a connection to the file raises it.
-        const auto engineError = [](int code, const QString &path) {
-            sqlite3 *db = nullptr;
-            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-            ESQLite3 e(code, db);
-            sqlite3_close(db);
-            return e;
-        };
         const QString lesson = DataFolder() + QStringLiteral("-7.dat");
-        std::unique_ptr<std::exception> raised;
-        if (error == u"full")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_FULL, lesson));
-        else if (error == u"readonly")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_READONLY, lesson));
-        else if (error == u"ioerr")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_IOERR_WRITE, lesson));
-        else if (error == u"readerr")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_IOERR_READ, lesson));
-        else if (error == u"busy")
-            raised = std::make_unique<ESQLite3>(SQLITE_BUSY, QStringLiteral("database is locked"));
-        else if (error == u"locked")
-            raised = std::make_unique<ESQLite3>(SQLITE_LOCKED, QStringLiteral("database table is locked"));
-        else if (error == u"nomem")
-            raised = std::make_unique<ESQLite3>(SQLITE_NOMEM);
-        else if (error == u"savepoint")
-            raised = std::make_unique<ESQLite3>(SQLITE_ERROR, QStringLiteral("no such savepoint: set_learned"));
-        else if (error == u"rollback")
-            raised = std::make_unique<ESQLite3>(SQLITE_ABORT_ROLLBACK, QStringLiteral("abort due to ROLLBACK"));
-        else if (error == u"state")
-            raised = std::make_unique<ESQLite3>(SqliteTexts::SDatabaseClosed);
-        else if (error == u"fopen")
-            raised = std::make_unique<EFOpenError>(QStringLiteral("Cannot open file ") + lesson);
-        else if (error == u"stream")
-            raised = std::make_unique<EStreamError>(QStringLiteral("Stream write error"));
-        else if (error == u"lesson")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_CORRUPT, lesson));
-        else if (error == u"other")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_NOTADB, GetMainDbPath()));
-        else
-            raised = std::make_unique<std::runtime_error>("something else");
+        // "lesson": the current lesson damaged; "other": another file (the catalogue) damaged.
+        const std::unique_ptr<std::exception> raised =
+            error == u"lesson"  ? DatabaseErrorOfKind(QStringLiteral("corrupt"), lesson)
+            : error == u"other" ? DatabaseErrorOfKind(QStringLiteral("notadb"), GetMainDbPath())
+                                : DatabaseErrorOfKind(error, lesson);
 
         QCOMPARE(W->Life.HandleStoreFault(*raised), handled);
         QCOMPARE(W->Life.HandleStoreFault(*raised), handled); // told once, recovered once

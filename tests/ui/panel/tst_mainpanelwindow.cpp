@@ -5,6 +5,7 @@
 // away) and a strip of the screen are saved as PNG pictures under the build
 // folder for a look.
 
+#include "support/DatabaseErrorKinds.h"
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -596,39 +597,10 @@ private slots:
         QVERIFY(program.Start());
         program.Program.Notices().ClosePopup();
         FBoxes.Shown.clear();
-        const auto engineError = [](int code, const QString &path) {
-            sqlite3 *db = nullptr;
-            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-            ESQLite3 e(code, db);
-            sqlite3_close(db);
-            return e;
-        };
         const QString lesson = program.Program.State().LessonDatabase->DatabaseName();
-        std::unique_ptr<std::exception> raised;
-        if (error == u"full")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_FULL, lesson));
-        else if (error == u"ioerr")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_IOERR_WRITE, lesson));
-        else if (error == u"readonly")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_READONLY, lesson));
-        else if (error == u"busy")
-            raised = std::make_unique<ESQLite3>(SQLITE_BUSY, S("database is locked"));
-        else if (error == u"locked")
-            raised = std::make_unique<ESQLite3>(SQLITE_LOCKED, S("database table is locked"));
-        else if (error == u"nomem")
-            raised = std::make_unique<ESQLite3>(SQLITE_NOMEM);
-        else if (error == u"savepoint")
-            raised = std::make_unique<ESQLite3>(SQLITE_ERROR, S("no such savepoint: set_learned"));
-        else if (error == u"corrupt")
-            raised = std::make_unique<ESQLite3>(engineError(SQLITE_CORRUPT, GetMainDbPath()));
-        else if (error == u"state")
-            raised = std::make_unique<ESQLite3>(SqliteTexts::SDatabaseClosed);
-        else if (error == u"fopen")
-            raised = std::make_unique<EFOpenError>(S("Cannot open file ") + lesson);
-        else if (error == u"stream")
-            raised = std::make_unique<EStreamError>(S("Stream write error"));
-        else
-            raised = std::make_unique<std::runtime_error>("something else");
+        // The damaged file is the catalogue: the lesson goes on.
+        const std::unique_ptr<std::exception> raised =
+            DatabaseErrorOfKind(error, error == u"corrupt" ? GetMainDbPath() : lesson);
 
         const auto handle = [&](bool &handled) {
             int status = -1;
