@@ -132,6 +132,9 @@ QString TMainWindowLife::DamagedCatalogueText(const QString &asideName, bool fre
     if (!relisted.TemporaryNames.isEmpty()) {
         constexpr int NamesShown = 5;
         QStringList names = relisted.TemporaryNames.mid(0, NamesShown);
+        // Each name stays whole on its line of the box ("Bài học -1", never "-1" alone).
+        for (QString &name : names)
+            name.replace(u' ', QChar(0x00A0));
         if (relisted.TemporaryNames.size() > NamesShown)
             names << QStringLiteral("...");
         text += QStringLiteral("\r\nKhông đọc được tên cũ của ") + QString::number(relisted.TemporaryNames.size())

@@ -228,6 +228,9 @@ private slots:
         QCOMPARE(W->Boxes.Shown.size(), 1);
         QCOMPARE(W->Boxes.Shown.first().Text, TMainWindowLife::DamagedCatalogueText(QStringLiteral("vorla.dat.bad"), true, relisted));
         QVERIFY(W->Boxes.Shown.first().Text.contains(QStringLiteral("đưa lại 2 bài học của bạn vào danh sách")));
+        // A name given for want of the old one is never broken across lines of the box.
+        if (!namesKept)
+            QVERIFY(W->Boxes.Shown.first().Text.contains(QStringLiteral("Bài\u00A0học\u00A0-1")));
         QCOMPARE(Bytes(GetMainDbPath() + QStringLiteral(".bad")), damaged); // read, never written
         const QList<TLessonListItem> list = W->State.MainDatabase->ReadLessonList();
         QCOMPARE(list.size(), 2);
