@@ -182,23 +182,10 @@ private slots:
         // Started: the lock is held, and the day is prepared and written.
         QTRY_VERIFY_WITH_TIMEOUT(!SettingsFile().isEmpty() && Bytes(SettingsFile()).contains("LastRunDate="), kProgramWaitMs);
         // The first goes on writing for a while as it starts and shows itself:
-        // it is held still (it keeps its lock) while the second comes and goes,
-        // so whatever changes then is the second's doing.
-        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(Stopped(first.processId()), kProgramWaitMs);
-        const QMap<QString, QByteArray> before = Files(FRoot.path());
-
-        QProcess second;
-        Prepare(second);
-        second.start(Program);
-        const bool secondEnded = second.waitForFinished(kProgramWaitMs);
-        const QMap<QString, QByteArray> after = Files(FRoot.path());
-        QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
-        QVERIFY(secondEnded);
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(first.state(), QProcess::Running);
-        QCOMPARE(after, before);
+        // it is held still (it keeps its lock) while the second comes and goes.
+        SecondStartLeaves(first, FRoot.path(), FRoot.path(), {});
+        if (QTest::currentTestFailed())
+            return;
 
         // Another process named like ours must outlive the shut-down.
         const QString namesake = FRoot.filePath(QStringLiteral("vorla"));

@@ -198,18 +198,7 @@ private slots:
         QFETCH(QString, kind);
         ImportedLesson(-1, QStringLiteral("Từ vựng TOEIC"), 20, 3, 2);
         ImportedLesson(-2, QStringLiteral("Bài 2"), 6, 1, 4);
-        {
-            // Enough rows of lessons long gone that half the file lies inside the table.
-            TMainDatabase catalogue(GetMainDbPath());
-            catalogue.Connect();
-            catalogue.Execute(QStringLiteral("BEGIN"));
-            for (int i = 1; i <= 400; ++i)
-                catalogue.ExecuteBound(QStringLiteral("INSERT INTO lessons(id, lesson_name, code) VALUES (?, ?, ?)"),
-                                       {100 + i, QStringLiteral("bài học có một cái tên khá dài số %1 ").repeated(4).arg(i),
-                                        QStringLiteral("R%1").arg(i)});
-            catalogue.Execute(QStringLiteral("COMMIT"));
-            catalogue.Close();
-        }
+        FillCatalogueWithGoneLessons(GetMainDbPath());
         // A lesson file set aside earlier is no lesson.
         Put(WordsFile(-3) + QStringLiteral(".bad"), "kept aside");
         WriteSetting(Key(SettingKey::Lesson), QStringLiteral("-1"));

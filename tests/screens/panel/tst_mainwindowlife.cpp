@@ -457,18 +457,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QVERIFY(W->PutCatalogue());
-        {
-            // Enough rows that half the file lies inside the catalogue's table.
-            TMainDatabase catalogue(GetMainDbPath());
-            catalogue.Connect();
-            catalogue.Execute(QStringLiteral("BEGIN"));
-            for (int i = 1; i <= 400; ++i)
-                catalogue.ExecuteBound(QStringLiteral("INSERT INTO lessons(id, lesson_name, code) VALUES (?, ?, ?)"),
-                                       {100 + i, QStringLiteral("bài học có một cái tên khá dài số %1 ").repeated(4).arg(i),
-                                        QStringLiteral("R%1").arg(i)});
-            catalogue.Execute(QStringLiteral("COMMIT"));
-            catalogue.Close();
-        }
+        FillCatalogueWithGoneLessons(GetMainDbPath());
         W->AddLesson(-7, QStringLiteral("Bài của tôi"), 4);
         {
             TMainDatabase catalogue(GetMainDbPath());
